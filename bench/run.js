@@ -1,0 +1,79 @@
+// Times zarn and its peers on the same sources in one process: npm run bench [-- file ...]
+//
+// Every contender starts from the source as a string, so zarn's time includes encoding it. zarn's
+// result is a Buffer, where the other parsers build objects.
+'use strict';
+
+const assert = require('node:assert');
+const babel = require('@babel/parser');
+const acorn = require('acorn');
+const esbuild = require('esbuild');
+const meriyah = require('meriyah');
+const ts = require('typescript');
+const zarn = require('..');
+const wire = require('../lib/wire');
+const corpus = require('./corpus');
+
+const WARM_UP_MS = 500;
+const MEASURE_MS = 1500;
+
+/** The median time of a call. */
+function milliseconds(run) {
+  const sample = (budget) => {
+    const times = [];
+    for (const stop = performance.now() + budget; times.length < 3 || performance.now() < stop; ) {
+      const start = performance.now();
+      run();
+      times.push(performance.now() - start);
+    }
+    return times.sort((a, b) => a - b);
+  };
+  sample(WARM_UP_MS);
+  const times = sample(MEASURE_MS);
+  return times[times.length >> 1];
+}
+
+/** The first contender is zarn. */
+function compare(title, megabytes, contenders) {
+  console.log(`  ${title}`);
+  let own;
+  for (const [name, run] of Object.entries(contenders)) {
+    const time = milliseconds(run);
+    const ratio = own === undefined ? '' : `   zarn is ${(time / own).toFixed(1)}x as fast`;
+    own ??= time;
+    const speed = ((1000 * megabytes) / time).toFixed(1);
+    console.log(`    ${name.padEnd(14)} ${time.toFixed(2).padStart(8)} ms ${speed.padStart(7)} MB/s${ratio}`);
+  }
+}
+
+function parsers(text, sourceType) {
+  const isModule = sourceType === 'module';
+  const estree = { sourceType: isModule ? 'module' : 'script', allowReturnOutsideFunction: !isModule };
+  const word = wire.encodeParseOptions({ sourceType });
+  return {
+    zarn: () => zarn.parseSync(Buffer.from(text), text.length, word),
+    meriyah: () => meriyah.parse(text, { module: isModule, globalReturn: !isModule, ranges: true }),
+    acorn: () => acorn.parse(text, { ...estree, ecmaVersion: 'latest' }),
+    '@babel/parser': () => babel.parse(text, estree),
+    typescript: () => ts.createSourceFile('input.js', text, ts.ScriptTarget.Latest),
+  };
+}
+
+function transformers(text, sourceType, { minify = false, sourceMap = false }) {
+  const options = wire.encodeTransformOptions({ sourceMap, parse: { sourceType }, codegen: { minify } });
+  return {
+    zarn: () => wire.decodeTransformResult(zarn.transformSync(Buffer.from(text), text.length, options)),
+    esbuild: () => esbuild.transformSync(text, { minifyWhitespace: minify, sourcemap: sourceMap }),
+  };
+}
+
+const files = process.argv.length > 2 ? process.argv.slice(2) : corpus.DEFAULT_FILES;
+for (const { name, text, sourceType } of files.map(corpus.load)) {
+  assert(corpus.zarnAccepts(text, sourceType));
+  const megabytes = Buffer.byteLength(text) / 1e6;
+  console.log(`${name} (${megabytes.toFixed(2)} MB)`);
+  compare('parse', megabytes, parsers(text, sourceType));
+  compare('transform', megabytes, transformers(text, sourceType, {}));
+  compare('transform, minified', megabytes, transformers(text, sourceType, { minify: true }));
+  compare('transform with a source map', megabytes, transformers(text, sourceType, { sourceMap: true }));
+}

@@ -1,0 +1,4 @@
+import type { Wire } from '..';
+
+declare const wire: Wire;
+export = wire;

@@ -1,0 +1,78 @@
+// Searching text sixteen bytes at a time.
+//
+// A matcher is a function from a ByteBlock to a comparison of it, such as
+// `[](ByteBlock b) { return (b == '"') | (b == '\\'); }`.
+
+#pragma once
+
+#include <algorithm>
+#include <bit>
+#include <cstdint>
+#include <cstring>
+#include <string_view>
+
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
+namespace zarn::ast {
+
+inline constexpr size_t kBlockSize = 16;
+using ByteBlock = uint8_t __attribute__((vector_size(kBlockSize)));
+using ByteMatches = decltype(ByteBlock{} == 0);
+
+inline ByteBlock load_block(const char* bytes) {
+  ByteBlock block;
+  std::memcpy(&block, bytes, kBlockSize);
+  return block;
+}
+
+// Bit n is set when byte n matched.
+inline uint32_t match_bits(ByteMatches matches) {
+#ifdef __SSE2__
+  return static_cast<uint32_t>(_mm_movemask_epi8(reinterpret_cast<__m128i>(matches)));
+#else
+  uint32_t bits = 0;
+  for (size_t lane = 0; lane < kBlockSize; ++lane) bits |= (matches[lane] & 1u) << lane;
+  return bits;
+#endif
+}
+
+inline ByteMatches in_range(ByteBlock block, uint8_t first, uint8_t last) {
+  return block - first <= static_cast<uint8_t>(last - first);
+}
+
+inline ByteMatches non_ascii(ByteBlock block) { return reinterpret_cast<ByteMatches>(block) < 0; }
+
+// The offset of the first matching byte at or after `from`, or the size of the text. Reads nothing
+// outside the text.
+template <typename Matcher>
+[[gnu::always_inline]] inline size_t find_byte(std::string_view text, size_t from,
+                                               Matcher matcher) {
+  for (; from + kBlockSize <= text.size(); from += kBlockSize) {
+    const uint32_t bits = match_bits(matcher(load_block(text.data() + from)));
+    if (bits != 0) return from + std::countr_zero(bits);
+  }
+  if (from >= text.size()) return text.size();
+  ByteBlock tail{};
+  std::memcpy(&tail, text.data() + from, text.size() - from);
+  return std::min(from + std::countr_zero(match_bits(matcher(tail))), text.size());
+}
+
+inline size_t find_non_ascii(std::string_view text, size_t from = 0) {
+  return find_byte(text, from, [](ByteBlock block) { return non_ascii(block); });
+}
+
+inline bool is_ascii(std::string_view text) { return find_non_ascii(text) == text.size(); }
+
+// The offset of the first LF, CR, U+2028 or U+2029 at or after `from`, or the size of the text.
+inline size_t find_line_terminator(std::string_view text, size_t from) {
+  for (;; ++from) {
+    from = find_byte(text, from, [](ByteBlock b) { return (b == '\n') | (b == '\r') | (b == 0xE2); });
+    if (from == text.size() || text[from] != '\xE2') return from;
+    const std::string_view rest = text.substr(from);
+    if (rest.starts_with("\u2028") || rest.starts_with("\u2029")) return from;
+  }
+}
+
+}  // namespace zarn::ast

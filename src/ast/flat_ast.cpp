@@ -1,0 +1,68 @@
+#include "ast/flat_ast.h"
+
+#include <array>
+
+#include "ast/wire_diagnostic.h"
+
+namespace zarn::ast {
+namespace {
+
+using Header = std::array<uint32_t, 10>;
+using WireComment = std::array<uint32_t, 4>;
+constexpr size_t kKindsAlignment = 8;
+constexpr size_t kStoreAlignment = 4;
+
+void write_translated(std::span<const Span> spans, WireWriter& writer, Utf16OffsetCursor& cursor) {
+  std::byte* out = writer.take(spans.size_bytes());
+  for (const Span span : spans) {
+    const Span translated = cursor.translate(span);
+    std::memcpy(out, &translated, sizeof translated);
+    out += sizeof translated;
+  }
+}
+
+}  // namespace
+
+uint64_t flat_ast_size(const Ast& ast, std::span<const Diagnostic> diagnostics) {
+  const uint64_t nodes = ast.nodes.size();
+  return sizeof(Header) + nodes * sizeof(Span) + round_up(nodes, kKindsAlignment) +
+         nodes * sizeof(NodePayload) + ast.extra_data.size() * sizeof(uint32_t) +
+         round_up(ast.strings.texts().store.size(), kStoreAlignment) +
+         ast.comments.size() * sizeof(WireComment) + wire_diagnostics_size(diagnostics);
+}
+
+void write_flat_ast(const Ast& ast, std::span<const Diagnostic> diagnostics,
+                    const Utf16OffsetTable& offsets, std::span<std::byte> buffer) {
+  const std::string_view store = ast.strings.texts().store;
+  WireWriter writer(buffer);
+  Utf16OffsetCursor cursor(offsets);
+
+  writer.write_array(Header{
+      ast.nodes.size(),
+      ast.extra_data.size(),
+      static_cast<uint32_t>(store.size()),
+      offsets.byte_len,
+      ast.comments.size(),
+      0,
+      wire_diagnostic_count(diagnostics),
+      ast.ast_root().index,
+      static_cast<uint32_t>(ast.source_type) + 4 * static_cast<uint32_t>(ast.lang),
+      offsets.ascii_prefix_len,
+  });
+  if (offsets.entries.empty()) {
+    writer.write_array(ast.nodes.spans());
+  } else {
+    write_translated(ast.nodes.spans(), writer, cursor);
+  }
+  writer.write_padded(ast.nodes.kinds(), kKindsAlignment);
+  writer.write_array(ast.nodes.payloads());
+  writer.write_array(ast.extra_data);
+  writer.write_padded(store, kStoreAlignment);
+  for (const Comment& comment : ast.comments) {
+    writer.write_array(WireComment{cursor.translate(comment.start), cursor.translate(comment.end),
+                                   comment.start, comment.end});
+  }
+  write_diagnostics(diagnostics, writer, cursor);
+}
+
+}  // namespace zarn::ast

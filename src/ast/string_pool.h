@@ -1,0 +1,57 @@
+#pragma once
+
+#include <absl/container/flat_hash_map.h>
+
+#include <optional>
+#include <string_view>
+
+#include "allocator/arena_vec.h"
+#include "ast/ids.h"
+
+namespace zarn::ast {
+
+// The address space of StrIds: the source text, then the store of decoded texts (WTF-8).
+struct TextSpace {
+  std::string_view source;
+  std::string_view store;
+
+  // Nothing for an id that is reversed, lies outside the space or straddles its two halves.
+  std::optional<std::string_view> checked_get(StrId id) const {
+    if (id.start == id.end) return std::string_view();
+    const bool in_source = id.start < source.size();
+    const std::string_view half = in_source ? source : store;
+    const size_t base = in_source ? 0 : source.size();
+    if (id.end < id.start || id.end - base > half.size()) return std::nullopt;
+    return std::string_view(half.data() + (id.start - base), id.end - id.start);
+  }
+};
+
+inline constexpr const char* kBadStrIdText =
+    "assertion failed: start <= end && end <= self.extra.len()";
+
+// The texts of an Ast. Most are slices of the source and cost nothing; those that differ from
+// their spelling are appended to the store, each distinct one once.
+class StringPool {
+ public:
+  StringPool(allocator::Arena& arena, std::string_view source)
+      : arena_(&arena), source_(source), extra_(arena) {}
+
+  TextSpace texts() const { return {source_, {extra_.data(), extra_.size()}}; }
+
+  // Throws LimitError when the source and the store together would pass 4294967295 bytes.
+  StrId intern_string(std::string_view text);
+
+  // For ids that this pool or the parser made; others go through TextSpace::checked_get.
+  std::string_view string_pool_get(StrId id) const;
+
+ private:
+  allocator::Arena* arena_;
+  std::string_view source_;
+  allocator::ArenaVec<char> extra_;
+  // The keys are copies in the arena, because the store moves when it grows.
+  absl::flat_hash_map<std::string_view, StrId, absl::Hash<std::string_view>,
+                      std::equal_to<std::string_view>>
+      dedup_;
+};
+
+}  // namespace zarn::ast

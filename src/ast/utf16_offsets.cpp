@@ -1,0 +1,53 @@
+#include "ast/utf16_offsets.h"
+
+#include <algorithm>
+#include <bit>
+
+#include "ast/byte_scan.h"
+
+namespace zarn::ast {
+
+Utf16OffsetTable build_utf16_offset_table(std::string_view source, uint32_t utf16_length) {
+  const auto byte_len = static_cast<uint32_t>(source.size());
+  Utf16OffsetTable table{.entries = {}, .ascii_prefix_len = byte_len, .byte_len = byte_len};
+  if (byte_len == utf16_length) return table;
+
+  // Each entry stands for one byte that UTF-16 does not count.
+  table.entries.reserve(byte_len - utf16_length);
+  size_t at = find_non_ascii(source);
+  table.ascii_prefix_len = static_cast<uint32_t>(at);
+  uint32_t delta = 0;
+  while (at < byte_len) {
+    const int length = std::countl_one(static_cast<uint8_t>(source[at]));
+    table.entries.push_back({static_cast<uint32_t>(at + 1), ++delta});
+    if (length > 2) table.entries.push_back({static_cast<uint32_t>(at + 2), ++delta});
+    at = find_non_ascii(source, at + length);
+  }
+  return table;
+}
+
+uint32_t Utf16OffsetCursor::translate_offset_slow(uint32_t offset) {
+  if (offset > table_.byte_len) return offset;
+
+  // Search the neighbouring entries alone when the answer lies among them.
+  constexpr size_t kWindow = 8;
+  const auto& entries = table_.entries;
+  const auto passed = [offset](Utf16OffsetTable::Entry entry) { return entry.offset <= offset; };
+  auto first = entries.begin() + (index_ - std::min(index_, kWindow));
+  auto last = entries.begin() + std::min(index_ + kWindow, entries.size());
+  if (first != entries.begin() && !passed(first[-1])) first = entries.begin();
+  if (last != entries.end() && passed(*last)) last = entries.end();
+
+  move_to(std::partition_point(first, last, passed) - entries.begin());
+  return offset - run_delta_;
+}
+
+void Utf16OffsetCursor::move_to(size_t index) {
+  const auto& entries = table_.entries;
+  index_ = index;
+  run_start_ = index > 0 ? entries[index - 1].offset : 0;
+  run_delta_ = index > 0 ? entries[index - 1].delta : 0;
+  run_end_ = index < entries.size() ? entries[index].offset : uint64_t{table_.byte_len} + 1;
+}
+
+}  // namespace zarn::ast

@@ -1,0 +1,57 @@
+// Arguments from JavaScript and results for it. Every failure throws BridgeError.
+
+#pragma once
+
+#include <node_api.h>
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "bridge/errors.h"
+
+namespace zarn::bridge {
+
+// Missing arguments are undefined; further ones are ignored.
+template <size_t N>
+std::array<napi_value, N> fetch_arguments(napi_env env, napi_callback_info info) {
+  std::array<napi_value, N> arguments;
+  size_t count = N;
+  check(napi_get_cb_info(env, info, &count, arguments.data(), nullptr, nullptr),
+        "Failed to initialize napi function call.");
+  return arguments;
+}
+
+// Borrowed for the call.
+std::string_view buffer_bytes(napi_env env, napi_value value);
+
+uint32_t u32_arg(napi_env env, napi_value value);
+
+// As UTF-8, with U+FFFD for each lone surrogate.
+std::string js_string_arg(napi_env env, napi_value value);
+
+// `text` is valid UTF-8.
+napi_value string_to_js(napi_env env, std::string_view text);
+
+// The Buffer that a call returns, held by a reference while the library writes into it.
+class ResultBuffer {
+ public:
+  explicit ResultBuffer(napi_env env) : env_(env) {}
+  ResultBuffer(const ResultBuffer&) = delete;
+  ResultBuffer& operator=(const ResultBuffer&) = delete;
+  ~ResultBuffer();
+
+  // Makes the Buffer, zero-filled, and returns its bytes. Called once.
+  std::span<std::byte> create_result_buffer(size_t size);
+
+  napi_value value() const;
+
+ private:
+  napi_env env_;
+  napi_ref reference_ = nullptr;
+};
+
+}  // namespace zarn::bridge

@@ -1,0 +1,171 @@
+// Member accesses, calls and the other postfix forms, and property keys.
+
+#include "codegen/printer.h"
+
+namespace zarn::codegen {
+
+// Walks down to the head of the chain in a loop, so that a chain of any length costs no recursion.
+void Printer::print_chain(Operand operand) {
+  const size_t base = chain_stack.size();
+  while (const std::optional<Operand> inner = open_chain_link(operand)) operand = *inner;
+
+  // `let [` would begin a declaration.
+  const bool guard_let = chain_stack.size() > base && is_identifier_named(operand.node, "let") &&
+                         is_computed_member(chain_stack.back().node) &&
+                         (!options.minify || at(statement_start) || at(for_head_start));
+  write_bytes_if(guard_let, "(");
+  print_expression(operand.node, operand.level, operand.flags);
+  write_bytes_if(guard_let, ")");
+
+  while (chain_stack.size() > base) {
+    const ChainFrame frame = chain_stack.back();
+    chain_stack.pop_back();
+    close_chain_link(frame);
+  }
+}
+
+bool Printer::is_computed_member(NodeId node) const {
+  return ast.kind(node) == NodeKind::MemberExpression &&
+         ast.get<payload::MemberExpression>(node).computed;
+}
+
+// Writes what precedes the link's operand, stacks the rest, and returns the operand. Nothing when
+// the node is no link.
+[[gnu::always_inline]] inline std::optional<Operand> Printer::open_chain_link(Operand link) {
+  const auto postfix_operand = [&](NodeId operand) {
+    // Without parentheses an optional chain would run on into this link.
+    const Level level =
+        ast.kind(operand) == NodeKind::ChainExpression ? Level::Member : Level::Postfix;
+    push_chain_frame(link.node, false);
+    return Operand{operand, level,
+                   static_cast<ExpressionFlags>((link.flags & kInNewCallee) | kAngleOrSignFollows)};
+  };
+
+  switch (ast.kind(link.node)) {
+    case NodeKind::MemberExpression: return open_member_expression(link);
+    case NodeKind::CallExpression: return open_call_expression(link);
+    case NodeKind::TaggedTemplateExpression:
+      return postfix_operand(ast.get<payload::TaggedTemplateExpression>(link.node).tag);
+    case NodeKind::TsNonNullExpression:
+      return postfix_operand(ast.get<payload::TsNonNullExpression>(link.node).expression);
+    case NodeKind::ChainExpression: {
+      const NodeId chain = ast.get<payload::ChainExpression>(link.node).expression;
+      const bool parenthesized = link.level >= Level::Member || (link.flags & kInNewCallee);
+      push_chain_frame(link.node, parenthesized);
+      if (parenthesized) return Operand{chain, Level::Lowest, 0};
+      return Operand{chain, link.level, static_cast<ExpressionFlags>(link.flags & kAngleOrSignFollows)};
+    }
+    default: return std::nullopt;
+  }
+}
+
+void Printer::push_chain_frame(NodeId link, bool parenthesized) {
+  chain_stack.push_back({link, parenthesized});
+  write_bytes_if(parenthesized, "(");
+}
+
+// A `new` expression keeps its argument list here, and with it needs no parentheses.
+Level Printer::level_of_chain_operand(NodeId operand) const {
+  return ast.kind(operand) == NodeKind::NewExpression ? Level::New : Level::Member;
+}
+
+Operand Printer::open_member_expression(Operand link) {
+  const auto member = ast.get<payload::MemberExpression>(link.node);
+  push_chain_frame(link.node, false);
+  ExpressionFlags flags = link.flags & kInNewCallee;
+  if (!(member.optional && member.computed)) flags |= kAngleOrSignFollows;
+  return {member.object, level_of_chain_operand(member.object), flags};
+}
+
+Operand Printer::open_call_expression(Operand link) {
+  const auto call = ast.get<payload::CallExpression>(link.node);
+  const bool annotated = call.pure && options.print_comments;
+  push_chain_frame(link.node,
+                   (link.flags & kInNewCallee) || (annotated && link.level >= Level::Postfix));
+  if (annotated) write_pure_annotation();
+  return {call.callee, level_of_chain_operand(call.callee),
+          call.optional ? ExpressionFlags{0} : kAngleOrSignFollows};
+}
+
+// A comment is no token: what was about to be the first token still is.
+void Printer::write_pure_annotation() {
+  write_bytes_if(out.last_byte() == '/', " ");
+  const size_t before = out.size();
+  write_bytes("/* #__PURE__ */ ");
+  for (size_t* mark : {&statement_start, &for_head_start, &for_of_left_start}) {
+    if (*mark == before) *mark = out.size();
+  }
+}
+
+void Printer::close_chain_link(ChainFrame frame) {
+  switch (ast.kind(frame.node)) {
+    case NodeKind::MemberExpression: print_member_access(frame.node); break;
+    case NodeKind::CallExpression: {
+      const auto call = ast.get<payload::CallExpression>(frame.node);
+      write_bytes_if(call.optional, "?.");
+      reject_if_present(call.type_arguments);
+      print_call_arguments(frame.node, call.arguments);
+      break;
+    }
+    case NodeKind::TaggedTemplateExpression: {
+      const auto tagged = ast.get<payload::TaggedTemplateExpression>(frame.node);
+      reject_if_present(tagged.type_arguments);
+      print_template_literal(tagged.quasi, true);
+      break;
+    }
+    case NodeKind::TsNonNullExpression: write_operator(OperatorTokenClass::NonNull, "!"); break;
+    default: break;
+  }
+  write_bytes_if(frame.parenthesized, ")");
+}
+
+void Printer::print_member_access(NodeId node) {
+  const auto member = ast.get<payload::MemberExpression>(node);
+  write_bytes_if(member.optional, "?.");
+  if (!member.computed) {
+    // In `1.x` the dot would be a decimal point.
+    write_bytes_if(at(last_integer_end), " ");
+    write_bytes_if(!member.optional, ".");
+    return print_property_key(member.property, false);
+  }
+  const ScopedValue allow_in(no_in, false);
+  write_bytes("[");
+  map_start(member.property);
+  print_property_key_expression(member.property, Level::Lowest);
+  map_last_token(node);
+  write_bytes("]");
+}
+
+void Printer::print_call_arguments(NodeId call, ExtraRange arguments) {
+  write_bytes("(");
+  print_elements(ast.list(arguments), false);
+  map_last_token(call);
+  write_bytes(")");
+}
+
+void Printer::print_property_key(NodeId key, bool computed) {
+  map_start(key);
+  if (computed) {
+    write_bytes("[");
+    print_property_key_expression(key, Level::Assignment);
+    return write_bytes("]");
+  }
+  switch (ast.kind(key)) {
+    case NodeKind::IdentifierName: return print_word(ast.ast_string_text(key));
+    case NodeKind::StringLiteral:
+      return print_string_choosing_quote(ast.ast_string_text(key), false);
+    case NodeKind::NumericLiteral: return print_numeric_property_key(key);
+    default: return print_property_key_expression(key, Level::Assignment);
+  }
+}
+
+// The key has been mapped already.
+void Printer::print_property_key_expression(NodeId key, Level level) {
+  switch (ast.kind(key)) {
+    case NodeKind::PrivateIdentifier: write_bytes("#"); [[fallthrough]];
+    case NodeKind::IdentifierName: return print_word(ast.ast_string_text(key));
+    default: return print_expression(key, level);
+  }
+}
+
+}  // namespace zarn::codegen

@@ -1,0 +1,246 @@
+// The expression dispatch, and the forms that are neither operators nor chains.
+
+#include "codegen/printer.h"
+
+namespace zarn::codegen {
+
+void Printer::print_expression(NodeId node, Level level, ExpressionFlags flags) {
+  using enum NodeKind;
+  const NodeKind kind = ast.kind(node);
+  if (kind == IdentifierReference) return print_identifier_reference(node);
+
+  check_stack();
+  switch (kind) {
+    case Super: return print_keyword(node, "super");
+    case ThisExpression: return print_keyword(node, "this");
+    case NullLiteral: return print_keyword(node, "null");
+    case BooleanLiteral:
+      return print_keyword(node, ast.get<payload::BooleanLiteral>(node).value ? "true" : "false");
+    case StringLiteral:
+      map_start(node);
+      return print_string_choosing_quote(ast.ast_string_text(node), true);
+    case NumericLiteral: map_start(node); return print_numeric_expression(node, level);
+    case BigIntLiteral:
+      write_space_if_needed();
+      map_start(node);
+      return print_bigint_literal(node);
+    case RegExpLiteral: return print_regexp_literal(node);
+    case TemplateLiteral: return print_template_literal(node, false);
+    case PrivateIdentifier:
+      map_start(node, ast.ast_string_text(node));
+      return print_property_key_expression(node, level);
+    case ParenthesizedExpression:
+      write_bytes("(");
+      print_bracketed_expression(ast.get<payload::ParenthesizedExpression>(node).expression);
+      return write_bytes(")");
+
+    case MemberExpression:
+    case CallExpression:
+    case ChainExpression:
+    case TaggedTemplateExpression:
+    case TsNonNullExpression: return print_chain({node, level, flags});
+    case BinaryExpression:
+    case LogicalExpression: return print_binary_expression({node, level, flags});
+    case UnaryExpression: {
+      const auto unary = ast.get<payload::UnaryExpression>(node);
+      return print_prefix_expression({node, level, flags}, text_of(unary.op), unary.operand);
+    }
+    case AwaitExpression:
+      return print_prefix_expression({node, level, flags}, "await",
+                                     ast.get<payload::AwaitExpression>(node).argument);
+    case UpdateExpression: return print_update_expression(node, level);
+    case AssignmentExpression: return print_assignment_expression(node, level);
+    case ConditionalExpression: return print_conditional_expression(node, level);
+    case SequenceExpression: return print_sequence_expression(node, level);
+    case YieldExpression: return print_yield_expression(node, level);
+
+    case ArrayExpression: return print_array_expression(node);
+    case ObjectExpression: return print_object_expression(node);
+    case NewExpression: return print_new_expression(node, level, flags);
+    case ImportExpression: return print_import_expression(node, flags);
+    case MetaProperty: return print_meta_property(node);
+
+    case ArrowFunctionExpression:
+    case Function:
+    case Class:
+    case TsAsExpression:
+    case TsSatisfiesExpression:
+    case TsTypeAssertion:
+    case TsInstantiationExpression:
+    case JsxElement:
+    case JsxFragment: unsupported(node);
+    default: ast.misplaced(node);
+  }
+}
+
+// A name with its mapping, which covers a separating space too.
+void Printer::print_name(NodeId node) {
+  const std::string_view name = ast.ast_string_text(node);
+  map_start(node, name);
+  print_word(name);
+}
+
+void Printer::print_identifier(NodeId node) {
+  write_space_if_needed();
+  print_name(node);
+}
+
+void Printer::print_identifier_reference(NodeId node) {
+  // The target of a for-of statement may not begin with `let`.
+  if (!at(for_of_left_start) || !is_identifier_named(node, "let")) return print_name(node);
+  write_bytes("(");
+  print_name(node);
+  write_bytes(")");
+}
+
+void Printer::print_regexp_literal(NodeId node) {
+  const auto literal = ast.get<payload::RegExpLiteral>(node);
+  const std::string_view pattern = ast.text(literal.pattern);
+  const bool closes_script =
+      options.escape_script && out.last_byte() == '<' && starts_with_script_word(pattern);
+  write_bytes_if(out.last_byte() == '/' || closes_script, " ");
+  map_start(node);
+  write_bytes("/");
+  write_raw_text(pattern);
+  write_bytes("/");
+  write_bytes(ast.text(literal.flags));
+  forced_space_at = out.size();
+}
+
+void Printer::print_sequence_expression(NodeId node, Level level) {
+  const bool parenthesized = level > Level::Lowest;
+  write_bytes_if(parenthesized, "(");
+  bool is_first = true;
+  for (const NodeId element : ast.list(ast.get<payload::SequenceExpression>(node).expressions)) {
+    if (!std::exchange(is_first, false)) write_comma();
+    // The comma operator is associative, so minified output flattens nested sequences.
+    print_expression(element, options.minify ? Level::Lowest : Level::Assignment);
+  }
+  write_bytes_if(parenthesized, ")");
+}
+
+void Printer::print_conditional_expression(NodeId node, Level level) {
+  const auto conditional = ast.get<payload::ConditionalExpression>(node);
+  const bool parenthesized = level > Level::Conditional;
+  const ScopedValue inside(no_in, no_in && !parenthesized);
+  write_bytes_if(parenthesized, "(");
+  print_expression(conditional.test, Level::Coalesce);
+  write_bytes(options.minify ? "?" : " ? ");
+  print_bracketed_expression(conditional.consequent, Level::ConditionalBranch);
+  write_bytes(options.minify ? ":" : " : ");
+  print_expression(conditional.alternate, Level::ConditionalBranch);
+  write_bytes_if(parenthesized, ")");
+}
+
+void Printer::print_yield_expression(NodeId node, Level level) {
+  const auto yield = ast.get<payload::YieldExpression>(node);
+  const bool parenthesized = level > Level::Assignment;
+  write_bytes_if(parenthesized, "(");
+  print_keyword(node, yield.delegate ? "yield*" : "yield");
+  if (yield.argument) {
+    write_space_unless_minify();
+    print_expression(yield.argument, Level::ConditionalBranch);
+  }
+  write_bytes_if(parenthesized, ")");
+}
+
+void Printer::print_elements(NodeList elements, bool allow_holes) {
+  const ScopedValue allow_in(no_in, false);
+  bool is_first = true;
+  for (NodeId element : elements) {
+    if (!std::exchange(is_first, false)) write_comma();
+    if (!element && allow_holes) continue;
+    if (ast.kind(element) == NodeKind::SpreadElement) {
+      write_bytes("...");
+      element = ast.get<payload::SpreadElement>(element).argument;
+    }
+    print_expression(element, Level::Assignment);
+  }
+}
+
+void Printer::print_array_expression(NodeId node) {
+  const NodeList elements = ast.list(ast.get<payload::ArrayExpression>(node).elements);
+  map_start(node);
+  write_bytes("[");
+  print_elements(elements, true);
+  // One trailing comma is ignored, so a hole at the end needs a second.
+  write_bytes_if(!elements.empty() && !elements[elements.size() - 1], ",");
+  map_last_token(node);
+  write_bytes("]");
+}
+
+void Printer::print_object_expression(NodeId node) {
+  const NodeList properties = ast.list(ast.get<payload::ObjectExpression>(node).properties);
+  const ScopedValue allow_in(no_in, false);
+  // Bare, it would be read back as a block.
+  const bool parenthesized = at(statement_start);
+  write_bytes_if(parenthesized, "(");
+  map_start(node);
+  write_bytes("{");
+  bool is_first = true;
+  for (const NodeId property : properties) {
+    std::exchange(is_first, false) ? write_space_unless_minify() : write_comma();
+    print_object_property(property);
+  }
+  if (!properties.empty()) write_space_unless_minify();
+  map_last_token(node);
+  write_bytes("}");
+  write_bytes_if(parenthesized, ")");
+}
+
+void Printer::print_object_property(NodeId property) {
+  if (ast.kind(property) == NodeKind::SpreadElement) {
+    write_bytes("...");
+    return print_expression(ast.get<payload::SpreadElement>(property).argument, Level::Assignment);
+  }
+  const auto node = ast.get<payload::ObjectProperty>(property);
+  if (node.method || node.kind != PropertyKind::Init) unsupported(node.value);
+  print_property_key(node.key, node.computed);
+  if (node.shorthand && !node.computed && ast.kind(node.key) == NodeKind::IdentifierName) return;
+  write_bytes(":");
+  write_space_unless_minify();
+  print_expression(node.value, Level::Assignment);
+}
+
+void Printer::print_new_expression(NodeId node, Level level, ExpressionFlags flags) {
+  const auto construction = ast.get<payload::NewExpression>(node);
+  const bool parenthesized = level > Level::New;
+  const bool bare = options.minify && construction.arguments.empty() &&
+                    (level < Level::Postfix || (flags & kBareNewCallee));
+  write_bytes_if(parenthesized, "(");
+  print_keyword(node, "new");
+  write_space_unless_minify();
+  print_expression(construction.callee, Level::New,
+                   kInNewCallee | kAngleOrSignFollows | (bare ? kBareNewCallee : 0));
+  reject_if_present(construction.type_arguments);
+  if (!bare) print_call_arguments(node, construction.arguments);
+  write_bytes_if(parenthesized, ")");
+}
+
+void Printer::print_import_expression(NodeId node, ExpressionFlags flags) {
+  const auto call = ast.get<payload::ImportExpression>(node);
+  const bool parenthesized = flags & kInNewCallee;
+  write_bytes_if(parenthesized, "(");
+  print_keyword(node, "import");
+  if (call.sync || is_valid(call.phase)) {
+    write_bytes(".");
+    write_bytes(call.sync ? "sync" : text_of(call.phase));
+  }
+  write_bytes("(");
+  print_bracketed_expression(call.source, Level::Assignment);
+  if (call.options) {
+    write_comma();
+    print_bracketed_expression(call.options, Level::Assignment);
+  }
+  write_bytes(parenthesized ? "))" : ")");
+}
+
+void Printer::print_meta_property(NodeId node) {
+  const auto property = ast.get<payload::MetaProperty>(node);
+  map_start(node);
+  print_word(ast.ast_string_text(property.meta));
+  write_bytes(".");
+  print_word(ast.ast_string_text(property.property));
+}
+
+}  // namespace zarn::codegen

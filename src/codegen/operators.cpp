@@ -1,0 +1,227 @@
+// Operators: the parentheses that precedence asks for, and the spaces that keep tokens apart.
+
+#include "codegen/printer.h"
+
+namespace zarn::codegen {
+namespace {
+
+constexpr Level level_of(BinaryOperator op) {
+  using enum BinaryOperator;
+  switch (op) {
+    case BitOr: return Level::BitOr;
+    case BitXor: return Level::BitXor;
+    case BitAnd: return Level::BitAnd;
+    case Equal:
+    case NotEqual:
+    case StrictEqual:
+    case StrictNotEqual: return Level::Equality;
+    case Less:
+    case LessEqual:
+    case Greater:
+    case GreaterEqual:
+    case In:
+    case Instanceof: return Level::Relational;
+    case ShiftLeft:
+    case ShiftRight:
+    case UnsignedShiftRight: return Level::Shift;
+    case Add:
+    case Subtract: return Level::Additive;
+    case Multiply:
+    case Divide:
+    case Remainder: return Level::Multiplicative;
+    case Exponent: break;
+  }
+  return Level::Exponent;
+}
+
+constexpr Level level_of(LogicalOperator op) {
+  return op == LogicalOperator::And  ? Level::LogicalAnd
+         : op == LogicalOperator::Or ? Level::LogicalOr
+                                     : Level::Coalesce;
+}
+
+constexpr Level tighter_than(Level level) { return static_cast<Level>(static_cast<int>(level) + 1); }
+
+constexpr ExpressionFlags flags_before(BinaryOperator op) {
+  using enum BinaryOperator;
+  switch (op) {
+    case Less: return kAngleOrSignFollows | kTypeOperatorFollows;
+    case BitOr:
+    case BitAnd: return kTypeOperatorFollows;
+    case Greater:
+    case GreaterEqual:
+    case Add:
+    case Subtract:
+    case ShiftRight:
+    case UnsignedShiftRight: return kAngleOrSignFollows;
+    default: return 0;
+  }
+}
+
+// A right operand ends its expression, so whatever follows that follows the operand too.
+constexpr ExpressionFlags right_operand_flags(ExpressionFlags flags, bool parenthesized) {
+  return parenthesized ? 0 : flags & (kAngleOrSignFollows | kTypeOperatorFollows);
+}
+
+bool is_word(std::string_view op) { return is_ascii_letter(op[0]); }
+
+}  // namespace
+
+// Walks down the left operands in a loop, so that a chain of any length costs no recursion.
+void Printer::print_binary_expression(Operand operand) {
+  const size_t base = binary_stack.size();
+  for (;;) {
+    const NodeKind kind = ast.kind(operand.node);
+    if (kind == NodeKind::BinaryExpression) {
+      operand = open_binary_expression(operand);
+    } else if (kind == NodeKind::LogicalExpression) {
+      operand = open_logical_expression(operand);
+    } else {
+      break;
+    }
+  }
+  print_expression(operand.node, operand.level, operand.flags);
+  while (binary_stack.size() > base) {
+    const BinaryFrame frame = binary_stack.back();
+    binary_stack.pop_back();
+    print_binary_operator_and_right(frame);
+  }
+}
+
+// Writes what precedes the left operand, stacks the rest, and returns the left operand.
+Operand Printer::open_binary_expression(Operand operand) {
+  const auto node = ast.get<payload::BinaryExpression>(operand.node);
+  const Level level = level_of(node.op);
+  const bool parenthesized = operand.level > level || (no_in && node.op == BinaryOperator::In);
+  Operand left{node.left, level, flags_before(node.op)};
+  Operand right{node.right, tighter_than(level), right_operand_flags(operand.flags, parenthesized)};
+  if (node.op == BinaryOperator::Exponent) {
+    // Right-associative, and a prefix operator on its left is a syntax error.
+    std::swap(left.level, right.level);
+    const NodeKind kind = ast.kind(node.left);
+    if (kind == NodeKind::UnaryExpression || kind == NodeKind::AwaitExpression ||
+        kind == NodeKind::TsTypeAssertion) {
+      left.level = Level::Member;
+    }
+  }
+  push_binary_frame(text_of(node.op), right, parenthesized);
+  return left;
+}
+
+Operand Printer::open_logical_expression(Operand operand) {
+  const auto node = ast.get<payload::LogicalExpression>(operand.node);
+  const Level level = level_of(node.op);
+  const bool parenthesized = operand.level > level;
+  // `??` may not be mixed with `&&` and `||`, although they bind tighter.
+  const auto level_for = [&](NodeId child, Level usual) {
+    const bool mixes = node.op == LogicalOperator::Coalesce &&
+                       ast.kind(child) == NodeKind::LogicalExpression &&
+                       ast.get<payload::LogicalExpression>(child).op != LogicalOperator::Coalesce;
+    return mixes ? Level::Prefix : usual;
+  };
+  push_binary_frame(text_of(node.op),
+                    {node.right, level_for(node.right, tighter_than(level)),
+                     right_operand_flags(operand.flags, parenthesized)},
+                    parenthesized);
+  return {node.left, level_for(node.left, level), 0};
+}
+
+void Printer::push_binary_frame(std::string_view text, Operand right, bool parenthesized) {
+  binary_stack.push_back({text, right.node, right.level, right.flags, parenthesized, no_in});
+  write_bytes_if(parenthesized, "(");
+  no_in = no_in && !parenthesized;
+}
+
+void Printer::print_binary_operator_and_right(BinaryFrame frame) {
+  write_space_unless_minify();
+  if (is_word(frame.text)) {
+    print_word(frame.text);
+  } else {
+    write_operator_token(OperatorTokenClass::PrefixOrInfix, frame.text);
+  }
+  write_space_unless_minify();
+  print_expression(frame.right, frame.right_level, frame.right_flags);
+  write_bytes_if(frame.parenthesized, ")");
+  no_in = frame.no_in_on_entry;
+}
+
+void Printer::print_assignment_expression(NodeId node, Level level) {
+  const auto assignment = ast.get<payload::AssignmentExpression>(node);
+  const bool parenthesized = level > Level::Assignment;
+  write_bytes_if(parenthesized, "(");
+  print_assignment_target(assignment.target);
+  print_assigned_value(text_of(assignment.op), assignment.value);
+  write_bytes_if(parenthesized, ")");
+}
+
+void Printer::print_assigned_value(std::string_view op, NodeId value) {
+  write_space_unless_minify();
+  separate_operator_tokens(op);
+  write_bytes(op);
+  write_space_unless_minify();
+  print_expression(value, Level::Assignment);
+}
+
+// A unary operator or `await`.
+void Printer::print_prefix_expression(Operand self, std::string_view op, NodeId operand) {
+  const bool parenthesized = self.level > Level::Prefix;
+  write_bytes_if(parenthesized, "(");
+  if (is_word(op)) {
+    print_keyword(self.node, op);
+    write_space_unless_minify();
+  } else {
+    print_prefix_operator(self.node, op);
+  }
+  print_expression(operand, Level::Prefix, parenthesized ? 0 : self.flags & kAngleOrSignFollows);
+  write_bytes_if(parenthesized, ")");
+}
+
+void Printer::print_prefix_operator(NodeId node, std::string_view op) {
+  separate_operator_tokens(op);
+  map_start(node);
+  write_operator(OperatorTokenClass::PrefixOrInfix, op);
+}
+
+void Printer::print_update_expression(NodeId node, Level level) {
+  const auto update = ast.get<payload::UpdateExpression>(node);
+  const bool parenthesized = level > Level::Prefix;
+  write_bytes_if(parenthesized, "(");
+  if (update.prefix) print_prefix_operator(node, text_of(update.op));
+  print_assignment_target(update.operand);
+  if (!update.prefix) {
+    map_last_token(node, 2);
+    write_operator(OperatorTokenClass::PostfixUpdate, text_of(update.op));
+  }
+  write_bytes_if(parenthesized, ")");
+}
+
+// Writes a space where the operator `text` would otherwise join what precedes it into another
+// token or into the opening of a comment.
+void Printer::separate_operator_tokens(std::string_view text) {
+  const char last = static_cast<char>(out.last_byte());
+  const char first = text[0];
+  // After a regular expression: "//" and "/*".
+  bool fuses = last == '/' && (first == '/' || first == '*');
+  if (at(last_operator_end)) {
+    switch (last_operator_class) {
+      case OperatorTokenClass::PrefixOrInfix:
+        // "++", "--" and "<!--".
+        fuses = ((last == '+' || last == '-') && first == last) ||
+                (text == "--" && out.view().ends_with("<!"));
+        break;
+      // "-->". `a+++b` is safe: the longest token is the one that was meant.
+      case OperatorTokenClass::PostfixUpdate: fuses = last == '-' && first == '>'; break;
+      // "!=" and "!==".
+      case OperatorTokenClass::NonNull: fuses = first == '='; break;
+    }
+  }
+  write_bytes_if(fuses, " ");
+}
+
+void Printer::write_operator(OperatorTokenClass token_class, std::string_view text) {
+  write_bytes(text);
+  last_operator_class = token_class;
+  last_operator_end = out.size();
+}
+
+}  // namespace zarn::codegen

@@ -1,0 +1,85 @@
+// The entry point and the output primitives.
+
+#include "codegen/printer.h"
+
+#include "ast/utf8.h"
+
+namespace zarn::codegen {
+
+CodegenOutput generate_code(const AstView& ast, CodegenOptions options) {
+  Printer printer(ast, std::move(options));
+  printer.print_program();
+  return std::move(printer).finish();
+}
+
+Printer::Printer(const AstView& ast, CodegenOptions options)
+    : out(ast.source().size()), ast(ast), options(std::move(options)) {
+  if (this->options.source_name) source_map.emplace(ast.source());
+}
+
+void Printer::print_program() {
+  const auto program = ast.get<payload::Program>(ast.root());
+  if (program.hashbang) {
+    write_bytes("#!");
+    write_raw_text(ast.text(ast.get<payload::Hashbang>(program.hashbang).text));
+    write_bytes("\n");
+  }
+  for (const NodeId directive : ast.list(program.directives)) {
+    print_directive(directive);
+    write_bytes(";");
+    write_newline_unless_minify();
+  }
+  bool is_first = true;
+  for (const NodeId statement : ast.list(program.statements)) {
+    print_statement(statement, std::exchange(is_first, false));
+    flush_semicolon();
+  }
+}
+
+CodegenOutput Printer::finish() && {
+  if (!is_valid_utf8(out.view())) throw MalformedAst("generated code must be valid UTF-8");
+  std::optional<SourceMap> map;
+  if (source_map) map = std::move(*source_map).finish(out.view(), std::move(*options.source_name));
+  return {std::move(out), std::move(map)};
+}
+
+void Printer::unsupported(NodeId node) const {
+  throw UnsupportedNode("printing " + std::string(fmt_node_kind(ast.kind(node))) +
+                        " nodes is not supported yet");
+}
+
+bool starts_with_script_word(std::string_view text) {
+  constexpr std::string_view kWord = "script";
+  return std::ranges::equal(text.substr(0, kWord.size()), kWord, {},
+                            [](char c) { return c | 0x20; });
+}
+
+size_t find_script_close(std::string_view text) {
+  for (size_t slash = text.find('/', 1); slash != std::string_view::npos;
+       slash = text.find('/', slash + 1)) {
+    if (text[slash - 1] == '<' && starts_with_script_word(text.substr(slash + 1))) return slash;
+  }
+  return text.size();
+}
+
+void Printer::write_raw_text(std::string_view text) {
+  while (options.escape_script) {
+    const size_t slash = find_script_close(text);
+    if (slash == text.size()) break;
+    write_bytes(text.substr(0, slash));
+    write_bytes("\\");
+    text.remove_prefix(slash);
+  }
+  write_bytes(text);
+}
+
+void Printer::write_indent() {
+  if (options.minify) return;
+  if (std::exchange(pending_space, false)) {
+    write_bytes(" ");
+  } else if (indent > 0) {
+    out.append(2 * indent, ' ');
+  }
+}
+
+}  // namespace zarn::codegen

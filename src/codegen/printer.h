@@ -1,0 +1,314 @@
+// The state of one generate_code call and the routines that print with it.
+//
+// The printer only appends. It looks back at the last bytes to keep tokens apart, and otherwise
+// remembers marks: output positions at which the next token needs care.
+
+#pragma once
+
+#include <array>
+#include <optional>
+#include <string_view>
+#include <vector>
+
+#include "allocator/failure.h"
+#include "allocator/scoped_value.h"
+#include "allocator/stack_guard.h"
+#include "ast/byte_scan.h"
+#include "ast/unicode.h"
+#include "codegen/codegen.h"
+
+namespace zarn::codegen {
+
+using namespace zarn::ast;
+using allocator::ScopedValue;
+
+// How tightly an expression must bind to stand somewhere without parentheses.
+enum class Level : uint8_t {
+  Lowest = 0,
+  ConditionalBranch = 2,
+  Assignment = 3,
+  Conditional = 4,
+  Coalesce = 5,
+  LogicalOr = 6,
+  LogicalAnd = 7,
+  BitOr = 8,
+  BitXor = 9,
+  BitAnd = 10,
+  Equality = 11,
+  Relational = 12,
+  Shift = 13,
+  Additive = 14,
+  Multiplicative = 15,
+  Exponent = 16,
+  Prefix = 17,
+  Postfix = 18,
+  New = 19,
+  Member = 20,
+};
+
+// What surrounds an expression, beyond its level.
+using ExpressionFlags = uint8_t;
+// A call here would take the arguments of the `new`.
+inline constexpr ExpressionFlags kInNewCallee = 1;
+// A '|', '&' or '<' follows, which a trailing `as` type would swallow.
+inline constexpr ExpressionFlags kTypeOperatorFollows = 2;
+// A token follows that would turn trailing type arguments into comparisons.
+inline constexpr ExpressionFlags kAngleOrSignFollows = 4;
+// The enclosing `new` has dropped its empty argument list, so an inner one may too.
+inline constexpr ExpressionFlags kBareNewCallee = 8;
+
+// The role of an operator token, which decides what it could fuse with.
+enum class OperatorTokenClass : uint8_t { PrefixOrInfix, PostfixUpdate, NonNull };
+
+// A binary or logical operator that waits for its left operand to be printed.
+struct BinaryFrame {
+  std::string_view text;
+  NodeId right;
+  Level right_level;
+  ExpressionFlags right_flags;
+  bool parenthesized;
+  bool no_in_on_entry;
+};
+
+// A link of a member or call chain that waits for what it applies to.
+struct ChainFrame {
+  NodeId node;
+  bool parenthesized;
+};
+
+// An expression together with what its position asks of it.
+struct Operand {
+  NodeId node;
+  Level level;
+  ExpressionFlags flags;
+};
+
+// Whether the text begins with "script" in any case.
+bool starts_with_script_word(std::string_view text);
+
+// The offset of the '/' of the first "</script", or the size of the text.
+size_t find_script_close(std::string_view text);
+
+struct Printer {
+  static constexpr size_t kNoMark = SIZE_MAX;
+
+  Printer(const AstView& ast, CodegenOptions options);
+
+  // printer.cpp
+
+  void print_program();
+  CodegenOutput finish() &&;
+  // The one way out for the kinds that cannot be printed yet.
+  [[noreturn, gnu::cold]] void unsupported(NodeId node) const;
+  void reject_if_present(NodeId unsupported_child) const {
+    if (unsupported_child) unsupported(unsupported_child);
+  }
+  void check_stack() {
+    if (stack_guard.exhausted()) limit_exceeded("Maximum nesting depth exceeded");
+  }
+
+  bool at(size_t mark) const { return out.size() == mark; }
+  [[gnu::always_inline]] void write_bytes(std::string_view bytes) { out.append(bytes); }
+  void write_bytes_if(bool condition, std::string_view bytes) {
+    if (condition) write_bytes(bytes);
+  }
+  // Text from the source, in which "</script" can be escaped with a backslash.
+  void write_raw_text(std::string_view text);
+  void write_space_unless_minify() { write_bytes_if(!options.minify, " "); }
+  void write_newline_unless_minify() { write_bytes_if(!options.minify, "\n"); }
+  void write_comma() {
+    write_bytes(",");
+    write_space_unless_minify();
+  }
+  void write_indent();
+
+  // Keeps a word from running into what precedes it.
+  void write_space_if_needed() {
+    static constexpr auto kJoinsWord = [] {
+      std::array<bool, 256> joins{};
+      for (char32_t c = 0; c < 256; ++c) {
+        joins[c] = is_ascii_identifier_part(c) || c == '\\' || c >= 0x80;
+      }
+      return joins;
+    }();
+    write_bytes_if(kJoinsWord[out.last_byte()] || at(forced_space_at), " ");
+  }
+  void print_word(std::string_view word) {
+    write_space_if_needed();
+    if (options.ascii_only) [[unlikely]] {
+      return write_ascii_escaped_word(word);
+    }
+    write_bytes(word);
+  }
+  // The keyword with which a node begins.
+  [[gnu::always_inline]] void print_keyword(NodeId node, std::string_view keyword) {
+    write_space_if_needed();
+    map_start(node);
+    write_bytes(keyword);
+  }
+
+  // Each maps what is written next to a place in the source.
+  void mark_source_position(uint32_t position, std::string_view name = {}) {
+    if (source_map) source_map->add_mapping(position, name, out.view());
+  }
+  void map_start(NodeId node, std::string_view name = {}) {
+    if (source_map) mark_source_position(ast.span(node).start, name);
+  }
+  // The token of `length` bytes with which the node ends.
+  void map_last_token(NodeId node, uint32_t length = 1) {
+    if (source_map) mark_source_position(std::max(ast.span(node).end, length) - length);
+  }
+
+  // statements.cpp
+
+  void print_statement(NodeId statement, bool is_first = false);
+  void print_statement_list(NodeList statements);
+  void print_indented_statement(NodeId statement);
+  void write_statement_terminator();
+  void flush_semicolon() {
+    write_bytes_if(pending_semicolon, ";");
+    pending_semicolon = false;
+  }
+  void print_directive(NodeId directive);
+  void print_expression_statement(NodeId statement, bool is_first);
+  void print_empty_statement();
+  void print_block_statement(NodeId block);
+  void print_spaced_block(NodeId block);
+  void print_body(NodeId body);
+  void print_statement_head(std::string_view keyword, NodeId expression);
+  void print_jump(std::string_view keyword, NodeId label);
+  void print_exit(std::string_view keyword, NodeId argument);
+  void print_if_statement(NodeId statement);
+  bool print_consequent(const payload::IfStatement& node);
+  bool ends_with_open_if(NodeId statement) const;
+  void print_do_while_statement(NodeId statement);
+  void print_for_statement(NodeId statement);
+  void print_for_in_statement(NodeId statement);
+  void print_for_of_statement(NodeId statement);
+  void open_for_head(std::string_view keywords);
+  void print_for_left_side(NodeId left);
+  void finish_for_in_or_of(std::string_view keyword, Operand right, NodeId body);
+  void print_switch_statement(NodeId statement);
+  void print_switch_case(NodeId clause);
+  void print_try_statement(NodeId statement);
+
+  // declarations.cpp
+
+  void print_variable_declaration(NodeId declaration);
+  void print_variable_declarator(NodeId declarator);
+  void print_binding_target(NodeId target);
+  void print_assignment_target(NodeId target);
+
+  // expressions.cpp
+
+  void print_expression(NodeId node, Level level = Level::Lowest, ExpressionFlags flags = 0);
+  // Where `in` is an operator again, whatever lies outside.
+  void print_bracketed_expression(NodeId node, Level level = Level::Lowest) {
+    const ScopedValue allow_in(no_in, false);
+    print_expression(node, level);
+  }
+  bool is_identifier_named(NodeId node, std::string_view name) const {
+    return ast.kind(node) == NodeKind::IdentifierReference && ast.ast_string_text(node) == name;
+  }
+  void print_name(NodeId node);
+  void print_identifier(NodeId node);
+  void print_identifier_reference(NodeId node);
+  void print_regexp_literal(NodeId node);
+  void print_sequence_expression(NodeId node, Level level);
+  void print_conditional_expression(NodeId node, Level level);
+  void print_yield_expression(NodeId node, Level level);
+  void print_array_expression(NodeId node);
+  void print_object_expression(NodeId node);
+  void print_object_property(NodeId property);
+  void print_new_expression(NodeId node, Level level, ExpressionFlags flags);
+  void print_import_expression(NodeId node, ExpressionFlags flags);
+  void print_meta_property(NodeId node);
+  // The elements of an array or the arguments of a call.
+  void print_elements(NodeList elements, bool allow_holes);
+
+  // operators.cpp
+
+  void print_binary_expression(Operand operand);
+  Operand open_binary_expression(Operand operand);
+  Operand open_logical_expression(Operand operand);
+  void push_binary_frame(std::string_view text, Operand right, bool parenthesized);
+  void print_binary_operator_and_right(BinaryFrame frame);
+  void print_assignment_expression(NodeId node, Level level);
+  void print_assigned_value(std::string_view op, NodeId value);
+  void print_prefix_expression(Operand self, std::string_view op, NodeId operand);
+  void print_prefix_operator(NodeId node, std::string_view op);
+  void print_update_expression(NodeId node, Level level);
+  void separate_operator_tokens(std::string_view text);
+  void write_operator(OperatorTokenClass token_class, std::string_view text);
+  void write_operator_token(OperatorTokenClass token_class, std::string_view text) {
+    separate_operator_tokens(text);
+    write_operator(token_class, text);
+  }
+
+  // chains.cpp
+
+  void print_chain(Operand operand);
+  std::optional<Operand> open_chain_link(Operand link);
+  bool is_computed_member(NodeId node) const;
+  void push_chain_frame(NodeId link, bool parenthesized);
+  Level level_of_chain_operand(NodeId operand) const;
+  Operand open_member_expression(Operand link);
+  Operand open_call_expression(Operand link);
+  void write_pure_annotation();
+  void close_chain_link(ChainFrame frame);
+  void print_member_access(NodeId node);
+  void print_call_arguments(NodeId call, ExtraRange arguments);
+  void print_property_key(NodeId key, bool computed);
+  void print_property_key_expression(NodeId key, Level level);
+
+  // strings.cpp
+
+  void print_string_choosing_quote(std::string_view text, bool allow_backtick);
+  void write_escaped_text(std::string_view text, char quote);
+  size_t write_escaped_char(std::string_view text, size_t at, char quote);
+  void write_hex_escape(std::string_view prefix, char32_t value, int digits);
+  void write_unicode_escape(char32_t c);
+  void write_ascii_escaped_word(std::string_view word);
+  void print_template_literal(NodeId node, bool raw_only);
+
+  // numbers.cpp
+
+  void print_numeric_expression(NodeId node, Level level);
+  void print_numeric_property_key(NodeId node);
+  void print_non_finite_number(double value, Level level);
+  void print_number_decimal(double value, Level level);
+  void write_number(std::string_view text);
+  void print_bigint_literal(NodeId node);
+
+  TextBuffer out;
+  const AstView ast;
+  CodegenOptions options;
+  std::optional<SourceMapBuilder> source_map;
+  std::vector<BinaryFrame> binary_stack;
+  std::vector<ChainFrame> chain_stack;
+  allocator::StackGuard stack_guard;
+  size_t indent = 0;
+
+  // Marks: where the first token of a statement, a for head or a for-of target goes.
+  size_t statement_start = kNoMark;
+  size_t for_head_start = kNoMark;
+  size_t for_of_left_start = kNoMark;
+  // Just after an operator token, which was of `last_operator_class`.
+  size_t last_operator_end = kNoMark;
+  // Just after a number that a '.' would continue.
+  size_t last_integer_end = kNoMark;
+  // Just after a token that a word would continue although its last byte does not say so.
+  size_t forced_space_at = kNoMark;
+  // Just after a do-while statement that was written without its semicolon.
+  size_t open_do_while_end = kNoMark;
+
+  OperatorTokenClass last_operator_class = OperatorTokenClass::PrefixOrInfix;
+  // The next statement continues the line: one space stands for its indentation.
+  bool pending_space = false;
+  // In minified output a semicolon is held back, because none is needed before a '}'.
+  bool pending_semicolon = false;
+  // In the head of a for statement, where an `in` operator needs parentheses.
+  bool no_in = false;
+};
+
+}  // namespace zarn::codegen

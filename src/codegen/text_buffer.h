@@ -1,0 +1,65 @@
+#pragma once
+
+#include <cstdint>
+#include <cstring>
+#include <memory>
+#include <string_view>
+
+namespace zarn::codegen {
+
+// A text that only grows at its end. Unlike std::string it keeps no terminator and inlines short
+// appends, which are nearly all that a printer does. Throws LimitError at 4294967295 bytes, more
+// than any result can hold.
+class TextBuffer {
+ public:
+  explicit TextBuffer(size_t capacity = 0);
+
+  size_t size() const { return end_ - bytes_.get(); }
+  bool empty() const { return end_ == bytes_.get(); }
+  std::string_view view() const { return {bytes_.get(), size()}; }
+
+  // Zero when the text is empty.
+  uint8_t last_byte() const { return empty() ? 0 : static_cast<uint8_t>(end_[-1]); }
+
+  void push(char byte) { *extend(1) = byte; }
+
+  [[gnu::always_inline]] void append(std::string_view text) {
+    const size_t n = text.size();
+    const char* from = text.data();
+    char* to = extend(n);
+    // Two overlapping fixed-size moves cover each class of short lengths.
+    if (n > 16) {
+      std::memcpy(to, from, n);
+    } else if (n >= 8) {
+      std::memcpy(to, from, 8);
+      std::memcpy(to + n - 8, from + n - 8, 8);
+    } else if (n >= 4) {
+      std::memcpy(to, from, 4);
+      std::memcpy(to + n - 4, from + n - 4, 4);
+    } else if (n > 0) {
+      to[0] = from[0];
+      to[n / 2] = from[n / 2];
+      to[n - 1] = from[n - 1];
+    }
+  }
+
+  void append(size_t count, char byte) { std::memset(extend(count), byte, count); }
+
+ private:
+  char* extend(size_t count) {
+    if (count > static_cast<size_t>(limit_ - end_)) [[unlikely]] {
+      grow(count);
+    }
+    char* place = end_;
+    end_ += count;
+    return place;
+  }
+
+  void grow(size_t additional);
+
+  std::unique_ptr<char[]> bytes_;
+  char* end_;
+  char* limit_;
+};
+
+}  // namespace zarn::codegen

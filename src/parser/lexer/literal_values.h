@@ -1,0 +1,35 @@
+// From the spelling of a token to its value.
+
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "parser/lexer/token.h"
+
+namespace zarn::parser {
+
+struct Escape {
+  char32_t value;
+  // The offset after the escape.
+  size_t end;
+};
+
+// Exactly `count` hexadecimal digits at `at`.
+std::optional<Escape> parse_hex_digits(std::string_view text, size_t at, size_t count);
+
+// What follows "\u": four digits, or up to U+10FFFF in braces.
+std::optional<Escape> parse_unicode_escape_body(std::string_view text, size_t at);
+
+// Replaces `out` by the name with its escapes decoded. The lexer has accepted `name`.
+void unescape_identifier(std::string_view name, std::string& out);
+
+// Replaces `out` by the WTF-8 value of the text between a string's or template chunk's delimiters.
+void unescape_string(std::string_view text, std::string& out);
+
+// The nearest double, ties to even, for the text of a Decimal, Hex, Octal or Binary token.
+double numeric_literal_value(TokenKind kind, std::string_view text);
+
+}  // namespace zarn::parser

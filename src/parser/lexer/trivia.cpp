@@ -1,0 +1,113 @@
+// Blanks, line terminators and comments, and the token that each comment is attached to.
+
+#include "ast/utf8.h"
+#include "parser/lexer/lexer.h"
+#include "parser/lexer/scan.h"
+
+namespace zarn::parser {
+
+using ast::CommentKind;
+
+LexErrorCode Lexer::skip_trivia() {
+  const bool at_source_start = pos == 0;
+  for (;;) {
+    size_t next = size_t{pos} + 1;
+    switch (const uint8_t byte = source[pos]) {
+      case '\n':
+      case '\r':
+        pending_flags_ |= kLineBreakBefore;
+        next = skip_indentation(source, next);
+        break;
+      case ' ':
+      case '\t':
+      case '\v':
+      case '\f': break;
+      case '/':
+        if (source[next] == '/') {
+          next = skip_line_comment(pos, prev_token_word_, pending_flags_);
+        } else if (source[next] == '*') {
+          const auto end = skip_block_comment(pos, prev_token_word_, pending_flags_);
+          if (!end) return fail_at(source.size(), LexErrorCode::UnterminatedComment);
+          next = *end;
+        } else {
+          return LexErrorCode::None;
+        }
+        break;
+      case '<':
+      case '-':
+        if (!at_html_comment(at_source_start)) return LexErrorCode::None;
+        next = skip_line_comment(pos, prev_token_word_, pending_flags_);
+        legacy_comments.push({pos, static_cast<uint32_t>(next)});
+        break;
+      default: {
+        if (byte < 0x80) return LexErrorCode::None;
+        const std::optional<ast::DecodedChar> decoded = ast::decode_char_at(source.view(), pos);
+        if (!decoded) return LexErrorCode::InvalidUtf8;
+        if (ast::is_line_terminator(decoded->code_point)) {
+          pending_flags_ |= kLineBreakBefore;
+        } else if (!ast::is_blank(decoded->code_point)) {
+          return LexErrorCode::None;
+        }
+        next = pos + decoded->length;
+      }
+    }
+    pos = static_cast<uint32_t>(next);
+  }
+}
+
+// "-->" is a comment only where nothing but trivia precedes it on its line.
+bool Lexer::at_html_comment(bool at_source_start) const {
+  if (!options_.legacy_comments_allowed) return false;
+  if (source.has_at(pos, "<!--")) return true;
+  return source.has_at(pos, "-->") && (at_source_start || (pending_flags_ & kLineBreakBefore));
+}
+
+// After an operator a comment describes the operand that follows, not the operator.
+size_t Lexer::skip_line_comment(size_t start, uint32_t previous_word, TokenFlags flags) {
+  const size_t end = ast::find_line_terminator(source.view(), start);
+  const bool trailing = !(flags & kLineBreakBefore) && previous_word != kNoPreviousToken &&
+                        !(previous_word & (kBinaryOperator | kLogicalOperator));
+  record_comment(start, end, CommentKind::Line, trailing);
+  return end;
+}
+
+// Nothing when the comment is never closed.
+std::optional<size_t> Lexer::skip_block_comment(size_t start, uint32_t previous_word,
+                                                TokenFlags& flags) {
+  // Slashes are rarer than stars in documentation comments. The one in "/*/" closes nothing.
+  size_t end = start + 2;
+  do {
+    const size_t slash = source.find(end, [](ast::ByteBlock b) { return b == '/'; });
+    if (slash == source.size()) return std::nullopt;
+    end = slash + 1;
+  } while (end < start + 4 || source[end - 2] != '*');
+
+  bool trailing = false;
+  if (!(flags & kLineBreakBefore)) {
+    trailing = previous_word != kNoPreviousToken &&
+               (source[end] == ';' || (previous_word & kTrailingCommentAnchor));
+    if (ast::find_line_terminator({source.data(), end}, start) < end) flags |= kLineBreakBefore;
+  }
+  record_comment(start, end, CommentKind::Block, trailing);
+  return end;
+}
+
+void Lexer::record_comment(size_t start, size_t end, CommentKind kind, bool trailing) {
+  if (!options_.collect_comments) return;
+  if (trailing && first_unattached_comment_ == comments.size()) ++first_unattached_comment_;
+  comments.push({static_cast<uint32_t>(start), static_cast<uint32_t>(end),
+                 trailing ? prev_token_end : 0, kind, trailing});
+}
+
+// No token follows the comments at the end of the source, so they trail the last one.
+void Lexer::anchor_waiting_comments(const Token& token) {
+  const bool at_end = token.is(TokenKind::Eof);
+  for (; first_unattached_comment_ < comments.size(); ++first_unattached_comment_) {
+    ast::Comment& comment = comments[first_unattached_comment_];
+    if (comment.trailing) continue;
+    comment.anchor = at_end ? prev_token_end : token.span.start;
+    comment.trailing = at_end && prev_token_end != 0;
+  }
+}
+
+}  // namespace zarn::parser

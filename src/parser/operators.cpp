@@ -1,0 +1,182 @@
+// The expression entry: precedence climbing, driven by the bits of the token word.
+
+#include "parser/parser.h"
+
+namespace zarn::parser {
+namespace {
+
+constexpr auto binary_operator_of = operators_by_token<BinaryOperator>(kBinaryOperatorTexts);
+constexpr auto logical_operator_of = operators_by_token<LogicalOperator>(kLogicalOperatorTexts);
+constexpr auto update_operator_of = operators_by_token<UpdateOperator>(kUpdateOperatorTexts);
+constexpr auto assignment_operator_of =
+    operators_by_token<AssignmentOperator>(kAssignmentOperatorTexts);
+
+constexpr uint8_t kNoCap = 22;
+
+constexpr auto kPrecedenceCaps = [] {
+  using enum NodeKind;
+  std::array<uint8_t, kNodeKindCount> caps;
+  caps.fill(kNoCap);
+  for (const NodeKind kind : {BinaryExpression, LogicalExpression, UnaryExpression, UpdateExpression,
+                              AwaitExpression, TsAsExpression, TsSatisfiesExpression,
+                              TsTypeAssertion}) {
+    caps[static_cast<size_t>(kind)] = kUnaryPrecedence;
+  }
+  for (const NodeKind kind : {ConditionalExpression, AssignmentExpression, ArrowFunctionExpression,
+                              SequenceExpression, YieldExpression}) {
+    caps[static_cast<size_t>(kind)] = kCommaPrecedence;
+  }
+  return caps;
+}();
+
+}  // namespace
+
+NodeId Parser::parse_expression(uint32_t min_precedence) {
+  const NestingLevel level(*this);
+  if (level.too_deep()) return fail_too_deep();
+
+  const NodeId operand = token.is(TokenKind::Ident)
+                             ? parse_name<payload::IdentifierReference>()
+                             : parse_unary_or_primary_expression(min_precedence);
+  if (!operand) return kFailed;
+  // In TypeScript a '<' may open type arguments, which bind tighter than any operator.
+  if (token.precedence() < min_precedence && !typescript) return operand;
+  return continue_expression(operand, min_precedence);
+}
+
+NodeId Parser::continue_expression(NodeId left, uint32_t min_precedence) {
+  const bool chain_follows =
+      token.precedence() >= kChainPrecedence ||
+      (typescript && token.is(TokenKind::Lt, TokenKind::LtLt, TokenKind::Bang));
+  if (chain_follows && precedence_cap(left) == kNoCap) left = parse_call_member_chain(left);
+
+  while (left && token.precedence() >= min_precedence) {
+    const uint32_t precedence = operator_precedence();
+    if (precedence == 0 || precedence > precedence_cap(left)) break;
+    left = token.has(kBinaryOperator)       ? parse_binary_rhs(left)
+           : token.has(kAssignmentOperator) ? parse_assignment_rhs(left)
+           : token.has(kLogicalOperator)    ? parse_logical_rhs(left)
+                                            : parse_other_operator(left);
+  }
+  return left;
+}
+
+// The precedence of the current token after an operand; 0 where it does not continue the
+// expression. A TypeScript '!' that could has been taken by the chain already.
+uint32_t Parser::operator_precedence() const {
+  using enum TokenKind;
+  if (token.is(Bang) || (token.is(In) && !context.has(kAllowIn))) return 0;
+  if (token.has(kLineBreakBefore)) {
+    if (token.is(PlusPlus, MinusMinus, As, Satisfies)) return 0;
+    if (token.is(In, Instanceof) && token.has(kHasEscape)) return 0;
+  }
+  return token.precedence();
+}
+
+uint32_t Parser::precedence_cap(NodeId expression) const {
+  return kPrecedenceCaps[static_cast<size_t>(ast.kind(expression))];
+}
+
+NodeId Parser::parse_binary_rhs(NodeId left) {
+  const BinaryOperator op = binary_operator_of(token);
+  uint32_t right_precedence = token.precedence() + 1;
+  if (op == BinaryOperator::Exponent) {
+    right_precedence = token.precedence();
+    // Early error: whether `-x ** y` negates x or the power must be spelled out.
+    if (ast.kind(left) == NodeKind::UnaryExpression) {
+      report(Message::UnaryBeforeExponent, ast.span(left));
+    } else if (ast.kind(left) == NodeKind::AwaitExpression) {
+      report(Message::AwaitBeforeExponent, ast.span(left));
+    }
+  }
+  if (!bump_token()) return kFailed;
+  const NodeId right = parse_expression(right_precedence);
+  if (!right) return kFailed;
+  return ast.push(span_from(left), payload::BinaryExpression{left, right, op});
+}
+
+NodeId Parser::parse_logical_rhs(NodeId left) {
+  const LogicalOperator op = logical_operator_of(token);
+  const uint32_t right_precedence = token.precedence() + 1;
+  if (!bump_unchecked()) return kFailed;
+  const NodeId right = parse_expression(right_precedence);
+  if (!right) return kFailed;
+
+  const auto mixes = [&](NodeId operand) {
+    return ast.kind(operand) == NodeKind::LogicalExpression &&
+           (ast.get<payload::LogicalExpression>(operand).op == LogicalOperator::Coalesce) !=
+               (op == LogicalOperator::Coalesce);
+  };
+  if (mixes(left) || mixes(right)) report(Message::MixedCoalescing, span_from(left));
+  return ast.push(span_from(left), payload::LogicalExpression{left, right, op});
+}
+
+NodeId Parser::parse_assignment_rhs(NodeId left) {
+  const AssignmentOperator op = assignment_operator_of(token);
+  const NodeId target = op == AssignmentOperator::Assign
+                            ? expression_to_assignment_target(left)
+                            : check_simple_assignment_target(left, Message::InvalidAssignmentTarget);
+  if (!target || !bump_unchecked()) return kFailed;
+  // A parameter's default value is not itself in the parameter list.
+  const ScopedValue scope(context, context.without(kInParameterList));
+  const NodeId value = parse_assignment_expression();
+  if (!value) return kFailed;
+  return ast.push(span_from(left), payload::AssignmentExpression{target, value, op});
+}
+
+NodeId Parser::parse_other_operator(NodeId left) {
+  switch (token.kind()) {
+    case TokenKind::Comma: return parse_sequence_expression(left);
+    case TokenKind::Question: return parse_conditional_expression(left);
+    case TokenKind::PlusPlus:
+    case TokenKind::MinusMinus: return parse_update_expression(left);
+    case TokenKind::Arrow:
+      if (ast.kind(left) == NodeKind::IdentifierReference) {
+        return fail_unsupported("Arrow functions");
+      }
+      return fail(Message::UnexpectedArrow, ast.span(left));
+    case TokenKind::As:
+    case TokenKind::Satisfies:
+      if (typescript) return fail_unsupported("'as' and 'satisfies' expressions");
+      break;
+    default: break;
+  }
+  return fail_unexpected(Message::UnexpectedOperator);
+}
+
+NodeId Parser::parse_conditional_expression(NodeId test) {
+  if (!bump_unchecked()) return kFailed;
+  NodeId consequent;
+  {
+    const ScopedValue scope(context, context.with(kAllowIn).without(kAllowArrowReturnType));
+    consequent = parse_assignment_expression();
+  }
+  if (!consequent || !expect(TokenKind::Colon, Message::ExpectedConditionalColon)) return kFailed;
+  const NodeId alternate = parse_assignment_expression();
+  if (!alternate) return kFailed;
+  return ast.push(span_from(test), payload::ConditionalExpression{test, consequent, alternate});
+}
+
+NodeId Parser::parse_sequence_expression(NodeId first) {
+  ScratchList elements(item_stack);
+  elements.push(first);
+  while (token.is(TokenKind::Comma)) {
+    if (!bump_unchecked() || !elements.push_parsed(parse_assignment_expression())) return kFailed;
+  }
+  return ast.push(span_from(first),
+                  payload::SequenceExpression{elements.flush_scratch_to_extra(ast)});
+}
+
+NodeId Parser::parse_update_expression(NodeId operand) {
+  const bool prefix = !operand;
+  const UpdateOperator op = update_operator_of(token);
+  const uint32_t start = prefix ? token.span.start : ast.span(operand).start;
+  if (!bump_unchecked()) return kFailed;
+  if (prefix) operand = parse_expression(kUnaryPrecedence);
+  if (!operand) return kFailed;
+  const NodeId target = check_simple_assignment_target(operand, Message::InvalidUpdateOperand);
+  if (!target) return kFailed;
+  return ast.push(span_from(start), payload::UpdateExpression{target, op, prefix});
+}
+
+}  // namespace zarn::parser

@@ -1,0 +1,156 @@
+// A whole program: the top-level statement loop and the choice between module and script.
+
+#include <algorithm>
+
+#include "parser/parser.h"
+
+namespace zarn::parser {
+namespace {
+
+// Sizes the arrays so that typical code never grows them. Small sources are the densest.
+void reserve_for_source(Ast& ast, uint64_t length) {
+  const uint64_t estimate = length < 4000     ? std::max<uint64_t>(length / 4, 256)
+                            : length < 10000  ? length / 3
+                            : length < 100000 ? length / 6
+                                              : length / 8;
+  ast.nodes.grow_node_store(estimate + estimate / 2);
+  ast.extra_data.reserve(2 * estimate / 3);
+}
+
+Context top_level_context(SourceType source_type, ParseFlags flags) {
+  const bool undecided = flags.source_type == SourceType::Unambiguous;
+  Context context;
+  if (flags.lang == Lang::Dts) {
+    context = context.with(kAmbient);
+  } else if (undecided) {
+    context = context.with(kHoldBackContextErrors);
+  }
+  if (source_type == SourceType::CommonJs) return context.with(kAllowReturn | kAllowNewTarget);
+  if (source_type != SourceType::Module) return context;
+  if (undecided) context = context.with(kAwaitProvesModule);
+  return context.with(kInAsync).at(StatementPosition::ModuleTopLevel);
+}
+
+ParseResult finish_as_script(Parser&& parser, StatementListResult list) {
+  parser.ast.source_type =
+      parser.has_pending_context_error() ? SourceType::CommonJs : SourceType::Script;
+  return std::move(parser).finish_program(list);
+}
+
+// The source is read as a module first. When that is clean and proves nothing, the tree is the one
+// a script would have, so whatever the grammar reads differently in a module must settle the
+// decision, report a syntax error or ask for the second reading.
+ParseResult parse_unambiguous(allocator::Arena& arena, SourceText source, ParseFlags flags) {
+  Parser module(arena, source, flags);
+  const StatementListResult as_module = module.parse_as(SourceType::Module);
+  if (module.module_decision != ModuleDecision::IsModule && !module.nesting_exceeded) {
+    if (!module.needs_script_reparse && module.only_context_diagnostics_since(0)) {
+      return finish_as_script(std::move(module), as_module);
+    }
+    Parser script(arena, source, flags);
+    const StatementListResult as_script = script.parse_as(SourceType::Script);
+    if (as_script.ok && script.only_context_diagnostics_since(0) &&
+        script.module_decision != ModuleDecision::IsModule) {
+      return finish_as_script(std::move(script), as_script);
+    }
+  }
+  return std::move(module).finish_program(as_module);
+}
+
+}  // namespace
+
+ParseResult parse_program(allocator::Arena& arena, SourceText source, ParseFlags flags) {
+  if (flags.source_type == SourceType::Unambiguous) return parse_unambiguous(arena, source, flags);
+  Parser parser(arena, source, flags);
+  const StatementListResult list = parser.parse_as(flags.source_type);
+  return std::move(parser).finish_program(list);
+}
+
+Parser::Parser(allocator::Arena& arena, SourceText source, ParseFlags flags)
+    : lexer(arena, source,
+            {.legacy_comments_allowed = flags.source_type != SourceType::Module,
+             .collect_comments = flags.collect_comments}),
+      token(lexer.initial_token()),
+      flags(flags),
+      typescript(is_typescript(flags.lang)),
+      ast(arena, source.view(), flags.source_type, flags.lang),
+      module_decision(flags.source_type == SourceType::Unambiguous ? ModuleDecision::Undecided
+                                                                   : ModuleDecision::NotDeferred),
+      type_arguments_limit(typescript ? source.view().rfind('>') + 1 : 0) {}
+
+StatementListResult Parser::parse_as(SourceType source_type) {
+  ast.source_type = source_type;
+  context = top_level_context(source_type, flags);
+  reserve_for_source(ast, lexer.source.size());
+  if (!bump_token()) token = {word_of(TokenKind::Eof), {}};
+  return parse_statement_list();
+}
+
+StatementListResult Parser::parse_statement_list() {
+  ScratchList list(item_stack);
+  size_t directive_count = 0;
+  while (!token.is(TokenKind::Eof)) {
+    const bool in_prologue = list.items().size() == directive_count && token.is(TokenKind::Str);
+    const NodeId statement = in_prologue ? parse_prologue_statement() : parse_statement();
+    if (!list.push_parsed(statement)) return {};
+    if (ast.kind(statement) == NodeKind::Directive) {
+      ++directive_count;
+    } else if (has_module_syntax(statement)) {
+      settle_module();
+    }
+  }
+  return {.ok = true,
+          .directives = ast.push_extra_data_list(list.items().first(directive_count)),
+          .statements = ast.push_extra_data_list(list.items().subspan(directive_count))};
+}
+
+// A string is a directive only when it is the whole statement.
+NodeId Parser::parse_prologue_statement() {
+  const NodeId expression = parse_expression();
+  if (!expression) return kFailed;
+  return ast.kind(expression) == NodeKind::StringLiteral ? finish_directive(expression)
+                                                         : finish_expression_statement(expression);
+}
+
+bool Parser::has_module_syntax(NodeId statement) const {
+  switch (ast.kind(statement)) {
+    case NodeKind::ImportDeclaration:
+    case NodeKind::ExportNamedDeclaration:
+    case NodeKind::ExportDefaultDeclaration:
+    case NodeKind::ExportAllDeclaration:
+    case NodeKind::TsExportAssignment: return true;
+    case NodeKind::TsImportEqualsDeclaration:
+      return ast.kind(ast.get<payload::TsImportEqualsDeclaration>(statement).module_reference) ==
+             NodeKind::TsExternalModuleReference;
+    default: return false;
+  }
+}
+
+void Parser::settle_module() {
+  if (module_decision == ModuleDecision::NotDeferred) return;
+  report_pending_context_error();
+  module_decision = ModuleDecision::IsModule;
+}
+
+ParseResult Parser::finish_program(StatementListResult list) && {
+  if (ast.source_type == SourceType::Module) {
+    report_pending_context_error();
+    for (const Span comment : lexer.legacy_comments) report(Message::LegacyCommentInModule, comment);
+  }
+  if (!list.ok && diagnostics.empty()) report(Message::InvalidStatement, token.span);
+  std::vector<Diagnostic> sorted;
+  sorted.reserve(diagnostics.size());
+  for (ParseDiagnostic& entry : diagnostics) sorted.push_back(std::move(entry.diagnostic));
+  std::ranges::stable_sort(sorted, {}, [](const Diagnostic& found) { return found.span.start; });
+
+  payload::Program program{.directives = list.directives, .statements = list.statements};
+  if (lexer.hashbang) {
+    program.hashbang = ast.push(*lexer.hashbang, payload::Hashbang{{2, lexer.hashbang->end}});
+  }
+  ast.root = ast.push({0, token.span.end}, program);
+  ast.comments = std::move(lexer.comments);
+  if (!flags.preserve_parens) remove_parentheses(ast);
+  return {std::move(ast), std::move(sorted)};
+}
+
+}  // namespace zarn::parser
