@@ -49,9 +49,9 @@ class SourceText {
   template <typename Matcher>
   [[gnu::always_inline]] size_t skip(size_t from, Matcher matcher) const {
     for (;; from += kBlockSize) {
-      const int run = std::countr_one(match_bits(matcher(load_block(data_ + from))));
-      if (run < static_cast<int>(kBlockSize)) [[likely]] {
-        return from + run;
+      const uint32_t others = match_bits(matcher(load_block(data_ + from))) ^ 0xFFFF;
+      if (others != 0) [[likely]] {
+        return from + static_cast<uint32_t>(std::countr_zero(others));
       }
     }
   }

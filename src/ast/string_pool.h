@@ -49,9 +49,7 @@ class StringPool {
   std::string_view source_;
   allocator::ArenaVec<char> extra_;
   // The keys are copies in the arena, because the store moves when it grows.
-  absl::flat_hash_map<std::string_view, StrId, absl::Hash<std::string_view>,
-                      std::equal_to<std::string_view>>
-      dedup_;
+  absl::flat_hash_map<std::string_view, StrId> dedup_;
 };
 
 }  // namespace zarn::ast

@@ -2,17 +2,30 @@
 //
 // The addon exports only its module entry and is linked with a private copy of the C++ standard
 // library. So these operators serve all of its code and none of the host's, and neither side ever
-// frees what the other allocated.
+// frees what the other allocated. That holds only while every form is defined here: one that is
+// left out is bound to the host's when the addon is loaded. The forms for over-aligned types are
+// left out together, which keeps them paired.
 
 #include <mimalloc.h>
 
 #include <new>
 
+#include "allocator/pages.h"
+
 void* operator new(std::size_t size) {
   // mi_new would abort instead of throwing, since the system's mimalloc is built as C.
-  if (void* block = mi_malloc(size)) return block;
-  throw std::bad_alloc();
+  void* block = mi_malloc(size);
+  if (!block) throw std::bad_alloc();
+  zarn::allocator::prefer_huge_pages(block, size);
+  return block;
 }
+void* operator new[](std::size_t size) { return operator new(size); }
+void* operator new(std::size_t size, const std::nothrow_t&) noexcept { return mi_malloc(size); }
+void* operator new[](std::size_t size, const std::nothrow_t&) noexcept { return mi_malloc(size); }
 
 void operator delete(void* block) noexcept { mi_free(block); }
+void operator delete[](void* block) noexcept { mi_free(block); }
 void operator delete(void* block, std::size_t) noexcept { mi_free(block); }
+void operator delete[](void* block, std::size_t) noexcept { mi_free(block); }
+void operator delete(void* block, const std::nothrow_t&) noexcept { mi_free(block); }
+void operator delete[](void* block, const std::nothrow_t&) noexcept { mi_free(block); }

@@ -4,6 +4,7 @@
 #include <iterator>
 #include <memory>
 
+#include "allocator/pages.h"
 #include "ast/byte_scan.h"
 #include "ast/utf8.h"
 
@@ -85,6 +86,7 @@ std::span<std::byte> ResultBuffer::create_result_buffer(size_t size) {
   napi_value buffer = nullptr;
   void* data = nullptr;
   check(napi_create_buffer(env_, size, &data, &buffer), "");
+  allocator::prefer_huge_pages(data, size);
   std::fill_n(static_cast<std::byte*>(data), size, std::byte{0});
   check(napi_create_reference(env_, buffer, 1, &reference_),
         "Failed to create reference from Buffer");

@@ -79,9 +79,7 @@ class SourceMapBuilder {
   LineTable lines_;
   TextBuffer mappings_;
   std::vector<std::string_view> names_;
-  absl::flat_hash_map<std::string_view, uint32_t, absl::Hash<std::string_view>,
-                      std::equal_to<std::string_view>>
-      name_index_;
+  absl::flat_hash_map<std::string_view, uint32_t> name_index_;
   std::optional<Request> last_mapping_;
 
   // The output is counted lazily; `generated_column_` is the column at the offset `scanned_`.

@@ -14,52 +14,51 @@ bool is_comment_start(const ast::SourceText& source, size_t at) {
 
 }  // namespace
 
+// The shapes that make up most of any source are decided here; the others cost a further jump.
 [[gnu::always_inline]] inline bool Lexer::scan_token_fast(Token& token, size_t start,
                                                           TokenFlags flags) {
-  const auto accept = [&](uint32_t word, size_t end) {
-    pos = static_cast<uint32_t>(end);
-    token = {word | flags, {static_cast<uint32_t>(start), pos}};
-    return true;
-  };
-  const auto accept_operator = [&] {
-    const TokenKind kind = scan_operator(source, start);
-    return accept(word_of(kind), start + token_kind_text(kind).size());
-  };
-
   const uint8_t first = source[start];
   const FirstByteClass first_class = kFirstByteClass[first];
-  if (first_class == FirstByteClass::Single) return accept(kOneByteWords[first], start + 1);
-  if (first_class == FirstByteClass::Name) {
-    const size_t end = skip_ascii_name(source, start);
-    if (needs_full_name_scan(source[end])) return false;
-    return accept(keyword_lookup_padded(source.data() + start, end - start), end);
+  if (first_class == FirstByteClass::Single) {
+    return accept(token, kOneByteWords[first] | flags, start, start + 1);
   }
+  if (first_class != FirstByteClass::Name) return scan_token_fast_by_class(token, start, flags);
+  const size_t end = skip_ascii_name(source, start);
+  if (needs_full_name_scan(source[end])) return false;
+  return accept(token, keyword_lookup_padded(source.data() + start, end - start) | flags, start, end);
+}
 
+[[gnu::noinline]] bool Lexer::scan_token_fast_by_class(Token& token, size_t start,
+                                                       TokenFlags flags) {
+  const uint8_t first = source[start];
   const uint8_t second = source[start + 1];
-  switch (first_class) {
+  switch (kFirstByteClass[first]) {
     case FirstByteClass::Dot:
       if (second == '.' || ast::is_decimal_digit(second)) return false;
-      return accept(word_of(TokenKind::Dot), start + 1);
-    case FirstByteClass::Operator:
-      if (second == ' ') return accept(kOneByteWords[first], start + 1);
-      return !source.has_at(start, "<!--") && accept_operator();
+      return accept(token, word_of(TokenKind::Dot) | flags, start, start + 1);
     case FirstByteClass::Digit: {
       const size_t end = first == '0' ? start + 1 : skip_decimal_digits(source, start);
       const uint8_t next = source[end];
       if (ast::is_ascii_identifier_part(next) || next == '.' || needs_full_name_scan(next)) {
         return false;
       }
-      return accept(word_of(TokenKind::Decimal), end);
+      return accept(token, word_of(TokenKind::Decimal) | flags, start, end);
     }
     case FirstByteClass::Quote: {
       const size_t stop = find_string_stop(source, start + 1, first);
-      return source[stop] == first && accept(word_of(TokenKind::Str), stop + 1);
+      return source[stop] == first && accept(token, word_of(TokenKind::Str) | flags, start, stop + 1);
     }
+    case FirstByteClass::Operator:
+      if (second == ' ') return accept(token, kOneByteWords[first] | flags, start, start + 1);
+      if (source.has_at(start, "<!--")) return false;
+      break;
     case FirstByteClass::Slash:
-      return is_comment_start(source, start) ? skip_comments_fast(token, start, flags)
-                                             : accept_operator();
+      if (is_comment_start(source, start)) return skip_comments_fast(token, start, flags);
+      break;
     default: return false;
   }
+  const TokenKind kind = scan_operator(source, start);
+  return accept(token, word_of(kind) | flags, start, start + token_kind_text(kind).size());
 }
 
 bool Lexer::next_token(Token& token) {

@@ -24,18 +24,13 @@ LexErrorCode Lexer::scan_jsx_tag_token_full(Token& token) {
 bool Lexer::scan_jsx_tag_token_fast(Token& token) {
   TokenFlags flags = 0;
   const size_t start = skip_plain_blanks(source, pos, flags);
-  const auto accept = [&](uint32_t word, size_t end) {
-    pending_flags_ = flags;
-    return !failed(make_token(token, word, start, end));
-  };
-
   const uint8_t first = source[start];
   const uint8_t second = source[start + 1];
   switch (first) {
     case '"':
     case '\'': {
       const size_t closing = find_closing_quote(source, start);
-      return closing < source.size() && accept(word_of(TokenKind::Str), closing + 1);
+      return closing < source.size() && accept(token, word_of(TokenKind::Str) | flags, start, closing + 1);
     }
     case '/':
       if (second == '*' || second == '/' || second == '=') return false;
@@ -49,10 +44,10 @@ bool Lexer::scan_jsx_tag_token_fast(Token& token) {
       if (kFirstByteClass[first] != FirstByteClass::Name) return false;
       const size_t end =
           source.skip(start, [](ast::ByteBlock b) { return ascii_name_bytes(b) | (b == '-'); });
-      return !needs_full_name_scan(source[end]) && accept(word_of(TokenKind::JsxName), end);
+      return !needs_full_name_scan(source[end]) && accept(token, word_of(TokenKind::JsxName) | flags, start, end);
     }
   }
-  return accept(kOneByteWords[first], start + 1);
+  return accept(token, kOneByteWords[first] | flags, start, start + 1);
 }
 
 LexErrorCode Lexer::scan_jsx_token(Token& token) {

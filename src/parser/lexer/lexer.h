@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <utility>
 
 #include "allocator/arena_vec.h"
 #include "ast/comment.h"
@@ -99,11 +100,16 @@ class Lexer {
   // No token has this word, although TemplateMiddle has it as its kind.
   static constexpr uint32_t kNoPreviousToken = 10;
 
-  // Completes a token that runs from `start` to `end`.
-  LexErrorCode make_token(Token& token, uint32_t word, size_t start, size_t end) {
+  // Completes a token that runs from `start` to `end`, as a fast scanner's answer.
+  bool accept(Token& token, uint64_t word, size_t start, size_t end) {
     pos = static_cast<uint32_t>(end);
-    token = {word | pending_flags_, {static_cast<uint32_t>(start), pos}};
-    pending_flags_ = 0;
+    token = {word, {static_cast<uint32_t>(start), pos}};
+    return true;
+  }
+
+  // The same as a full scanner's answer, with the flags gathered on the way.
+  LexErrorCode make_token(Token& token, uint32_t word, size_t start, size_t end) {
+    accept(token, word | std::exchange(pending_flags_, 0), start, end);
     return LexErrorCode::None;
   }
 
@@ -124,6 +130,7 @@ class Lexer {
 
   // fast_step.cpp
   bool scan_token_fast(Token& token, size_t start, TokenFlags flags);
+  bool scan_token_fast_by_class(Token& token, size_t start, TokenFlags flags);
   bool skip_comments_fast(Token& token, size_t start, TokenFlags flags);
 
   // trivia.cpp
