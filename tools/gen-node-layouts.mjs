@@ -16,7 +16,7 @@ const camelCase = (name) => name.replace(/_(.)/g, (_, letter) => letter.toUpperC
 
 const enums = readRows('src/ast/payload_enums.def', 'ZARN_PAYLOAD_ENUM').map(([name, body]) => {
   const texts = [...body.matchAll(/VALUE\(\w+, "(.*?)"\)/g)];
-  return `  ${name}: [${texts.map(([, text]) => `'${text.replace('\\?', '?')}'`).join(', ')}],`;
+  return `  ${name}: [${texts.map(([, text]) => `'${text}'`).join(', ')}],`;
 });
 
 const kinds = readRows('src/ast/nodes.def', 'ZARN_NODE').map(([kind, body]) => {

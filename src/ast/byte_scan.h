@@ -68,7 +68,8 @@ inline bool is_ascii(std::string_view text) { return find_non_ascii(text) == tex
 // The offset of the first LF, CR, U+2028 or U+2029 at or after `from`, or the size of the text.
 inline size_t find_line_terminator(std::string_view text, size_t from) {
   for (;; ++from) {
-    from = find_byte(text, from, [](ByteBlock b) { return (b == '\n') | (b == '\r') | (b == 0xE2); });
+    from =
+        find_byte(text, from, [](ByteBlock b) { return (b == '\n') | (b == '\r') | (b == 0xE2); });
     if (from == text.size() || text[from] != '\xE2') return from;
     const std::string_view rest = text.substr(from);
     if (rest.starts_with("\u2028") || rest.starts_with("\u2029")) return from;

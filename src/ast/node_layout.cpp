@@ -48,7 +48,8 @@ std::span<const FieldLayout> node_layout(NodeKind kind) {
 std::span<const std::string_view> enum_texts(FieldType type) {
   switch (type) {
 #define ZARN_PAYLOAD_ENUM(Name, values) \
-  case FieldType::Name: return k##Name##Texts;
+  case FieldType::Name:                 \
+    return k##Name##Texts;
 #include "ast/payload_enums.def"
 #undef ZARN_PAYLOAD_ENUM
     default: return {};

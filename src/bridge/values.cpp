@@ -14,8 +14,8 @@ namespace {
 // Like check(), with a reason that names the type of the value that could not be converted.
 void check_conversion(napi_status status, napi_env env, napi_value value, const char* wanted) {
   if (status == napi_ok) return;
-  static constexpr const char* kTypeNames[] = {"undefined", "null",   "boolean",  "number",
-                                               "string",    "symbol", "object",   "function",
+  static constexpr const char* kTypeNames[] = {"undefined", "null",   "boolean", "number",
+                                               "string",    "symbol", "object",  "function",
                                                "external",  "bigint"};
   napi_valuetype type;
   const bool known = napi_typeof(env, value, &type) == napi_ok && type < std::size(kTypeNames);

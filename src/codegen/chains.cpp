@@ -53,7 +53,8 @@ bool Printer::is_computed_member(NodeId node) const {
       const bool parenthesized = link.level >= Level::Member || (link.flags & kInNewCallee);
       push_chain_frame(link.node, parenthesized);
       if (parenthesized) return Operand{chain, Level::Lowest, 0};
-      return Operand{chain, link.level, static_cast<ExpressionFlags>(link.flags & kAngleOrSignFollows)};
+      return Operand{chain, link.level,
+                     static_cast<ExpressionFlags>(link.flags & kAngleOrSignFollows)};
     }
     default: return std::nullopt;
   }

@@ -40,7 +40,9 @@ constexpr Level level_of(LogicalOperator op) {
                                      : Level::Coalesce;
 }
 
-constexpr Level tighter_than(Level level) { return static_cast<Level>(static_cast<int>(level) + 1); }
+constexpr Level tighter_than(Level level) {
+  return static_cast<Level>(static_cast<int>(level) + 1);
+}
 
 constexpr ExpressionFlags flags_before(BinaryOperator op) {
   using enum BinaryOperator;

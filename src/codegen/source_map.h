@@ -56,7 +56,8 @@ class SourceMapBuilder {
  public:
   explicit SourceMapBuilder(std::string_view source);
 
-  // What is written next comes from the byte `source_position`; `name` is empty or outlives the map.
+  // What is written next comes from the byte `source_position`; `name` is empty or outlives the
+  // map.
   void add_mapping(uint32_t source_position, std::string_view name, std::string_view out);
 
   SourceMap finish(std::string_view out, std::string source_name) &&;

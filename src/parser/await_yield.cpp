@@ -31,8 +31,8 @@ NodeId Parser::parse_await_expression(uint32_t start) {
 // Whether the current token, which follows 'await', could also follow an identifier.
 bool Parser::await_is_ambiguous() const {
   using enum TokenKind;
-  if (token.has(kLineBreakBefore) || token.is(NoSubstitutionTemplate, TemplateHead, LParen, LBracket,
-                                              Lt, Slash, SlashEq, Bang, Plus, Minus)) {
+  if (token.has(kLineBreakBefore) || token.is(NoSubstitutionTemplate, TemplateHead, LParen,
+                                              LBracket, Lt, Slash, SlashEq, Bang, Plus, Minus)) {
     return true;
   }
   if (token.has(kHasEscape)) return false;

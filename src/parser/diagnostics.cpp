@@ -108,9 +108,8 @@ void Parser::report_pending_context_error() {
 }
 
 bool Parser::only_context_diagnostics_since(size_t count) const {
-  return std::all_of(diagnostics.begin() + count, diagnostics.end(), [](const auto& entry) {
-    return entry.kind == ParseDiagnosticKind::Context;
-  });
+  return std::all_of(diagnostics.begin() + count, diagnostics.end(),
+                     [](const auto& entry) { return entry.kind == ParseDiagnosticKind::Context; });
 }
 
 void Parser::check_identifier_token(const Token& name, IdentifierUse use) {

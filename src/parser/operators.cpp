@@ -17,9 +17,9 @@ constexpr auto kPrecedenceCaps = [] {
   using enum NodeKind;
   std::array<uint8_t, kNodeKindCount> caps;
   caps.fill(kNoCap);
-  for (const NodeKind kind : {BinaryExpression, LogicalExpression, UnaryExpression, UpdateExpression,
-                              AwaitExpression, TsAsExpression, TsSatisfiesExpression,
-                              TsTypeAssertion}) {
+  for (const NodeKind kind :
+       {BinaryExpression, LogicalExpression, UnaryExpression, UpdateExpression, AwaitExpression,
+        TsAsExpression, TsSatisfiesExpression, TsTypeAssertion}) {
     caps[static_cast<size_t>(kind)] = kUnaryPrecedence;
   }
   for (const NodeKind kind : {ConditionalExpression, AssignmentExpression, ArrowFunctionExpression,
@@ -113,9 +113,10 @@ NodeId Parser::parse_logical_rhs(NodeId left) {
 
 NodeId Parser::parse_assignment_rhs(NodeId left) {
   const AssignmentOperator op = assignment_operator_of(token);
-  const NodeId target = op == AssignmentOperator::Assign
-                            ? expression_to_assignment_target(left)
-                            : check_simple_assignment_target(left, Message::InvalidAssignmentTarget);
+  const NodeId target =
+      op == AssignmentOperator::Assign
+          ? expression_to_assignment_target(left)
+          : check_simple_assignment_target(left, Message::InvalidAssignmentTarget);
   if (!target || !bump_unchecked()) return kFailed;
   // A parameter's default value is not itself in the parameter list.
   const ScopedValue scope(context, context.without(kInParameterList));

@@ -135,7 +135,8 @@ void Parser::settle_module() {
 ParseResult Parser::finish_program(StatementListResult list) && {
   if (ast.source_type == SourceType::Module) {
     report_pending_context_error();
-    for (const Span comment : lexer.legacy_comments) report(Message::LegacyCommentInModule, comment);
+    for (const Span comment : lexer.legacy_comments)
+      report(Message::LegacyCommentInModule, comment);
   }
   if (!list.ok && diagnostics.empty()) report(Message::InvalidStatement, token.span);
   std::vector<Diagnostic> sorted;

@@ -25,7 +25,8 @@ bool is_comment_start(const ast::SourceText& source, size_t at) {
   if (first_class != FirstByteClass::Name) return scan_token_fast_by_class(token, start, flags);
   const size_t end = skip_ascii_name(source, start);
   if (needs_full_name_scan(source[end])) return false;
-  return accept(token, keyword_lookup_padded(source.data() + start, end - start) | flags, start, end);
+  return accept(token, keyword_lookup_padded(source.data() + start, end - start) | flags, start,
+                end);
 }
 
 [[gnu::noinline]] bool Lexer::scan_token_fast_by_class(Token& token, size_t start,
@@ -46,7 +47,8 @@ bool is_comment_start(const ast::SourceText& source, size_t at) {
     }
     case FirstByteClass::Quote: {
       const size_t stop = find_string_stop(source, start + 1, first);
-      return source[stop] == first && accept(token, word_of(TokenKind::Str) | flags, start, stop + 1);
+      return source[stop] == first &&
+             accept(token, word_of(TokenKind::Str) | flags, start, stop + 1);
     }
     case FirstByteClass::Operator:
       if (second == ' ') return accept(token, kOneByteWords[first] | flags, start, start + 1);
@@ -64,7 +66,8 @@ bool is_comment_start(const ast::SourceText& source, size_t at) {
 bool Lexer::next_token(Token& token) {
   const size_t at = pos;
   const uint8_t byte = source[at];
-  if (byte == '\n') return scan_token_fast(token, skip_indentation(source, at + 1), kLineBreakBefore);
+  if (byte == '\n')
+    return scan_token_fast(token, skip_indentation(source, at + 1), kLineBreakBefore);
   if (byte == ' ') return scan_token_fast(token, at + 1, 0);
   return scan_token_fast(token, at, 0);
 }

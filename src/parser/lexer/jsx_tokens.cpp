@@ -7,7 +7,8 @@ namespace zarn::parser {
 namespace {
 
 size_t find_closing_quote(const ast::SourceText& source, size_t opening) {
-  return source.find(opening + 1, [quote = source[opening]](ast::ByteBlock b) { return b == quote; });
+  return source.find(opening + 1,
+                     [quote = source[opening]](ast::ByteBlock b) { return b == quote; });
 }
 
 }  // namespace
@@ -30,7 +31,8 @@ bool Lexer::scan_jsx_tag_token_fast(Token& token) {
     case '"':
     case '\'': {
       const size_t closing = find_closing_quote(source, start);
-      return closing < source.size() && accept(token, word_of(TokenKind::Str) | flags, start, closing + 1);
+      return closing < source.size() &&
+             accept(token, word_of(TokenKind::Str) | flags, start, closing + 1);
     }
     case '/':
       if (second == '*' || second == '/' || second == '=') return false;
@@ -44,7 +46,8 @@ bool Lexer::scan_jsx_tag_token_fast(Token& token) {
       if (kFirstByteClass[first] != FirstByteClass::Name) return false;
       const size_t end =
           source.skip(start, [](ast::ByteBlock b) { return ascii_name_bytes(b) | (b == '-'); });
-      return !needs_full_name_scan(source[end]) && accept(token, word_of(TokenKind::JsxName) | flags, start, end);
+      return !needs_full_name_scan(source[end]) &&
+             accept(token, word_of(TokenKind::JsxName) | flags, start, end);
     }
   }
   return accept(token, kOneByteWords[first] | flags, start, start + 1);

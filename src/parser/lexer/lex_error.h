@@ -6,11 +6,11 @@
 
 namespace zarn::parser {
 
-enum class [[nodiscard]] LexErrorCode : uint8_t {
+enum class [[nodiscard]] LexErrorCode : uint8_t{
 #define ZARN_LEX_ERROR(Code, message, help) Code,
 #include "parser/lexer/lex_errors.def"
 #undef ZARN_LEX_ERROR
-  None = 255,
+    None = 255,
 };
 
 constexpr bool failed(LexErrorCode code) { return code != LexErrorCode::None; }

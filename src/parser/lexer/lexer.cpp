@@ -45,7 +45,8 @@ LexErrorCode Lexer::scan_token(Token& token) {
     case FirstByteClass::Name: {
       const size_t end = skip_ascii_name(source, start);
       if (needs_full_name_scan(source[end])) break;
-      return make_token(token, keyword_lookup_padded(source.data() + start, end - start), start, end);
+      return make_token(token, keyword_lookup_padded(source.data() + start, end - start), start,
+                        end);
     }
     case FirstByteClass::Single: return make_token(token, kOneByteWords[first], start, start + 1);
     case FirstByteClass::Digit: return scan_numeric_literal(token);

@@ -64,8 +64,13 @@ class Lexer {
   LexErrorCode rescan_template_continuation(Token& token);
 
   Snapshot snapshot() const {
-    return {pos,           prev_token_word_, prev_token_end,           pending_flags_,
-            comments.size(), legacy_comments.size(), first_unattached_comment_};
+    return {pos,
+            prev_token_word_,
+            prev_token_end,
+            pending_flags_,
+            comments.size(),
+            legacy_comments.size(),
+            first_unattached_comment_};
   }
 
   void restore(const Snapshot& saved) {

@@ -40,7 +40,8 @@ LexErrorCode Lexer::scan_escape_sequence(EscapeMode mode) {
   } else if (letter == '\r' && source[end] == '\n') {
     ++end;
   } else if (mode == EscapeMode::Template && ast::is_decimal_digit(letter)) {
-    if (letter != '0' || ast::is_decimal_digit(source[end])) return LexErrorCode::InvalidOctalEscape;
+    if (letter != '0' || ast::is_decimal_digit(source[end]))
+      return LexErrorCode::InvalidOctalEscape;
   }
   pos = static_cast<uint32_t>(end);
   return LexErrorCode::None;
@@ -52,12 +53,12 @@ LexErrorCode Lexer::scan_template_chunk(Token& token, uint32_t start, TokenKind 
                                         TokenKind at_substitution) {
   pos = start + 1;
   for (;;) {
-    pos = static_cast<uint32_t>(source.find(pos, [](ast::ByteBlock b) {
-      return (b == '`') | (b == '$') | (b == '\\') | (b == '\r');
-    }));
+    pos = static_cast<uint32_t>(source.find(
+        pos, [](ast::ByteBlock b) { return (b == '`') | (b == '$') | (b == '\\') | (b == '\r'); }));
     if (pos == source.size()) return LexErrorCode::UnterminatedTemplate;
     if (source[pos] == '`') return make_token(token, word_of(at_backquote), start, pos + 1);
-    if (source.has_at(pos, "${")) return make_token(token, word_of(at_substitution), start, pos + 2);
+    if (source.has_at(pos, "${"))
+      return make_token(token, word_of(at_substitution), start, pos + 2);
 
     if (source[pos] == '\\') {
       if (failed(scan_escape_sequence(EscapeMode::Template))) pending_flags_ |= kInvalidEscape;

@@ -1,0 +1,91 @@
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <initializer_list>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "support/parsed.h"
+
+namespace zarn::testing {
+
+struct Case {
+  std::string_view input;
+  std::string_view expected;
+};
+
+// Expects `run(input)` to give the expected text for each row.
+inline void expect_cases(auto run, std::initializer_list<Case> cases) {
+  for (const auto& [input, expected] : cases) EXPECT_EQ(run(input), expected) << "input: " << input;
+}
+
+// Rows of source and tree; the sources have no diagnostics.
+inline void expect_trees(parser::ParseFlags flags, DumpOptions options,
+                         std::initializer_list<Case> cases) {
+  expect_cases(
+      [&](std::string_view source) {
+        const Parsed parsed(source, flags);
+        return parsed.problems() + parsed.tree(options);
+      },
+      cases);
+}
+
+// Rows of source and diagnostics, with a last line "stop" where no statement is left.
+inline void expect_problems(parser::ParseFlags flags, std::initializer_list<Case> cases) {
+  expect_cases(
+      [&](std::string_view source) {
+        const Parsed parsed(source, flags);
+        return parsed.problems() + (parsed.tree().empty() ? "\nstop" : "");
+      },
+      cases);
+}
+
+// The text of the exception that `run` throws.
+template <typename Exception>
+std::string thrown_text(auto run) {
+  try {
+    run();
+  } catch (const Exception& error) {
+    return error.what();
+  }
+  return "nothing was thrown";
+}
+
+// For death tests: what `run` throws ends the process, as it would without the bridge's handler.
+inline void without_handler(auto run) noexcept { run(); }
+
+// What a script prints when Node.js runs it in the repository. The script holds no single quote.
+inline std::istringstream node_output(const std::string& script) {
+  const std::string command = "cd '" ZARN_ROOT "' && node --input-type=module -e '" + script + "'";
+  const std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen(command.c_str(), "r"), pclose);
+  std::string output;
+  char block[4096];
+  while (const size_t size = std::fread(block, 1, sizeof block, pipe.get()))
+    output.append(block, size);
+  return std::istringstream(output);
+}
+
+struct SourceFile {
+  std::string text;
+  bool is_module;
+};
+
+// The files of one folder of test262-parser-tests.
+inline std::vector<SourceFile> conformance_files(const std::string& folder) {
+  std::vector<SourceFile> files;
+  for (const auto& entry : std::filesystem::directory_iterator(
+           ZARN_ROOT "/node_modules/test262-parser-tests/" + folder)) {
+    std::ostringstream text;
+    text << std::ifstream(entry.path()).rdbuf();
+    files.push_back({text.str(), entry.path().string().ends_with(".module.js")});
+  }
+  return files;
+}
+
+}  // namespace zarn::testing

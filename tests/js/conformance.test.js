@@ -1,0 +1,37 @@
+// The parser against test262-parser-tests.
+'use strict';
+
+const assert = require('node:assert/strict');
+const { test } = require('node:test');
+const { parse, conformanceFiles } = require('./helpers');
+
+/** The files of a folder, sorted by what the parser makes of them. */
+function classify(folder, t) {
+  const outcomes = { accepted: [], rejected: [], unsupported: [] };
+  for (const file of conformanceFiles(folder)) {
+    const { diagnostics } = parse(file.source, { sourceType: file.sourceType });
+    const unsupported = diagnostics.some(({ message }) => message.endsWith('not supported yet'));
+    outcomes[unsupported ? 'unsupported' : diagnostics.length > 0 ? 'rejected' : 'accepted'].push(file);
+  }
+  const counts = Object.entries(outcomes).map(([outcome, files]) => `${files.length} ${outcome}`);
+  t.diagnostic(`${folder}/: ${counts.join(', ')}`);
+  return outcomes;
+}
+
+test('valid programs are accepted, unless they need grammar that is not built', (t) => {
+  const { accepted, rejected } = classify('pass', t);
+  assert.deepEqual(rejected, []);
+  assert.ok(accepted.length >= 769);
+});
+
+test('invalid programs are rejected, unless the error is not the parser’s to find', (t) => {
+  const excuses = [
+    /['"]use strict['"]/, // Strict-mode rules, for the semantic pass.
+    /default: default:/, // Likewise.
+    /^\/.*\/u;?$/, // The grammar of a pattern, for the regular-expression validator.
+    /\\[89]|[\u2028\u2029]/, // In a string; valid since the suite was written.
+  ];
+  const isExcused = ({ source, sourceType }) =>
+    excuses.some((excuse) => excuse.test(source)) || (sourceType === 'module' && /\\1|^01/.test(source));
+  assert.deepEqual(classify('fail', t).accepted.filter((file) => !isExcused(file)), []);
+});

@@ -1,0 +1,113 @@
+// Whatever JavaScript passes, the process goes on.
+'use strict';
+
+const assert = require('node:assert/strict');
+const { constants } = require('node:buffer');
+const { execFileSync } = require('node:child_process');
+const { once } = require('node:events');
+const { test } = require('node:test');
+const { Worker } = require('node:worker_threads');
+const { zarn, parse, transform } = require('./helpers');
+
+const HELPERS = JSON.stringify(require.resolve('./helpers'));
+const a = Buffer.from('a');
+const ENTRY_POINTS = [
+  { call: zarn.parseSync, options: 0, badOptions: 0x601 },
+  { call: zarn.transformSync, options: Buffer.alloc(0), badOptions: Buffer.alloc(16) },
+];
+
+for (const { call, options, badOptions } of ENTRY_POINTS) {
+  test(`${call.name} refuses bad arguments`, () => {
+    const notUtf8 = ['InvalidArg', 'source is not valid UTF-8'];
+    const wrongLength = ['InvalidArg', '`utf16Length` does not match the source'];
+    const cases = [
+      [[], 'InvalidArg', ''],
+      [['a', 1, options], 'InvalidArg', ''],
+      [[new ArrayBuffer(1), 1, options], 'InvalidArg', ''],
+      [[a, '1', options], 'NumberExpected', /string/],
+      [[a, 1n, options], 'NumberExpected', /bigint/],
+      [[a, 1], ...(options === 0 ? ['NumberExpected', /undefined/] : ['InvalidArg', ''])],
+      [[a, 1, badOptions], 'InvalidArg', 'invalid bridge value for `options`'],
+      [[Buffer.from([0x22, 0xed, 0xa0, 0x80, 0x22]), 3, options], ...notUtf8],
+      [[Buffer.from([0x2f, 0x2f, 0xf0]), 3, options], ...notUtf8],
+      [[Buffer.from('é'), 2, options], ...wrongLength],
+      [[a, -1, options], ...wrongLength],
+    ];
+    if (constants.MAX_LENGTH >= 2 ** 32) {
+      // Never written to, so it takes no memory.
+      const huge = Buffer.allocUnsafeSlow(2 ** 32);
+      cases.push([[huge, 0, options], 'InvalidArg', 'source is longer than 4294967295 bytes']);
+    }
+    for (const [args, code, message] of cases) {
+      assert.throws(() => call(...args), { name: 'Error', code, message });
+    }
+  });
+
+  test(`${call.name} reads a detached Buffer as empty`, () => {
+    const detached = Buffer.alloc(8);
+    structuredClone(detached.buffer, { transfer: [detached.buffer] });
+    assert.deepEqual(call(detached, 0, options), call(Buffer.alloc(0), 0, options));
+  });
+}
+
+/** Runs in the main thread and in Workers, so it takes all it needs as its argument. */
+function outcomes({ transform }) {
+  const outcome = (source) => {
+    const { code, diagnostics } = transform(source, { sourceMap: true, codegen: { minify: true } });
+    return diagnostics[0]?.message ?? code === `${source};`;
+  };
+  const nested = (open, close, levels) => `${open.repeat(levels)}a${close.repeat(levels)}`;
+  return [
+    outcome(nested('(', ')', 1000)),
+    outcome(nested('(', ')', 100_000)),
+    outcome(nested('{', '}', 100_000)),
+    outcome(nested('a=', '', 100_000)),
+    outcome(nested('', '+a', 1_000_000)),
+    outcome(nested('', '.a()', 1_000_000)),
+  ];
+}
+
+const TOO_DEEP = 'Maximum nesting depth exceeded';
+const EXPECTED_OUTCOMES = [true, TOO_DEEP, TOO_DEEP, TOO_DEEP, true, true];
+
+async function inWorker(body, options) {
+  const code = `require('node:worker_threads').parentPort.postMessage((${body})(require(${HELPERS})))`;
+  const [result] = await once(new Worker(code, { eval: true, ...options }), 'message');
+  return result;
+}
+
+test('deep nesting is a diagnostic and long chains are trees', async () => {
+  assert.deepEqual(outcomes({ transform }), EXPECTED_OUTCOMES);
+  assert.deepEqual(await inWorker(outcomes), EXPECTED_OUTCOMES);
+});
+
+test('a call from the bottom of a Worker’s stack does not overrun it', async () => {
+  const fromTheBottom = ({ parse }) => {
+    const source = `${'f('.repeat(3900)}${')'.repeat(3900)}`;
+    const descend = () => {
+      try {
+        return descend();
+      } catch {
+        return parse(source).diagnostics[0].message;
+      }
+    };
+    return descend();
+  };
+  assert.equal(await inWorker(fromTheBottom), TOO_DEEP);
+  assert.equal(await inWorker(fromTheBottom, { resourceLimits: { stackSizeMb: 0.5 } }), TOO_DEEP);
+});
+
+test('Workers can come and go in a process whose main thread never loads the addon', () => {
+  const worker = JSON.stringify(`require(${HELPERS}).transform('a + b')`);
+  execFileSync(process.execPath, [
+    '-e',
+    `const { Worker } = require('node:worker_threads');
+     const start = (left) => left && new Worker(${worker}, { eval: true }).on('exit', () => start(left - 1));
+     start(4);`,
+  ]);
+});
+
+test('many comments beside many parentheses do not stall their removal', () => {
+  const source = `a${'/**/'.repeat(200_000)}${'+(a)'.repeat(200_000)}`;
+  assert.equal(parse(source, { preserveParens: false }).header.commentCount, 200_000);
+});

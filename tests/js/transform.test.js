@@ -1,0 +1,93 @@
+'use strict';
+
+const assert = require('node:assert/strict');
+const { test } = require('node:test');
+const { SourceMapConsumer } = require('source-map-js');
+const { zarn, wire, transform, conformanceFiles } = require('./helpers');
+
+const rawTransform = (source, options) =>
+  zarn.transformSync(Buffer.from(source), source.length, wire.encodeTransformOptions(options));
+
+test('code alone comes back as a string', () => {
+  const name = 'a'.repeat(100);
+  assert.equal(rawTransform(''), '');
+  assert.equal(rawTransform('a+b'), 'a + b;\n');
+  assert.equal(rawTransform(`${name}='😀é'`), `${name} = "😀é";\n`);
+  assert.equal(
+    rawTransform('x = "é</script"', { codegen: { minify: true, asciiOnly: true, escapeScript: true } }),
+    'x="\\xE9<\\/script";',
+  );
+});
+
+test('an error stops the pipeline, also when a map was asked for', () => {
+  const result = rawTransform('é; return', { sourceMap: true });
+  assert.deepEqual([0, 4, 8].map((at) => result.readUInt32LE(at)), [0, 0xffffffff, 1]);
+  const { code, map, diagnostics } = wire.decodeTransformResult(result);
+  assert.deepEqual([code, map, diagnostics[0].start, diagnostics[0].end], ['', undefined, 3, 9]);
+});
+
+test('the file name chooses the source type and the language', () => {
+  assert.equal(rawTransform('return', { filename: 'a.cjs' }), 'return;\n');
+  assert.equal(rawTransform('await (a!)', { filename: 'a.ts' }), 'await(a!);\n');
+  assert.equal(rawTransform('await (a)', { filename: 'a.mjs' }), 'await (a);\n');
+});
+
+test('the map is compact JSON with sorted keys, behind the code', () => {
+  const source = 'a\t+ é //"\\/\b\f\x01\x1f\x7f\r\n';
+  const code = 'a + é;\n';
+  const json =
+    '{"mappings":"AAAA,IAAIA;","names":["é"],"sources":["input.js"],' +
+    '"sourcesContent":["a\\t+ é //\\"\\\\/\\b\\f\\u0001\\u001f\x7f\\r\\n"],"version":3}';
+  const header = Uint32Array.of(Buffer.byteLength(code), Buffer.byteLength(json), 0);
+  assert.deepEqual(
+    rawTransform(source, { sourceMap: true }),
+    Buffer.concat([Buffer.from(header.buffer), Buffer.from(code + json)]),
+  );
+  for (const filename of ['', 'dir/"é".js']) {
+    const { sources, mappings } = JSON.parse(transform('', { sourceMap: true, filename }).map);
+    assert.deepEqual([sources, mappings], [[filename], '']);
+  }
+});
+
+/** What a token is compared by: a literal's spelling may change, but not its sort. */
+function tokenAt(line, column) {
+  const rest = line.slice(column).trimStart();
+  if (/^['"`]/.test(rest)) return 'a string';
+  if (/^\.?\d/.test(rest)) return 'a number';
+  const [token] = /^#?(?:[\p{ID_Continue}$\u200c\u200d]|\\u\w{4}|\\u\{\w+\})+|^./u.exec(rest);
+  return token.replace(/\\u\{(\w+)\}|\\u(\w{4})/g, (_, a, b) => String.fromCodePoint(parseInt(a ?? b, 16)));
+}
+
+/** Checks every mapping of a transform and returns how many there were. */
+function checkMappings(source, options) {
+  const { code, map } = transform(source, { ...options, sourceMap: true });
+  if (map === undefined) return 0;
+  const [originalLines, generatedLines] = [source, code].map((text) => text.split(/\r\n|[\n\r\u2028\u2029]/));
+  let count = 0;
+  let previous;
+  new SourceMapConsumer(JSON.parse(map)).eachMapping((mapping) => {
+    const original = `${mapping.originalLine}:${mapping.originalColumn}`;
+    const continuesPrevious = mapping.generatedColumn === 0 && original === previous;
+    previous = original;
+    if (continuesPrevious) return;
+
+    const token = tokenAt(generatedLines[mapping.generatedLine - 1], mapping.generatedColumn);
+    const expected = tokenAt(originalLines[mapping.originalLine - 1], mapping.originalColumn);
+    // The parentheses around an assignment target are dropped, and some around `let` are added.
+    if (expected !== '(' && token !== '(') assert.equal(token, expected, `${original} of ${source}`);
+    if (mapping.name !== null) assert.equal(mapping.name, expected.replace('#', ''), source);
+    count++;
+  });
+  return count;
+}
+
+test('every mapping leads to the same token in the source', () => {
+  const unicode = '/*😀*/ é = "😀\u2028" + b;\r\nif (𐐀.c[d]) {\r  l: f(#p in e, "€", g++);\n}';
+  const files = [{ source: unicode, sourceType: 'script' }, ...conformanceFiles('pass')];
+  for (const codegen of [{}, { minify: true }, { asciiOnly: true }]) {
+    assert.ok(checkMappings(unicode, { codegen }) > 15);
+    let count = 0;
+    for (const { source, sourceType } of files) count += checkMappings(source, { parse: { sourceType }, codegen });
+    assert.ok(count > 2000, `only ${count} mappings`);
+  }
+});
