@@ -14,7 +14,6 @@ const KIND_NAMES = Object.freeze(Object.keys(LAYOUTS));
 const KIND_FIELDS = Object.values(LAYOUTS).map(Object.entries);
 
 const NONE = 0xffffffff;
-const HEADER_BYTES = 40;
 const PAYLOAD_BYTES = 16;
 const RECORD_INDEX_BYTE = 12;
 
@@ -146,8 +145,8 @@ class FlatAst {
 
   constructor(buffer, source) {
     const reader = new Reader(buffer, 0);
-    const [nodeCount, extraWords, storeBytes, sourceBytes, commentCount, , diagnosticCount, root, kind, asciiPrefix] =
-      reader.words(HEADER_BYTES / 4);
+    const [nodeCount, extraWords, storeBytes, sourceBytes, commentCount] = reader.words(5);
+    const [, diagnosticCount, root, kind, asciiPrefix] = reader.words(5);
     this.header = {
       nodeCount,
       extraWords,
@@ -161,7 +160,7 @@ class FlatAst {
       asciiPrefix,
     };
     this.#source = typeof source === 'string' ? Buffer.from(source) : source;
-    if (this.#source?.length !== sourceBytes) throw invalid('`source` is not the text that was parsed');
+    if (this.#source?.length !== sourceBytes) throw invalid('`source` is not the parsed text');
 
     this.spans = reader.words(2 * nodeCount);
     this.kinds = reader.bytes(nodeCount, 8);
@@ -202,8 +201,8 @@ class FlatAst {
   }
 
   comments() {
-    return Array.from({ length: this.header.commentCount }, (_, index) => {
-      const [start, end, byteStart, byteEnd] = this.#commentWords.subarray(4 * index, 4 * index + 4);
+    return Array.from({ length: this.header.commentCount }, (_, i) => {
+      const [start, end, byteStart, byteEnd] = this.#commentWords.subarray(4 * i, 4 * i + 4);
       return { start, end, byteStart, byteEnd, text: this.text(byteStart, byteEnd) };
     });
   }
@@ -214,8 +213,10 @@ class FlatAst {
       case 'OptionalNode':
         return optionalNode(bytes.readUInt32LE(at));
       case 'List':
-      case 'SparseList':
-        return Array.from(this.extra.subarray(bytes.readUInt32LE(at), bytes.readUInt32LE(at + 4)), optionalNode);
+      case 'SparseList': {
+        const ids = this.extra.subarray(bytes.readUInt32LE(at), bytes.readUInt32LE(at + 4));
+        return Array.from(ids, optionalNode);
+      }
       case 'Text':
       case 'RawText':
         return this.text(bytes.readUInt32LE(at), bytes.readUInt32LE(at + 4));

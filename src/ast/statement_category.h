@@ -34,6 +34,8 @@ enum class StatementCategory : uint8_t {
   TsExportAssignment,
   TsNamespaceExport,
 };
+static_assert(StatementCategory::Declaration == StatementCategory{19} &&
+              StatementCategory::TsNamespaceExport == StatementCategory{25});
 
 // None for every kind that is not a statement.
 constexpr StatementCategory statement_category(NodeKind kind) {

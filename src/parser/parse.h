@@ -27,13 +27,18 @@ struct ParseResult {
 };
 
 // How many statements and expressions may lie inside each other. A level costs the parser or the
-// printer at most about 350 bytes of stack, and 800 with sanitizers, so the deepest tree fits in
-// the 4 MiB of a Worker. Chains that are built in a loop (a + b + c, a.b.c, f()(), a, b) count as
-// one level however long they are; whatever walks the tree must follow them in a loop too.
+// printer up to about 470 bytes of stack, and 2100 with sanitizers, so in either build the deepest
+// tree fits in the 4 MiB of a Worker. Chains that are built in a loop (a + b + c, a.b.c, f()(),
+// a, b) count as one level however long they are; whatever walks the tree must follow them in a
+// loop too.
+#ifdef ZARN_SANITIZE
+inline constexpr uint32_t kMaxNestingDepth = 1500;
+#else
 inline constexpr uint32_t kMaxNestingDepth = 4000;
+#endif
 
 // `source` is valid UTF-8. Problems in it become diagnostics; only LimitError and std::bad_alloc
 // are thrown.
-ParseResult parse_program(allocator::Arena& arena, ast::SourceText source, ParseFlags flags);
+ParseResult parse_source(allocator::Arena& arena, ast::SourceText source, ParseFlags flags);
 
 }  // namespace zarn::parser

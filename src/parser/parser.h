@@ -326,6 +326,7 @@ struct Parser {
   NodeId parse_non_null_expression(NodeId expression);
   bool may_open_type_arguments() const;
 
+  allocator::Arena& arena;
   Lexer lexer;
   Token token;
   Context context;
@@ -371,6 +372,12 @@ class [[nodiscard]] Parser::NestingLevel {
  private:
   Parser& parser_;
 };
+
+// program.cpp
+
+// A parser serves one parse, on the thread that made it.
+Parser create_parser(allocator::Arena& arena, SourceText source, ParseFlags flags);
+ParseResult parse_program(Parser parser);
 
 // remove_parentheses.cpp
 

@@ -37,37 +37,51 @@ ParseResult finish_as_script(Parser&& parser, StatementListResult list) {
   return std::move(parser).finish_program(list);
 }
 
+// Nothing unless the source is a clean script.
+std::optional<ParseResult> reparse_as_script(const Parser& module) {
+  Parser script = create_parser(module.arena, module.lexer.source, module.flags);
+  const StatementListResult list = script.parse_as(SourceType::Script);
+  if (!list.ok || !script.only_context_diagnostics_since(0) ||
+      script.module_decision == ModuleDecision::IsModule) {
+    return std::nullopt;
+  }
+  return finish_as_script(std::move(script), list);
+}
+
 // The source is read as a module first. When that is clean and proves nothing, the tree is the one
 // a script would have, so whatever the grammar reads differently in a module must settle the
 // decision, report a syntax error or ask for the second reading.
-ParseResult parse_unambiguous(allocator::Arena& arena, SourceText source, ParseFlags flags) {
-  Parser module(arena, source, flags);
+ParseResult parse_unambiguous(Parser&& module) {
   const StatementListResult as_module = module.parse_as(SourceType::Module);
   if (module.module_decision != ModuleDecision::IsModule && !module.nesting_exceeded) {
     if (!module.needs_script_reparse && module.only_context_diagnostics_since(0)) {
       return finish_as_script(std::move(module), as_module);
     }
-    Parser script(arena, source, flags);
-    const StatementListResult as_script = script.parse_as(SourceType::Script);
-    if (as_script.ok && script.only_context_diagnostics_since(0) &&
-        script.module_decision != ModuleDecision::IsModule) {
-      return finish_as_script(std::move(script), as_script);
-    }
+    if (std::optional<ParseResult> script = reparse_as_script(module)) return std::move(*script);
   }
   return std::move(module).finish_program(as_module);
 }
 
 }  // namespace
 
-ParseResult parse_program(allocator::Arena& arena, SourceText source, ParseFlags flags) {
-  if (flags.source_type == SourceType::Unambiguous) return parse_unambiguous(arena, source, flags);
-  Parser parser(arena, source, flags);
-  const StatementListResult list = parser.parse_as(flags.source_type);
+ParseResult parse_source(allocator::Arena& arena, SourceText source, ParseFlags flags) {
+  return parse_program(create_parser(arena, source, flags));
+}
+
+Parser create_parser(allocator::Arena& arena, SourceText source, ParseFlags flags) {
+  return Parser(arena, source, flags);
+}
+
+ParseResult parse_program(Parser parser) {
+  const SourceType source_type = parser.flags.source_type;
+  if (source_type == SourceType::Unambiguous) return parse_unambiguous(std::move(parser));
+  const StatementListResult list = parser.parse_as(source_type);
   return std::move(parser).finish_program(list);
 }
 
 Parser::Parser(allocator::Arena& arena, SourceText source, ParseFlags flags)
-    : lexer(arena, source,
+    : arena(arena),
+      lexer(arena, source,
             {.legacy_comments_allowed = flags.source_type != SourceType::Module,
              .collect_comments = flags.collect_comments}),
       token(lexer.initial_token()),

@@ -10,7 +10,7 @@ void parse_sync(SourceArgument source, uint32_t options_word, const ResultAlloca
   const ParseOptions options = decode_parse_options(options_word);
   allocator::Arena arena;
   const ast::SourceText text = check_source(arena, source);
-  const auto [tree, diagnostics] = parser::parse_program(arena, text, parse_flags(options));
+  const auto [tree, diagnostics] = parser::parse_source(arena, text, parse_flags(options));
   const ast::Utf16OffsetTable offsets =
       ast::build_utf16_offset_table(text.view(), source.utf16_length);
   ast::write_flat_ast(tree, diagnostics, offsets,

@@ -23,7 +23,7 @@ bool has_error(std::span<const ast::Diagnostic> diagnostics) {
 
 TransformOutput transform(allocator::Arena& arena, ast::SourceText source,
                           const TransformOptions& options) {
-  auto [tree, diagnostics] = parser::parse_program(arena, source, parse_flags(options));
+  auto [tree, diagnostics] = parser::parse_source(arena, source, parse_flags(options));
   if (has_error(diagnostics)) return {TextBuffer(), std::move(diagnostics), std::nullopt};
 
   auto [code, source_map] = codegen::generate_code(tree.view(), codegen_options(options));

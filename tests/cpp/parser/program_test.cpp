@@ -164,8 +164,8 @@ TEST(Nesting, TheDeepestTreeFitsInTheStackOfAWorker) {
 }
 
 TEST(Nesting, ASmallStackIsNotOverrun) {
-  const std::string source = nested({"(", ")"}, 3900);
-  const Parsed deep(nested({"f(", ")"}, 3900));
+  const std::string source = nested({"f(", ")"}, parser::kMaxNestingDepth - 2);
+  const Parsed deep(source);
   run_with_stack(256 << 10, [&] {
     expect_too_deep(Parsed(source));
     EXPECT_EQ(thrown_text<LimitError>([&] { deep.print(); }), "Maximum nesting depth exceeded");

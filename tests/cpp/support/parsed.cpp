@@ -31,7 +31,7 @@ bool minifying_may_reshape(const Ast& ast) {
 }  // namespace
 
 Parsed::Parsed(std::string_view source, parser::ParseFlags flags)
-    : result_(parser::parse_program(arena_, SourceText(arena_, source), flags)) {
+    : result_(parser::parse_source(arena_, SourceText(arena_, source), flags)) {
   check_parse_result(result_);
 }
 
