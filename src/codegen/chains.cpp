@@ -4,13 +4,14 @@
 
 namespace zarn::codegen {
 
+// `operand` is a link of a chain.
 // Walks down to the head of the chain in a loop, so that a chain of any length costs no recursion.
 void Printer::print_chain(Operand operand) {
   const size_t base = chain_stack.size();
   while (const std::optional<Operand> inner = open_chain_link(operand)) operand = *inner;
 
   // `let [` would begin a declaration.
-  const bool guard_let = chain_stack.size() > base && is_identifier_named(operand.node, "let") &&
+  const bool guard_let = is_identifier_named(operand.node, "let") &&
                          is_computed_member(chain_stack.back().node) &&
                          (!options.minify || at(statement_start) || at(for_head_start));
   write_bytes_if(guard_let, "(");
