@@ -326,6 +326,40 @@ struct Parser {
   NodeId parse_non_null_expression(NodeId expression);
   bool may_open_type_arguments() const;
 
+  // for_statements.cpp
+
+  // functions.cpp
+
+  // parameters.cpp
+
+  // templates.cpp
+
+  // new_expressions.cpp
+
+  // meta_properties.cpp
+
+  // speculation.cpp
+
+  // object_literals.cpp
+
+  // array_literals.cpp
+
+  // property_keys.cpp
+
+  // cover_grammar.cpp
+
+  // arrow_parameters.cpp
+
+  // classes.cpp
+
+  // decorators.cpp
+
+  // class_members.cpp
+
+  // imports.cpp
+
+  // exports.cpp
+
   allocator::Arena& arena;
   Lexer lexer;
   Token token;
@@ -356,6 +390,12 @@ struct Parser {
   std::string byte_buffer;
   // The offset after the source's last '>'; no type arguments can begin beyond it.
   const size_t type_arguments_limit;
+
+  // State of the speculation machinery (speculation.cpp).
+
+  // State of the cover grammar (cover_grammar.cpp).
+
+  // State of classes, decorators and modules.
 };
 
 class [[nodiscard]] Parser::NestingLevel {

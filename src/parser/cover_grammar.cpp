@@ -1,0 +1,3 @@
+#include "parser/parser.h"
+
+namespace zarn::parser {}  // namespace zarn::parser
