@@ -63,6 +63,7 @@ void write_flat_ast(const Ast& ast, std::span<const Diagnostic> diagnostics,
                                    comment.start, comment.end});
   }
   write_diagnostics(diagnostics, writer, cursor);
+  if (!writer.is_full()) fatal("assertion failed: the flat AST fills its buffer");
 }
 
 }  // namespace zarn::ast

@@ -39,6 +39,9 @@ class WireWriter {
     for (size_t i = bytes.size(); i % multiple != 0; ++i) write_u8(0);
   }
 
+  // Whether every byte has been written, as a result that is not zero-filled requires.
+  bool is_full() const { return rest_.empty(); }
+
   // The next `size` bytes, for the caller to fill.
   std::byte* take(size_t size) {
     if (size > rest_.size()) fatal("assertion failed: bytes.len() >= buffer_size");

@@ -44,7 +44,9 @@ class ResultBuffer {
   ResultBuffer& operator=(const ResultBuffer&) = delete;
   ~ResultBuffer();
 
-  // Makes the Buffer, zero-filled, and returns its bytes. Called once.
+  // Makes the Buffer and returns its bytes, which are not initialised: every caller writes each
+  // of them, and a second pass over a result of many megabytes would cost as much as writing it.
+  // Called once.
   std::span<std::byte> create_result_buffer(size_t size);
 
   napi_value value() const;

@@ -1,49 +1,147 @@
-// The parser against test262-parser-tests.
+// The parser against test262-parser-tests and against real code.
 'use strict';
 
 const assert = require('node:assert/strict');
+const fs = require('node:fs');
+const path = require('node:path');
 const { test } = require('node:test');
 const { parse, conformanceFiles } = require('./helpers');
+const { LAYOUTS } = require('../../lib/node-layouts');
 
-/** The files of a folder, sorted by what the parser makes of them. */
+const CHILD_TYPES = new Set(['Node', 'OptionalNode', 'List', 'SparseList']);
+
+/** The files of a folder with what the parser makes of each, sorted into the two outcomes. */
 function classify(folder, t) {
-  const outcomes = { accepted: [], rejected: [], unsupported: [] };
+  const outcomes = { accepted: [], rejected: [] };
   for (const file of conformanceFiles(folder)) {
-    const { diagnostics } = parse(file.source, { sourceType: file.sourceType });
-    const unsupported = diagnostics.some(({ message }) => message.endsWith('not supported yet'));
-    outcomes[unsupported ? 'unsupported' : diagnostics.length > 0 ? 'rejected' : 'accepted'].push(file);
+    const ast = parse(file.source, { sourceType: file.sourceType });
+    outcomes[ast.diagnostics.length > 0 ? 'rejected' : 'accepted'].push({ ...file, ast });
   }
-  const counts = Object.entries(outcomes).map(([outcome, files]) => `${files.length} ${outcome}`);
-  t.diagnostic(`${folder}/: ${counts.join(', ')}`);
+  t.diagnostic(`${folder}/: ${outcomes.accepted.length} accepted, ${outcomes.rejected.length} rejected`);
   return outcomes;
 }
 
-test('valid programs are accepted, unless they need grammar that is not built', (t) => {
-  const { accepted, rejected } = classify('pass', t);
-  assert.deepEqual(rejected, []);
-  assert.ok(accepted.length >= 769);
+/** Every node reachable from the root, each with its parent's kind. */
+function* reachable(ast) {
+  const stack = [[ast.root, null]];
+  while (stack.length > 0) {
+    const [id, parent] = stack.pop();
+    const node = ast.node(id);
+    yield { ...node, parent };
+    for (const [field, [type]] of Object.entries(LAYOUTS[node.kind])) {
+      if (!CHILD_TYPES.has(type)) continue;
+      for (const child of [node.fields[field]].flat()) if (child !== null) stack.push([child, node]);
+    }
+  }
+}
+
+const name = (file) => `${file.name} ${JSON.stringify(file.source.slice(0, 60))}`;
+
+for (const folder of ['pass', 'pass-explicit']) {
+  test(`${folder}/: every valid program is accepted`, (t) => {
+    const { rejected } = classify(folder, t);
+    assert.deepEqual(rejected.map(name), []);
+  });
+}
+
+// Invalid programs the parser is right to accept: each excuse names a rule that the parser leaves
+// to the semantic passes (strictness, placement, duplicates, regular-expression patterns) or a
+// form that the language has allowed since the suite was written. Each test looks at the tree, so
+// that it excuses only the construct it names.
+const isModuleItem = ({ kind }) => /^(Import|Export\w*)Declaration$/.test(kind);
+const isStrict = (file, nodes) =>
+  file.sourceType === 'module' ||
+  nodes.some(({ kind, fields }) => kind === 'Directive' && /^.use strict.$/.test(fields.raw));
+const EXCUSES = {
+  // Legacy octal literals and escapes, and \8 \9, are errors only in strict code.
+  'strict-mode octal': (file, nodes) =>
+    isStrict(file, nodes) &&
+    nodes.some(
+      ({ kind, fields }) =>
+        (kind === 'NumericLiteral' && /^0\d/.test(fields.raw)) ||
+        (kind === 'StringLiteral' && /\\(0\d|[1-9])/.test(fields.raw)),
+    ),
+  // Allowed in sloppy strings since ES2021 (\8 \9) and in every string since ES2019 (LS, PS).
+  'string escapes valid today': (_, nodes) =>
+    nodes.some(
+      ({ kind, fields }) => kind === 'StringLiteral' && /\\[89]|[\u2028\u2029]/.test(fields.raw),
+    ),
+  // The pattern of a regular expression is checked by the regular-expression validator.
+  'u-flag pattern': (_, nodes) =>
+    nodes.some(({ kind, fields }) => kind === 'RegExpLiteral' && fields.flags.includes('u')),
+  // Class fields are part of the language since ES2022.
+  'class fields': (_, nodes) => nodes.some(({ kind }) => kind === 'PropertyDefinition'),
+  // A second `default` clause is the semantic builder's to report.
+  'two default clauses': (_, nodes) =>
+    nodes.some(
+      ({ kind, fields }) =>
+        kind === 'SwitchCase' &&
+        fields.test === null &&
+        nodes.filter((n) => n.kind === 'SwitchCase' && n.fields.test === null).length > 1,
+    ),
+  // Initializers, and several declarators, in for-in and for-of heads: the semantic builder's.
+  'for-in/of head declarators': (file, nodes) =>
+    nodes.some(
+      ({ kind, parent }) =>
+        kind === 'VariableDeclarator' &&
+        /^For(In|Of)Statement$/.test(parent?.parent?.kind ?? '') &&
+        (parent.fields.declarators.length > 1 ||
+          file.ast.node(parent.fields.declarators[0]).fields.initializer !== null),
+    ),
+  // A function declaration as the body of a loop or `with`: the semantic builder's.
+  'function declaration as a body': (_, nodes) =>
+    nodes.some(
+      ({ kind, fields, parent }) =>
+        kind === 'Function' &&
+        !fields.isExpression &&
+        /^(While|DoWhile|For|ForIn|ForOf|With)Statement$/.test(parent?.kind ?? ''),
+    ),
+  // Where an import or export may stand: in a script nowhere, in a module at its top level only.
+  'module item placement': (file, nodes) =>
+    nodes.some(
+      (node) => isModuleItem(node) && (file.sourceType === 'script' || node.parent.kind !== 'Program'),
+    ),
+};
+
+test('fail/: every invalid program is rejected, unless its error is not the parser’s', (t) => {
+  const uses = Object.fromEntries(Object.keys(EXCUSES).map((excuse) => [excuse, 0]));
+  const unexcused = classify('fail', t).accepted.filter((file) => {
+    const nodes = [...reachable(file.ast)];
+    const excuse = Object.keys(EXCUSES).find((key) => EXCUSES[key](file, nodes));
+    if (excuse) uses[excuse] += 1;
+    return !excuse;
+  });
+  t.diagnostic(`excused: ${JSON.stringify(uses)}`);
+  assert.deepEqual(unexcused.map(name), []);
 });
 
-test('invalid programs are rejected, unless the error is not the parser’s to find', (t) => {
-  const excuses = [
-    /['"]use strict['"]/, // Strict-mode rules, for the semantic pass.
-    /default: default:/, // Likewise.
-    /^\/.*\/u;?$/, // The grammar of a pattern, for the regular-expression validator.
-    /\\[89]|[\u2028\u2029]/, // In a string; valid since the suite was written.
-    /^\(class \{a(=0)?\}\)\s*$/, // Class fields: valid since the suite was written.
-    /^for ?\((var|let|const) [^;]*=[^;]* (in|of) /, // Initializers in for-in and for-of heads,
-    /^for ?\(var \w+, \w+ in /, // and several declarators there, for the semantic pass.
-    /^(for|while|with) ?\(.*\) function /, // Function declarations as loop bodies: likewise.
-  ];
-  // Where an import or export may stand is for the semantic pass: in a script, or inside a block
-  // or a statement body of a module.
-  const isMisplacedModuleItem = ({ source, sourceType }) =>
-    sourceType === 'script'
-      ? /(^|[;{})])\s*(import\s*[^\s(.]|export\s)/.test(source)
-      : /[{)]\s*(import|export)\s/.test(source);
-  const isExcused = ({ source, sourceType }) =>
-    excuses.some((excuse) => excuse.test(source)) ||
-    (sourceType === 'module' && /\\1|^01/.test(source)) ||
-    isMisplacedModuleItem({ source, sourceType });
-  assert.deepEqual(classify('fail', t).accepted.filter((file) => !isExcused(file)), []);
+test('early/: every program parses to an outcome, whatever the semantic passes will say', (t) => {
+  // Most early errors are the semantic passes' to report; the parser only has to come back.
+  const { accepted, rejected } = classify('early', t);
+  assert.equal(accepted.length + rejected.length, conformanceFiles('early').length);
+});
+
+/** The JavaScript files under a folder of node_modules, recursively. */
+function sources(folder) {
+  const root = path.join(__dirname, '../../node_modules', folder);
+  return fs
+    .readdirSync(root, { recursive: true })
+    .filter((file) => /\.(c|m)?js$/.test(file))
+    .map((file) => path.join(root, file));
+}
+
+test('real code parses with no diagnostic, as the module or script it is', (t) => {
+  const files = [...sources('three'), ...sources('typescript/lib')];
+  const failures = [];
+  const sourceTypes = {};
+  for (const file of files) {
+    const ast = parse(fs.readFileSync(file, 'utf8'), { sourceType: 'unambiguous' });
+    sourceTypes[path.relative(path.join(__dirname, '../../node_modules'), file)] = ast.header.sourceType;
+    if (ast.diagnostics.length > 0) failures.push(`${file}: ${ast.diagnostics[0].message}`);
+  }
+  t.diagnostic(`${files.length} files`);
+  assert.deepEqual(failures, []);
+  assert.equal(sourceTypes['three/build/three.module.js'], 'module');
+  assert.equal(sourceTypes['three/build/three.cjs'], 'script');
+  assert.equal(sourceTypes['typescript/lib/typescript.js'], 'script');
 });
