@@ -280,6 +280,16 @@ struct Printer {
   void write_number(std::string_view text);
   void print_bigint_literal(NodeId node);
 
+  // comments.cpp
+
+  // functions.cpp
+
+  // classes.cpp
+
+  // modules.cpp
+
+  // patterns.cpp
+
   TextBuffer out;
   const AstView ast;
   CodegenOptions options;

@@ -1,0 +1,3 @@
+#include "codegen/printer.h"
+
+namespace zarn::codegen {}  // namespace zarn::codegen
