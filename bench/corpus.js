@@ -3,7 +3,6 @@
 
 const fs = require('node:fs');
 const path = require('node:path');
-const acorn = require('acorn');
 const zarn = require('..');
 const wire = require('../lib/wire');
 
@@ -11,67 +10,28 @@ const DEFAULT_FILES = ['typescript/lib/typescript.js', 'three/build/three.module
   path.join(__dirname, '..', 'node_modules', file),
 );
 
-function zarnAccepts(text, sourceType) {
+/** The diagnostics of zarn's parse. */
+function zarnDiagnostics(text, sourceType) {
   const bytes = Buffer.from(text);
   const result = zarn.parseSync(bytes, text.length, wire.encodeParseOptions({ sourceType }));
-  return wire.decodeAst(result, bytes).diagnostics.length === 0;
+  return wire.decodeAst(result, bytes).diagnostics;
 }
 
-function isValidAlone(text) {
-  try {
-    acorn.parse(text, { ecmaVersion: 'latest', allowReturnOutsideFunction: true });
-    return true;
-  } catch {
-    return false;
-  }
-}
+const sourceTypeOf = (text) => (/^(import|export)\b/m.test(text) ? 'module' : 'commonjs');
 
 /**
- * The largest runs of statements in a file that zarn's grammar covers, each run in a block of its
- * own, with the comments and indentation it had.
- */
-function excerpt(text) {
-  const blocks = [];
-  const addStatements = (statements, start) => {
-    let run = '';
-    const endRun = () => {
-      if (run !== '' && isValidAlone(`{${run}\n}`)) blocks.push(`{${run}\n}\n`);
-      run = '';
-    };
-    for (const statement of statements) {
-      const piece = text.slice(start, statement.end);
-      start = statement.end;
-      if (zarnAccepts(piece, 'commonjs')) {
-        run += piece;
-      } else {
-        endRun();
-        visit(statement);
-      }
-    }
-    endRun();
-  };
-  const visit = (node) => {
-    if (node.type === 'BlockStatement') return addStatements(node.body, node.start + 1);
-    for (const child of Object.values(node).flat()) if (child?.type) visit(child);
-  };
-  visit(acorn.parse(text, { ecmaVersion: 'latest', sourceType: sourceTypeOf(text) }));
-  return blocks.join('');
-}
-
-const sourceTypeOf = (text) => (/^(import|export)\b/m.test(text) ? 'module' : 'script');
-
-/**
- * A parse that stops at its first error would be timed as very fast, so a file that zarn cannot
- * read whole is replaced, for every contender, by an excerpt that it can.
+ * A parse that stops at its first error would be timed as very fast, so a file that zarn does not
+ * read whole without a diagnostic is not timed at all.
  */
 function load(file) {
-  const name = path.basename(file);
-  const whole = fs.readFileSync(file, 'utf8');
-  const sourceType = sourceTypeOf(whole) === 'module' ? 'module' : 'commonjs';
-  if (zarnAccepts(whole, sourceType)) return { name, text: whole, sourceType };
-  const text = excerpt(whole);
-  const share = Math.round((100 * text.length) / whole.length);
-  return { name: `${name}, the ${share}% that zarn's grammar covers`, text, sourceType: 'commonjs' };
+  const text = fs.readFileSync(file, 'utf8');
+  const sourceType = sourceTypeOf(text);
+  const [first] = zarnDiagnostics(text, sourceType);
+  if (first) {
+    const line = text.slice(0, first.start).split('\n').length;
+    throw new Error(`${file}:${line}: zarn reports "${first.message}"; the benchmark times whole files`);
+  }
+  return { name: path.basename(file), text, sourceType };
 }
 
-module.exports = { DEFAULT_FILES, load, zarnAccepts };
+module.exports = { DEFAULT_FILES, load };

@@ -4,7 +4,6 @@
 // result is a Buffer, where the other parsers build objects.
 'use strict';
 
-const assert = require('node:assert');
 const babel = require('@babel/parser');
 const acorn = require('acorn');
 const esbuild = require('esbuild');
@@ -69,7 +68,6 @@ function transformers(text, sourceType, { minify = false, sourceMap = false }) {
 
 const files = process.argv.length > 2 ? process.argv.slice(2) : corpus.DEFAULT_FILES;
 for (const { name, text, sourceType } of files.map(corpus.load)) {
-  assert(corpus.zarnAccepts(text, sourceType));
   const megabytes = Buffer.byteLength(text) / 1e6;
   console.log(`${name} (${megabytes.toFixed(2)} MB)`);
   compare('parse', megabytes, parsers(text, sourceType));

@@ -7,8 +7,10 @@ namespace zarn::parser {
 // An 'await' in async code. At the top level of an undecided source it proves a module, unless the
 // same tokens could be a script that uses `await` as a name.
 NodeId Parser::parse_await_operator() {
-  const uint32_t start = token.span.start;
-  if (!bump_token()) return kFailed;
+  const Token await = token;
+  if (!bump_unchecked()) return kFailed;
+  if (await.has(kHasEscape)) report(Message::EscapedKeyword, await.span);
+  const uint32_t start = await.span.start;
   if (!context.has(kAwaitProvesModule)) return parse_await_expression(start);
 
   const bool ambiguous = await_is_ambiguous();
@@ -34,6 +36,11 @@ bool Parser::await_is_ambiguous() const {
   if (token.has(kLineBreakBefore) || token.is(NoSubstitutionTemplate, TemplateHead, LParen,
                                               LBracket, Lt, Slash, SlashEq, Bang, Plus, Minus)) {
     return true;
+  }
+  if (token.is(RegExp)) {
+    fatal(
+        "internal error: entered unreachable code: regular expressions are initially scanned as "
+        "'/' or '/='");
   }
   if (token.has(kHasEscape)) return false;
   return token.is(Instanceof, Of) || (token.is(In) && context.has(kAllowIn)) ||
@@ -67,7 +74,10 @@ NodeId Parser::parse_misplaced_await_or_yield(uint32_t min_precedence) {
     return parse_identifier_reference();
   }
 
-  if (is_await && !bump_token()) return kFailed;
+  if (is_await) {
+    if (!bump_unchecked()) return kFailed;
+    if (word.has(kHasEscape)) report(Message::EscapedKeyword, word.span);
+  }
   const NodeId expression =
       is_await ? parse_await_expression(word.span.start) : parse_yield_expression();
   if (expression && !context.has(kInTsModuleBlock)) {

@@ -19,7 +19,7 @@ NodeId Parser::parse_call_member_chain(NodeId operand) {
       in_chain = true;
       node = bump_unchecked() ? parse_optional_chain(node) : kFailed;
     } else if (token.is(NoSubstitutionTemplate, TemplateHead)) {
-      return fail_unsupported("Template literals");
+      node = parse_tagged_template(node, {}, in_chain);
     } else if (typescript && token.is(Bang) && !token.has(kLineBreakBefore)) {
       node = parse_non_null_expression(node);
     } else if (may_open_type_arguments()) {
@@ -42,7 +42,9 @@ NodeId Parser::parse_optional_chain(NodeId object) {
   using enum TokenKind;
   if (token.is(LParen)) return parse_call(object, true);
   if (token.is(LBracket)) return parse_computed_member(object, true);
-  if (token.is(NoSubstitutionTemplate, TemplateHead)) return fail_unsupported("Template literals");
+  if (token.is(NoSubstitutionTemplate, TemplateHead)) {
+    return parse_tagged_template(object, {}, true);
+  }
   if (may_open_type_arguments()) return fail_unsupported("Type arguments");
   return parse_named_member(object, true);
 }
@@ -99,11 +101,12 @@ std::optional<ExtraRange> Parser::parse_arguments() {
   return range;
 }
 
+// An argument or a parenthesized item, which may still become a parameter.
 NodeId Parser::parse_spread_or_assignment_expression() {
-  if (!token.is(TokenKind::Ellipsis)) return parse_assignment_expression();
+  if (!token.is(TokenKind::Ellipsis)) return parse_assignment_element();
   const uint32_t start = token.span.start;
   if (!bump_unchecked()) return kFailed;
-  const NodeId argument = parse_assignment_expression();
+  const NodeId argument = parse_assignment_element();
   return argument ? ast.push(span_from(start), payload::SpreadElement{argument}) : kFailed;
 }
 

@@ -57,6 +57,10 @@ class Context {
 
   constexpr Context() = default;
 
+  // The whole word, for the keys of the speculation memos.
+  constexpr uint32_t bits() const { return bits_; }
+  constexpr bool operator==(const Context&) const = default;
+
  private:
   static constexpr uint32_t kPositionShift = 24;
   static constexpr uint32_t kFlagBits = (1 << kPositionShift) - 1;

@@ -1,3 +1,137 @@
+// `new` with its callee and arguments, `new.target`, and tagged templates.
+
+#include <algorithm>
+
 #include "parser/parser.h"
 
-namespace zarn::parser {}  // namespace zarn::parser
+namespace zarn::parser {
+
+NodeId Parser::parse_new_expression() {
+  using enum TokenKind;
+  // `new new new C` nests without passing through the expression entry.
+  const NestingLevel level(*this);
+  if (level.too_deep()) return fail_too_deep();
+
+  const Token new_keyword = token;
+  if (!bump_token()) return kFailed;
+  if (token.is(Dot)) return bump_unchecked() ? parse_new_target(new_keyword) : kFailed;
+
+  const bool after_import = token.is(Import);
+  NodeId callee = parse_new_callee();
+  if (!callee) return kFailed;
+
+  if (ast.kind(callee) == NodeKind::Super) report(Message::NewSuper, ast.span(callee));
+  if (after_import) {
+    NodeId inner = callee;
+    for (;;) {
+      const NodeKind kind = ast.kind(inner);
+      if (kind == NodeKind::MemberExpression) {
+        inner = ast.get<payload::MemberExpression>(inner).object;
+      } else if (kind == NodeKind::TaggedTemplateExpression) {
+        inner = ast.get<payload::TaggedTemplateExpression>(inner).tag;
+      } else if (kind == NodeKind::TsNonNullExpression) {
+        inner = ast.get<payload::TsNonNullExpression>(inner).expression;
+      } else {
+        break;
+      }
+    }
+    if (ast.kind(inner) == NodeKind::ImportExpression) {
+      report(Message::NewImport, ast.span(callee));
+    }
+  }
+
+  // `new C` has no list at all, and `new C()` an empty one: the printer tells them apart.
+  ExtraRange arguments{};
+  if (token.is(LParen)) {
+    const std::optional<ExtraRange> parsed = parse_constructor_arguments();
+    if (!parsed) return kFailed;
+    arguments = *parsed;
+  }
+  const Span span{new_keyword.span.start, std::max(ast.span(callee).end, lexer.prev_token_end)};
+  return ast.push(span, payload::NewExpression{.arguments = arguments, .callee = callee});
+}
+
+NodeId Parser::parse_new_target(const Token& new_keyword) {
+  const Token name = token;
+  // Only the plain spelling names the meta property; an escaped one is still read as it.
+  if (lexer.source.slice(name.span) != "target") {
+    report(Message::InvalidNewMetaProperty, name.span);
+  } else if (!context.has(kAllowNewTarget)) {
+    report_context_error(ContextError::NewTarget, {new_keyword.span.start, name.span.end});
+  }
+  if (!name.has(kIdentifierName)) {
+    report_expected(Message::ExpectedMetaPropertyName);
+    return kFailed;
+  }
+  if (!bump_unchecked()) return kFailed;
+  return make_meta_property(new_keyword, name);
+}
+
+// A member expression without calls: the first '(' belongs to the `new`.
+NodeId Parser::parse_new_callee() {
+  using enum TokenKind;
+  NodeId callee;
+  if (token.is(LParen)) {
+    callee = reporting_cover_names([&] {
+      const std::optional<ParenthesizedItems> items = parse_parenthesized_items();
+      return items ? finish_parenthesized_expression(*items) : kFailed;
+    });
+  } else if (token.is(New)) {
+    callee = parse_new_expression();
+  } else {
+    callee = parse_primary_expression(kChainPrecedence);
+  }
+
+  bool in_chain = false;
+  while (callee) {
+    if (may_open_type_arguments()) return fail_unsupported("Type arguments");
+    if (typescript && token.is(Bang) && !token.has(kLineBreakBefore)) {
+      callee = parse_non_null_expression(callee);
+    } else if (token.is(NoSubstitutionTemplate, TemplateHead)) {
+      callee = parse_tagged_template(callee, {}, in_chain);
+    } else if (token.is(QuestionDot)) {
+      report(Message::OptionalChainInNew, token.span);
+      in_chain = true;
+      callee = bump_unchecked() ? parse_optional_chain(callee) : kFailed;
+    } else if (token.is(LBracket)) {
+      callee = parse_computed_member(callee, false);
+    } else if (token.is(Dot)) {
+      callee = bump_unchecked() ? parse_named_member(callee, false) : kFailed;
+    } else {
+      return in_chain ? ast.push(ast.span(callee), payload::ChainExpression{callee}) : callee;
+    }
+  }
+  return kFailed;
+}
+
+// As the arguments of a call, with a message of their own.
+std::optional<ExtraRange> Parser::parse_constructor_arguments() {
+  const Span opening = token.span;
+  if (!bump_unchecked()) return std::nullopt;
+  ExtraRange range;
+  {
+    const ScopedValue scope(context, context.bracketed());
+    ScratchList arguments(item_stack);
+    while (!token.is(TokenKind::RParen, TokenKind::Eof)) {
+      if (!arguments.push_parsed(parse_spread_or_assignment_expression())) return std::nullopt;
+      if (!token.is(TokenKind::Comma)) break;
+      if (!bump_unchecked()) return std::nullopt;
+    }
+    range = arguments.flush_scratch_to_extra(ast);
+  }
+  if (!expect_closing(TokenKind::RParen, Message::ExpectedConstructorArgumentsEnd, opening)) {
+    return std::nullopt;
+  }
+  return range;
+}
+
+NodeId Parser::parse_tagged_template(NodeId tag, NodeId type_arguments, bool in_optional_chain) {
+  if (in_optional_chain) report(Message::TaggedTemplateInOptionalChain, token.span);
+  const NodeId quasi = token.is(TokenKind::NoSubstitutionTemplate)
+                           ? parse_no_substitution_template(true)
+                           : parse_template_literal(true);
+  if (!quasi) return kFailed;
+  return ast.push(span_from(tag), payload::TaggedTemplateExpression{tag, type_arguments, quasi});
+}
+
+}  // namespace zarn::parser

@@ -9,7 +9,7 @@ constexpr auto unary_operator_of = operators_by_token<UnaryOperator>(kUnaryOpera
 
 }  // namespace
 
-NodeId Parser::parse_unary_or_primary_expression(uint32_t min_precedence) {
+NodeId Parser::parse_unary_or_primary_expression(uint32_t min_precedence, bool maybe_parameter) {
   using enum TokenKind;
   switch (token.kind()) {
     case PlusPlus:
@@ -21,19 +21,26 @@ NodeId Parser::parse_unary_or_primary_expression(uint32_t min_precedence) {
     case Typeof:
     case Void:
     case Delete: return parse_unary_expression();
-    case LParen: return parse_parenthesized_or_arrow(min_precedence, {});
-    case Async: return parse_async_operand(min_precedence);
+    case LParen:
+      return reporting_cover_names([&] { return parse_parenthesized_operand(min_precedence, {}); });
+    case Async:
+      return reporting_cover_names([&] { return parse_async_operand(min_precedence); });
     case Await:
-      if (context.has(kInAsync)) return parse_await_operator();
-      break;
+      if (!context.has(kInAsync)) break;
+      // A parameter's name, reported where it is reserved.
+      if (maybe_parameter && context.has(kInParameterList)) return parse_identifier_reference();
+      return parse_await_operator();
     case Yield:
-      if (context.has(kInGenerator) && min_precedence <= kShiftPrecedence) {
-        return parse_yield_expression();
-      }
-      break;
-    case New: return fail_unsupported("'new' expressions");
+      if (!context.has(kInGenerator) || min_precedence > kShiftPrecedence) break;
+      if (maybe_parameter && context.has(kInParameterList)) return parse_identifier_reference();
+      return parse_yield_expression();
+    case New: return parse_new_expression();
     case Lt:
-      if (typescript && !has_jsx(flags.lang)) return fail_unsupported("Type assertions");
+      if (typescript) {
+        const auto [outcome, arrow] = try_parse_generic_arrow_function(false, token.span.start);
+        if (outcome != GenericArrow::NotArrow) return arrow;
+        if (!has_jsx(flags.lang)) return fail_unsupported("Type assertions");
+      }
       break;
     default: break;
   }
@@ -50,16 +57,31 @@ NodeId Parser::parse_unary_expression() {
 }
 
 NodeId Parser::parse_async_operand(uint32_t min_precedence) {
+  const Token word = token;
   const NodeId async = parse_identifier_reference();
   if (!async || token.has(kLineBreakBefore)) return async;
-  if (token.is(TokenKind::LParen)) return parse_parenthesized_or_arrow(min_precedence, async);
-  if (token.is(TokenKind::Function)) return fail_unsupported("Functions");
-  if (min_precedence <= kAssignmentPrecedence && token.has(kIdentifierName)) {
-    const Token next = peek_token();
-    if (next.is(TokenKind::None)) return fail_unscannable();
-    if (next.is(TokenKind::Arrow)) return fail_unsupported("Arrow functions");
+  const AsyncHead head{async, word.has(kHasEscape)};
+  if (token.is(TokenKind::LParen)) return parse_parenthesized_operand(min_precedence, head);
+  if (token.is(TokenKind::Function)) return parse_async_function_expression(word);
+  if (min_precedence > kAssignmentPrecedence) return async;
+  if (typescript && token.is(TokenKind::Lt)) {
+    const auto [outcome, arrow] = try_parse_generic_arrow_function(true, word.span.start);
+    if (outcome == GenericArrow::Failed) return kFailed;
+    return outcome == GenericArrow::Arrow ? arrow : async;
   }
-  return async;
+  if (!token.has(kIdentifierName)) return async;
+  const Token next = peek_token();
+  if (next.is(TokenKind::None)) return fail_unscannable();
+  if (!next.is(TokenKind::Arrow)) return async;
+
+  // `async x => ...`: the name is a parameter of an async function.
+  if (head.escaped) report(Message::EscapedKeyword, word.span);
+  NodeId parameter;
+  {
+    const ScopedValue scope(context, context.with(kInAsync));
+    parameter = parse_identifier_reference();
+  }
+  return parameter ? parse_arrow_from_identifier(parameter, true, word.span.start) : kFailed;
 }
 
 NodeId Parser::parse_primary_expression(uint32_t min_precedence) {
@@ -81,14 +103,21 @@ NodeId Parser::parse_primary_expression(uint32_t min_precedence) {
     case SlashEq: return parse_regexp_literal();
     case Await:
     case Yield: return parse_misplaced_await_or_yield(min_precedence);
-    case Function: return fail_unsupported("Functions");
-    case Class: return fail_unsupported("Classes");
-    case At: return fail_unsupported("Decorators");
-    case Import: return fail_unsupported("Imports");
-    case LBrace: return fail_unsupported("Object literals");
-    case LBracket: return fail_unsupported("Array literals");
-    case NoSubstitutionTemplate:
-    case TemplateHead: return fail_unsupported("Template literals");
+    case Function: return parse_function({.is_expression = true});
+    case Async: {
+      // Reached without the arrow forms, as the callee of `new`.
+      const Token word = token;
+      const NodeId async = parse_identifier_reference();
+      if (!async || token.has(kLineBreakBefore) || !token.is(Function)) return async;
+      return parse_async_function_expression(word);
+    }
+    case Class: return parse_class({.is_expression = true});
+    case At: return parse_decorated_class_expression();
+    case Import: return parse_import_in_expression();
+    case LBrace: return parse_object_literal_expression();
+    case LBracket: return parse_array_literal_expression();
+    case NoSubstitutionTemplate: return parse_no_substitution_template(false);
+    case TemplateHead: return parse_template_literal(false);
     case Lt:
       if (has_jsx(flags.lang)) return fail_unsupported("JSX elements");
       break;

@@ -31,17 +31,23 @@ constexpr auto kPrecedenceCaps = [] {
 
 }  // namespace
 
-NodeId Parser::parse_expression(uint32_t min_precedence) {
+NodeId Parser::parse_expression(uint32_t min_precedence, bool maybe_parameter) {
   const NestingLevel level(*this);
   if (level.too_deep()) return fail_too_deep();
 
   const NodeId operand = token.is(TokenKind::Ident)
                              ? parse_name<payload::IdentifierReference>()
-                             : parse_unary_or_primary_expression(min_precedence);
+                             : parse_unary_or_primary_expression(min_precedence, maybe_parameter);
   if (!operand) return kFailed;
   // In TypeScript a '<' may open type arguments, which bind tighter than any operator.
   if (token.precedence() < min_precedence && !typescript) return operand;
   return continue_expression(operand, min_precedence);
+}
+
+// No conversion to a pattern can take what is parsed here, so its shorthand initializers are
+// errors.
+NodeId Parser::parse_assignment_expression() {
+  return reporting_cover_names([&] { return parse_expression(kAssignmentPrecedence); });
 }
 
 NodeId Parser::continue_expression(NodeId left, uint32_t min_precedence) {
@@ -133,7 +139,7 @@ NodeId Parser::parse_other_operator(NodeId left) {
     case TokenKind::MinusMinus: return parse_update_expression(left);
     case TokenKind::Arrow:
       if (ast.kind(left) == NodeKind::IdentifierReference) {
-        return fail_unsupported("Arrow functions");
+        return parse_arrow_from_identifier(left, false, ast.span(left).start);
       }
       return fail(Message::UnexpectedArrow, ast.span(left));
     case TokenKind::As:
@@ -150,10 +156,10 @@ NodeId Parser::parse_conditional_expression(NodeId test) {
   NodeId consequent;
   {
     const ScopedValue scope(context, context.with(kAllowIn).without(kAllowArrowReturnType));
-    consequent = parse_assignment_expression();
+    consequent = parse_expression(kAssignmentPrecedence);
   }
   if (!consequent || !expect(TokenKind::Colon, Message::ExpectedConditionalColon)) return kFailed;
-  const NodeId alternate = parse_assignment_expression();
+  const NodeId alternate = parse_expression(kAssignmentPrecedence);
   if (!alternate) return kFailed;
   return ast.push(span_from(test), payload::ConditionalExpression{test, consequent, alternate});
 }
@@ -162,7 +168,9 @@ NodeId Parser::parse_sequence_expression(NodeId first) {
   ScratchList elements(item_stack);
   elements.push(first);
   while (token.is(TokenKind::Comma)) {
-    if (!bump_unchecked() || !elements.push_parsed(parse_assignment_expression())) return kFailed;
+    if (!bump_unchecked() || !elements.push_parsed(parse_expression(kCommaPrecedence + 1))) {
+      return kFailed;
+    }
   }
   return ast.push(span_from(first),
                   payload::SequenceExpression{elements.flush_scratch_to_extra(ast)});

@@ -16,9 +16,11 @@
 #include "allocator/stack_guard.h"
 #include "ast/ast.h"
 #include "parser/context.h"
+#include "parser/cover_names.h"
 #include "parser/lexer/lexer.h"
 #include "parser/parse.h"
 #include "parser/scratch_list.h"
+#include "parser/speculation.h"
 
 namespace zarn::parser {
 
@@ -75,11 +77,44 @@ struct StatementListResult {
   ExtraRange statements{};
 };
 
+// The list of an array or object literal, from its opening bracket to its closing one.
+struct BracketedList {
+  ExtraRange items;
+  Span span;
+};
+
+// What eat_token did.
+enum class Eaten : uint8_t { No, Yes, ScanFailed };
+
 struct ParenthesizedItems {
   ExtraRange items;
   Span span;
   bool trailing_comma;
 };
+
+// The TypeScript tail written right after an item of a parenthesized list, as in `(a?: T = 1)`,
+// for the parameter that the item becomes.
+struct ArrowItemAnnotation {
+  // The item's position in the list.
+  uint32_t item;
+  NodeId annotation;
+  NodeId initializer;
+  bool optional;
+  // Where the tail ends.
+  uint32_t end;
+};
+
+// What skip_binding_pattern_lookahead found.
+enum class BindingLookahead : uint8_t {
+  // A binding name or pattern, skipped.
+  Pattern,
+  // A '=' inside a pattern: the tokens can only be a parameter list.
+  Default,
+  NotPattern,
+};
+
+// What try_parse_generic_arrow_function found.
+enum class GenericArrow : uint8_t { NotArrow, Arrow, Failed };
 
 // For a table from each operator token's kind to its value in a payload enumeration.
 template <typename Operator, size_t N>
@@ -166,6 +201,10 @@ struct Parser {
   // For a caller whose peek_token could not scan: fails with the lexer's error.
   [[gnu::cold]] NodeId fail_unscannable();
   Lookahead peek_starts_operand();
+  // Advances over the current token when it is of this kind.
+  [[nodiscard]] Eaten eat_token(TokenKind kind);
+  // Advances only when the fast token step can scan the next token; otherwise changes nothing.
+  bool try_bump_fast();
 
   // From `start` to the end of the last token consumed.
   Span span_from(uint32_t start) const { return {start, lexer.prev_token_end}; }
@@ -219,16 +258,41 @@ struct Parser {
   NodeId parse_using_statement();
   Lookahead peek_using_declaration();
   void check_await_using_placement(Span await);
+  // Where the rules for initializers come from.
+  enum class DeclaratorContext : uint8_t {
+    // A statement: what each kind must initialize.
+    Plain,
+    // `declare`, or a declaration file: nothing.
+    Ambient,
+    // A `for` head, whose loop decides.
+    ForHead,
+  };
   // The current token is the declaration's last keyword.
-  NodeId parse_variable_declaration(VariableDeclarationKind kind, uint32_t start);
-  std::optional<ExtraRange> parse_variable_declarator_list(VariableDeclarationKind kind);
-  NodeId parse_variable_declarator(VariableDeclarationKind kind);
+  NodeId parse_variable_declaration(VariableDeclarationKind kind, uint32_t start,
+                                    bool declare = false);
+  // The same after the keywords, at the first declarator.
+  NodeId parse_variable_declaration_rest(VariableDeclarationKind kind, uint32_t start,
+                                         bool declare = false);
+  std::optional<ExtraRange> parse_variable_declarator_list(VariableDeclarationKind kind,
+                                                          DeclaratorContext where);
+  NodeId parse_variable_declarator(VariableDeclarationKind kind, DeclaratorContext where);
+  // Advances over `var`, `let` or `const` and tells which it was; nothing for any other token or
+  // after a lexer error.
+  std::optional<VariableDeclarationKind> bump_variable_kind();
+  // What a declarator or a catch clause binds: a name or a pattern.
   NodeId parse_binding();
 
   // operators.cpp
 
-  NodeId parse_expression(uint32_t min_precedence = kCommaPrecedence);
-  NodeId parse_assignment_expression() { return parse_expression(kAssignmentPrecedence); }
+  // The expression entry. `maybe_parameter` where the operand may turn out to be a parameter or
+  // a pattern. It leaves the cover candidates of what it parsed for the caller to convert or
+  // report.
+  NodeId parse_expression(uint32_t min_precedence = kCommaPrecedence, bool maybe_parameter = false);
+  // An element, property value, item or argument: the literal in it may still become a pattern.
+  NodeId parse_assignment_element() { return parse_expression(kAssignmentPrecedence, true); }
+  // An assignment expression after which no conversion can follow: it reports the cover
+  // candidates it leaves.
+  NodeId parse_assignment_expression();
   // Extends a first operand with its chain and with the operators that follow.
   NodeId continue_expression(NodeId left, uint32_t min_precedence);
   uint32_t operator_precedence() const;
@@ -246,6 +310,10 @@ struct Parser {
   // assignment_targets.cpp
 
   NodeId without_parentheses(NodeId expression) const;
+  // Down through parentheses and TypeScript assertions to what they wrap.
+  NodeId without_parentheses_and_assertions(NodeId expression) const;
+  // A member that is no link of an optional chain.
+  bool passes_chain_rule(NodeId member) const;
   bool is_simple_assignment_target(NodeId expression) const;
   // The target without its parentheses, or the hard error `otherwise`.
   NodeId check_simple_assignment_target(NodeId expression, Message otherwise);
@@ -253,7 +321,7 @@ struct Parser {
 
   // operands.cpp
 
-  NodeId parse_unary_or_primary_expression(uint32_t min_precedence);
+  NodeId parse_unary_or_primary_expression(uint32_t min_precedence, bool maybe_parameter = false);
   NodeId parse_unary_expression();
   NodeId parse_async_operand(uint32_t min_precedence);
   NodeId parse_primary_expression(uint32_t min_precedence);
@@ -300,10 +368,45 @@ struct Parser {
 
   // parenthesized.cpp
 
+  // The `async` before a parenthesized list, which makes it a call or an async arrow's head.
+  struct AsyncHead {
+    NodeId identifier;
+    bool escaped = false;
+  };
+  // At '(' in operand position; with `async`, the list follows that identifier.
+  NodeId parse_parenthesized_operand(uint32_t min_precedence, std::optional<AsyncHead> async);
   std::optional<ParenthesizedItems> parse_parenthesized_items();
-  // Where `async` is given, the items are the arguments of a call to it.
-  NodeId parse_parenthesized_or_arrow(uint32_t min_precedence, NodeId async);
+  // The same, also collecting the TypeScript tails written after items.
+  std::optional<ParenthesizedItems> parse_parenthesized_items_ts(
+      std::vector<ArrowItemAnnotation>& annotations);
+  NodeId parse_parenthesized_item_ts(uint32_t index, std::vector<ArrowItemAnnotation>& annotations);
   NodeId finish_parenthesized_expression(const ParenthesizedItems& parsed);
+  // JavaScript: a parenthesized expression or an arrow function.
+  NodeId parse_parenthesized_or_arrow(uint32_t start);
+  // Also the `async(...)` call, and in TypeScript the items' tails and a return type.
+  NodeId parse_parenthesized_or_arrow_ts(bool arrow_allowed, std::optional<AsyncHead> async,
+                                         uint32_t start);
+  // Nothing when the ':' does not begin the arrow's return type.
+  std::optional<NodeId> try_parse_arrow_with_return_type(const ParenthesizedItems& items,
+                                          std::span<const ArrowItemAnnotation> annotations,
+                                          const std::optional<AsyncHead>& async,
+                                          std::optional<Span> await_identifier, uint32_t start,
+                                          size_t diagnostics_before);
+  // At '<' in TypeScript; on NotArrow nothing has been consumed.
+  std::pair<GenericArrow, NodeId> try_parse_generic_arrow_function(bool is_async, uint32_t start);
+  // Whether the tokens after a '<' may be the type parameters of an arrow.
+  Lookahead peek_generic_arrow_head();
+  // `a => ...` and `async a => ...`.
+  NodeId parse_arrow_from_identifier(NodeId identifier, bool is_async, uint32_t start);
+  // At `=>`; `type_parameters` and `return_type` may be absent.
+  NodeId parse_arrow_function_body(uint32_t start, NodeId parameters, bool is_async,
+                                   NodeId type_parameters = {}, NodeId return_type = {});
+  // The soft reports that an async arrow's head owes once it is known to be one.
+  void report_async_arrow_head(const std::optional<AsyncHead>& async,
+                               std::optional<Span> await_identifier);
+  // Until the type grammar exists, the TypeScript parts of arrow heads are refused.
+  NodeId parse_arrow_return_type() { return fail_unsupported("Arrow function return types"); }
+  NodeId parse_arrow_type_parameters() { return fail_unsupported("Generic arrow functions"); }
 
   // await_yield.cpp
 
@@ -328,37 +431,344 @@ struct Parser {
 
   // for_statements.cpp
 
+  NodeId parse_for_statement();
+  // After the '(' of the loop that began at `start`.
+  NodeId parse_for_head(uint32_t start, bool is_await);
+  // At the first declarator; `keyword` is where the declaration began.
+  NodeId parse_for_declaration_head(uint32_t start, bool is_await, VariableDeclarationKind kind,
+                                    Span keyword);
+  NodeId parse_for_expression_head(uint32_t start, bool is_await);
+  // Where the head ended; `init` is absent for an empty head.
+  NodeId parse_for_classic(uint32_t start, NodeId init, bool is_await);
+  NodeId parse_for_in_rest(uint32_t start, NodeId left, bool is_await);
+  NodeId parse_for_of_rest(uint32_t start, NodeId left, bool is_await);
+  // The token two places ahead, of kind None when either cannot be scanned. Changes nothing.
+  Token peek_second_token();
+
   // functions.cpp
+
+  // What the caller knows of a function before its `function` keyword.
+  struct FunctionOptions {
+    bool is_async = false;
+    // A function expression, whose name is optional.
+    bool is_expression = false;
+    // TypeScript `declare function`.
+    bool is_declare = false;
+    // `export default function`: a declaration whose name is optional.
+    bool is_export_default = false;
+  };
+  // At `function`. A Function, or in TypeScript a TsFunction where no body follows. The span starts
+  // at `start` when something written before `function` belongs to it (`async`, `declare`, ...).
+  NodeId parse_function(FunctionOptions options, std::optional<uint32_t> start = std::nullopt);
+  // At `function`, after the `async` token of an operand, which has been consumed.
+  NodeId parse_async_function_expression(const Token& async);
+  // At the '{' of a function, method or arrow body. The caller sets the yield and await flags.
+  NodeId parse_function_body();
+  // One item of a body: a directive while `in_prologue`, else a statement.
+  NodeId parse_directives_and_statements(bool in_prologue);
+  // A call signature at '(' or '<', or with `is_construct` a construct signature at `new`.
+  NodeId parse_signature_parts(bool is_construct);
 
   // parameters.cpp
 
+  struct FormalParametersResult {
+    // Absent without a TypeScript `this` parameter, which is in no list.
+    NodeId this_parameter;
+    // The FormalParameters node; kFailed after a hard error.
+    NodeId parameters;
+  };
+  // At '('. `is_constructor` for the list of a class constructor, which admits parameter
+  // properties and no `this` parameter.
+  FormalParametersResult parse_formal_parameters(FormalParameterKind kind,
+                                                 bool is_constructor = false);
+  NodeId parse_this_parameter(FormalParameterKind kind, bool is_constructor);
+  // One parameter that is not a rest, from `start`, where its decorators began.
+  NodeId parse_formal_parameter(FormalParameterKind kind, bool is_constructor, uint32_t start,
+                                ExtraRange decorators);
+  // At '...'.
+  NodeId parse_rest_parameter(FormalParameterKind kind, ExtraRange decorators);
+  // After the ',' behind a rest parameter: reports it, and tells whether the list ends here.
+  bool report_rest_parameter_position(Span rest_and_comma);
+  // What may follow a parameter's binding target: TypeScript's `?` and `: Type`, and `= value`.
+  struct ParameterTail {
+    bool ok = true;
+    NodeId annotation;
+    NodeId initializer;
+    bool optional = false;
+  };
+  // `default_from_cover` is the default that a parenthesized target brought with it.
+  ParameterTail parse_parameter_tail(NodeId default_from_cover = {});
+  // Where a default may follow: `= value`, parsed with 'in' allowed.
+  NodeId parse_parameter_initializer();
+  // A name, a parenthesized target or a pattern.
+  NodeId parse_binding_target();
+  // At '[' or '{': an ArrayPattern or ObjectPattern; any other token is a hard error.
+  NodeId parse_binding_pattern();
+  struct ParenthesizedParameter {
+    // kFailed after a hard error.
+    NodeId target;
+    NodeId default_value;
+  };
+  // At '(': a target written in parentheses, `(a)` or `(a = 1)`, which is reported.
+  ParenthesizedParameter parse_parenthesized_parameter();
+
   // templates.cpp
+
+  // At a TemplateHead; a tagged template may hold invalid escapes, which leave no cooked text.
+  NodeId parse_template_literal(bool tagged);
+  // At a NoSubstitutionTemplate.
+  NodeId parse_no_substitution_template(bool tagged);
+  // The TemplateElement of one piece of a template, with its raw and cooked texts.
+  NodeId cook_template_element(const Token& piece, bool tail, bool tagged);
 
   // new_expressions.cpp
 
+  // At `new`: a NewExpression, or the MetaProperty `new.target`.
+  NodeId parse_new_expression();
+  // At the template that follows `tag`; `type_arguments` may be absent.
+  NodeId parse_tagged_template(NodeId tag, NodeId type_arguments, bool in_optional_chain);
+  // After `new.`.
+  NodeId parse_new_target(const Token& new_keyword);
+  NodeId parse_new_callee();
+  // At the '(' after the callee.
+  std::optional<ExtraRange> parse_constructor_arguments();
+
   // meta_properties.cpp
+
+  // At `import` in operand position: an ImportExpression, or a MetaProperty such as
+  // `import.meta`.
+  NodeId parse_import_in_expression();
+  // At the '(' of `import(`, `import.source(`, `import.defer(` or `import.sync(`.
+  NodeId parse_import_call(uint32_t start, ImportPhase phase, bool sync);
+  // After `import.` and a word that names none of its forms.
+  NodeId parse_import_meta_property(const Token& import);
+  // Both tokens have been consumed.
+  NodeId make_meta_property(const Token& meta, const Token& property);
 
   // speculation.cpp
 
+  ParserCheckpoint take_checkpoint() const;
+  // Puts the parser back where the checkpoint was taken. Each checkpoint is restored at most once,
+  // an inner speculation's before an outer one's.
+  void restore_checkpoint(const ParserCheckpoint& checkpoint);
+  // Sums up the cover-grammar state that a restore must bring back.
+  uint64_t cover_state_digest() const;
+  // At the token that decides the attempt, in the current context.
+  SpeculationKey speculation_key(SpeculationKind kind, bool is_async, uint32_t position) const;
+  bool lookup_failed_speculation(const SpeculationKey& key) const {
+    return arrow_memo.contains(key);
+  }
+  void record_failed_speculation(const SpeculationKey& key) { arrow_memo.insert(key); }
+  TypeArgumentKey type_argument_key(uint32_t position) const;
+  bool lookup_failed_type_arguments(const TypeArgumentKey& key, uint8_t mask) const {
+    return type_argument_memo.failed(key, mask);
+  }
+  void record_failed_type_arguments(const TypeArgumentKey& key, uint8_t failures) {
+    type_argument_memo.record(key, failures);
+  }
+  // A computed key met during a type lookahead, whose nodes are always discarded: a key seen
+  // before in the same state is skipped, leaving a placeholder without a name.
+  NodeId parse_identifier_expression_memoized();
+
   // object_literals.cpp
+
+  // From the '{'; the caller makes an ObjectExpression of the list or converts it to a pattern.
+  std::optional<BracketedList> parse_object_literal();
+  NodeId parse_object_literal_expression();
+  NodeId parse_object_property();
+  NodeId parse_object_method(uint32_t start, NodeId key, PropertyKind kind, bool computed,
+                             bool is_async, bool generator);
+  NodeId parse_shorthand_property(const Token& first, NodeId key);
 
   // array_literals.cpp
 
+  // From the '['; the caller makes an ArrayExpression of the list or converts it to a pattern.
+  std::optional<BracketedList> parse_array_literal();
+  NodeId parse_array_literal_expression();
+  NodeId parse_array_element() { return parse_assignment_element(); }
+
   // property_keys.cpp
+
+  // The key of an object-literal property (`is_property`) or of an object-type member.
+  NodeId parse_property_key(bool is_property);
+  NodeId parse_computed_property_key(bool is_property);
 
   // cover_grammar.cpp
 
+  void record_cover_candidate(NodeId property, Span span) {
+    cover_names.record_candidate(property, span);
+  }
+  void consume_cover_candidate(NodeId property) { cover_names.consume_candidate(property); }
+  void record_rest_trailing_comma(NodeId spread, Span comma) {
+    cover_names.record_rest_trailing_comma(spread, comma);
+  }
+  std::optional<Span> remove_cover_entry_journaled(NodeId spread) {
+    return cover_names.remove_rest_trailing_comma(spread);
+  }
+  void mark_parenthesized_target(NodeId target) { cover_names.mark_parenthesized_target(target); }
+  // Takes back the cover changes made since the journal had this length.
+  void undo_cover_journal(size_t journal_length) { cover_names.undo(journal_length); }
+  // Reports the candidates added since there were `saved_count`, unless a pattern took them.
+  void report_cover_initialized_names(size_t saved_count);
+  // Runs `parse` and then reports the candidates it left, whatever its outcome.
+  template <typename Parse>
+  NodeId reporting_cover_names(Parse parse) {
+    const size_t saved_count = cover_names.candidate_count();
+    const NodeId node = parse();
+    if (cover_names.candidate_count() > saved_count) report_cover_initialized_names(saved_count);
+    return node;
+  }
+  // After a top-level statement, which no speculation reaches across.
+  void finish_cover_names();
+  void report_parenthesized_binding_pattern(Span span);
+  NodeId expression_to_pattern_element(NodeId expression, PatternMode mode);
+  NodeId array_literal_to_pattern(ExtraRange elements, Span span, PatternMode mode);
+  NodeId object_literal_to_pattern(ExtraRange properties, Span span, PatternMode mode);
+  // A literal just parsed by parse_array_literal or parse_object_literal, as a pattern.
+  NodeId literal_to_pattern(NodeKind literal, const BracketedList& list, PatternMode mode) {
+    return literal == NodeKind::ArrayExpression
+               ? array_literal_to_pattern(list.items, list.span, mode)
+               : object_literal_to_pattern(list.items, list.span, mode);
+  }
+  NodeId expression_to_binding_target(NodeId expression, PatternMode mode);
+  NodeId pattern_to_binding_pattern(NodeId pattern);
+  NodeId default_pattern_element(NodeId assignment, PatternMode mode);
+  NodeId parenthesized_pattern_element(NodeId parenthesized, PatternMode mode);
+  NodeId assertion_pattern_element(NodeId assertion);
+  NodeId rest_pattern_element(NodeId spread, PatternMode mode, bool in_object, bool last);
+
   // arrow_parameters.cpp
+
+  // A parameter written as an expression: its binding target and its default value, if any.
+  struct ParameterPattern {
+    NodeId target;
+    NodeId default_value;
+  };
+  std::optional<ParameterPattern> expression_to_parameter_pattern(NodeId expression);
+  // `annotation` is the TypeScript tail written after the expression, if any.
+  NodeId expression_to_formal_parameter(NodeId expression, const ArrowItemAnnotation* annotation);
+  // An arrow's head: the items of its parenthesized list and their tails, in item order.
+  NodeId items_to_formal_parameters(const ParenthesizedItems& parsed,
+                                    std::span<const ArrowItemAnnotation> annotations);
+  NodeId rest_item_to_formal_parameter(NodeId spread, bool trailing_comma,
+                                       const ArrowItemAnnotation* annotation);
+  // Skips a binding name or pattern without building it. It consumes tokens and may push nodes
+  // and diagnostics, so the caller runs it under a checkpoint and restores.
+  BindingLookahead skip_binding_pattern_lookahead();
+  BindingLookahead skip_binding_element_lookahead(bool in_array);
 
   // classes.cpp
 
+  // What the caller knows of a class before its `class` keyword.
+  struct ClassOptions {
+    // A class expression, whose name is optional.
+    bool is_expression = false;
+    // `export default class`: a declaration whose name is optional.
+    bool is_export_default = false;
+    bool is_declare = false;
+    bool is_abstract = false;
+  };
+  // At `class`, or in TypeScript at a `declare` or `abstract` before it. The span starts at `start`
+  // when something written before the class belongs to it, such as its decorators.
+  NodeId parse_class(ClassOptions options, std::optional<uint32_t> start = std::nullopt,
+                     ExtraRange decorators = {});
+  NodeId parse_class_after_prefixes(ClassOptions options, uint32_t start, ExtraRange decorators);
+  // Whether `class` follows on the same line.
+  Lookahead peek_class_keyword();
+  // After `extends`: the superclass, with its type arguments when TypeScript gives them.
+  std::optional<std::pair<NodeId, NodeId>> parse_superclass();
+  NodeId parse_superclass_operand();
+  NodeId parse_class_body();
+
   // decorators.cpp
+
+  // A run of decorators, and where its first '@' stands (the current token's start when none).
+  struct DecoratorRun {
+    bool ok = false;
+    uint32_t start = 0;
+    ExtraRange decorators{};
+  };
+  NodeId parse_decorator();
+  NodeId parse_decorator_postfixes(NodeId operand);
+  // The decorators while the token is '@'; an empty run at the current end of `extra_data`
+  // where it is not.
+  DecoratorRun parse_decorator_list(uint32_t start);
+  DecoratorRun collect_decorators() { return parse_decorator_list(token.span.start); }
+  // A statement that begins with '@': a decorated class, or a decorated export of one.
+  NodeId parse_decorated_statement();
+  // After `export` (and `default` when `is_default`), with the decorators written before
+  // `export`; builds the whole export statement.
+  NodeId parse_decorated_declaration(uint32_t export_start, bool is_default,
+                                     ExtraRange before_export);
+  NodeId parse_decorated_class_expression();
 
   // class_members.cpp
 
+  // What has been read of a class member so far.
+  struct ClassMember;
+  // At a member: not at ';', '}' or the end of input.
+  NodeId parse_class_member();
+  // False after a lexer error, which has been reported.
+  bool parse_member_modifiers(ClassMember& member);
+  // At '[': whether an index signature begins here rather than a computed key.
+  bool at_class_index_signature();
+  NodeId parse_class_element_key(ClassMember& member);
+  NodeId parse_class_method(ClassMember& member);
+  NodeId parse_class_field(ClassMember& member);
+  NodeId parse_static_block(ClassMember& member);
+
   // imports.cpp
 
+  // One `a`, `a as b` or TypeScript `type a as b` of an import or export list.
+  struct ModuleSpecifier {
+    // The first name; the same node as `last` when no `as` was written.
+    NodeId first;
+    NodeId last;
+    // The tokens that began the two names.
+    Token first_token;
+    Token last_token;
+    bool has_as = false;
+    bool type_only = false;
+  };
+
+  NodeId parse_import_statement();
+  // `import`, or the modifier before it, began at `start` and has been consumed.
+  NodeId parse_import_declaration(uint32_t start);
+  // A default, namespace or import-equals name.
+  NodeId parse_import_binding();
+  NodeId parse_namespace_import();
+  [[nodiscard]] bool parse_named_imports(ScratchList& specifiers);
+  // The current token is the name being bound.
+  NodeId parse_import_equals(uint32_t start, ImportExportKind kind);
+  std::optional<ModuleSpecifier> parse_import_export_specifier();
+  // An identifier name, keywords included, or a string.
+  NodeId parse_module_export_name();
+  // The span of an IdentifierName or StringLiteral whose text is `text`.
+  std::optional<Span> module_export_name_equals(NodeId name, std::string_view text) const;
+  // After an error in the clause, no attributes and the token left where the error was found;
+  // nothing only after a lexer error.
+  std::optional<ExtraRange> parse_import_attributes();
+  // Shared by imports and exports: `from` has been consumed.
+  NodeId parse_module_specifier();
+
   // exports.cpp
+
+  NodeId parse_export_statement();
+  // What follows `export` at `start`, the repeated `export`s included.
+  NodeId parse_export_body(uint32_t start);
+  NodeId parse_exported_declaration(uint32_t start);
+  NodeId parse_export_default(uint32_t start);
+  NodeId parse_export_all(uint32_t start, ImportExportKind kind);
+  NodeId parse_export_specifiers(uint32_t start, ImportExportKind kind);
+  // TypeScript `export import` and `export public import`, at `import` or at the modifier.
+  NodeId parse_exported_import(uint32_t start);
+  // `export` and a declaration that is not a TypeScript one.
+  NodeId push_export_named_declaration(uint32_t start, NodeId declaration);
+  NodeId export_typescript_declaration(uint32_t start, NodeId declaration);
+  // Whether `import` follows on the same line.
+  Lookahead peek_next_is_import();
+  [[gnu::cold]] NodeId report_expected_export_declaration();
+  void move_span_start(NodeId node, uint32_t start);
 
   allocator::Arena& arena;
   Lexer lexer;
@@ -393,9 +803,26 @@ struct Parser {
 
   // State of the speculation machinery (speculation.cpp).
 
+  // Where arrow heads and infer constraints failed. These memos survive restores: what failed
+  // once fails again in the same state.
+  SpeculationMemo arrow_memo;
+  TypeArgumentMemo type_argument_memo;
+  IdentifierMemo identifier_memo;
+  // Set by the type grammar while it looks ahead through a type whose nodes it discards.
+  bool in_type_lookahead = false;
+  // The type grammar's call type-argument attempts in progress.
+  uint32_t type_argument_depth = 0;
+  // Scratch stack of the tails of parenthesized items, shared by nested lists.
+  std::vector<ArrowItemAnnotation> annotation_stack;
+
   // State of the cover grammar (cover_grammar.cpp).
+  CoverNameScope cover_names;
 
   // State of classes, decorators and modules.
+
+  // The tokens of the local names of the export list being parsed, for the checks that apply
+  // only when no `from` follows.
+  std::vector<Token> export_name_tokens;
 };
 
 class [[nodiscard]] Parser::NestingLevel {

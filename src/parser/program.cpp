@@ -106,6 +106,7 @@ StatementListResult Parser::parse_statement_list() {
   while (!token.is(TokenKind::Eof)) {
     const bool in_prologue = list.items().size() == directive_count && token.is(TokenKind::Str);
     const NodeId statement = in_prologue ? parse_prologue_statement() : parse_statement();
+    finish_cover_names();
     if (!list.push_parsed(statement)) return {};
     if (ast.kind(statement) == NodeKind::Directive) {
       ++directive_count;

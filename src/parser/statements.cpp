@@ -32,12 +32,12 @@ NodeId Parser::parse_statement() {
     case Using: return parse_using_statement();
     case Async: return parse_async_statement();
     case Await: return parse_await_statement();
-    case For: return fail_unsupported("'for' statements");
-    case Function: return fail_unsupported("Functions");
-    case Class: return fail_unsupported("Classes");
-    case At: return fail_unsupported("Decorators");
-    case Import: return fail_unsupported("Imports");
-    case Export: return fail_unsupported("Exports");
+    case For: return parse_for_statement();
+    case Function: return parse_function({});
+    case Class: return parse_class({});
+    case At: return parse_decorated_statement();
+    case Import: return parse_import_statement();
+    case Export: return parse_export_statement();
     default: break;
   }
   return parse_expression_or_labeled_statement();
@@ -106,7 +106,8 @@ NodeId Parser::parse_empty_statement() { return parse_token_as(payload::EmptySta
 NodeId Parser::parse_async_statement() {
   const Token next = peek_token();
   if (next.is(TokenKind::Function) && !next.has(kLineBreakBefore)) {
-    return fail_unsupported("Functions");
+    const uint32_t start = token.span.start;
+    return bump_token() ? parse_function({.is_async = true}, start) : kFailed;
   }
   return parse_expression_or_labeled_statement();
 }

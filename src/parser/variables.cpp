@@ -36,20 +36,41 @@ void Parser::check_await_using_placement(Span await) {
   }
 }
 
-NodeId Parser::parse_variable_declaration(VariableDeclarationKind kind, uint32_t start) {
+NodeId Parser::parse_variable_declaration(VariableDeclarationKind kind, uint32_t start,
+                                          bool declare) {
   if (!bump_token()) return kFailed;
-  const std::optional<ExtraRange> declarators = parse_variable_declarator_list(kind);
+  return parse_variable_declaration_rest(kind, start, declare);
+}
+
+NodeId Parser::parse_variable_declaration_rest(VariableDeclarationKind kind, uint32_t start,
+                                               bool declare) {
+  const DeclaratorContext where =
+      declare || context.has(kAmbient) ? DeclaratorContext::Ambient : DeclaratorContext::Plain;
+  const std::optional<ExtraRange> declarators = parse_variable_declarator_list(kind, where);
   if (!declarators || !expect_semicolon()) return kFailed;
   if (kind != VariableDeclarationKind::Var && !context.in_statement_list()) {
     report(Message::LexicalInSingleStatement, span_from(start));
   }
-  return ast.push(span_from(start), payload::VariableDeclaration{*declarators, kind});
+  return ast.push(span_from(start), payload::VariableDeclaration{*declarators, kind, declare});
 }
 
-std::optional<ExtraRange> Parser::parse_variable_declarator_list(VariableDeclarationKind kind) {
+std::optional<VariableDeclarationKind> Parser::bump_variable_kind() {
+  std::optional<VariableDeclarationKind> kind;
+  switch (token.kind()) {
+    case TokenKind::Var: kind = VariableDeclarationKind::Var; break;
+    case TokenKind::Let: kind = VariableDeclarationKind::Let; break;
+    case TokenKind::Const: kind = VariableDeclarationKind::Const; break;
+    default: break;
+  }
+  if (!bump_token()) return std::nullopt;
+  return kind;
+}
+
+std::optional<ExtraRange> Parser::parse_variable_declarator_list(VariableDeclarationKind kind,
+                                                                DeclaratorContext where) {
   ScratchList declarators(item_stack);
   for (;;) {
-    if (!declarators.push_parsed(parse_variable_declarator(kind))) return std::nullopt;
+    if (!declarators.push_parsed(parse_variable_declarator(kind, where))) return std::nullopt;
     if (!token.is(TokenKind::Comma)) break;
     if (!bump_unchecked()) return std::nullopt;
     if (!token.has(kMayBeIdentifier) && !token.is(TokenKind::LBracket, TokenKind::LBrace)) {
@@ -60,14 +81,35 @@ std::optional<ExtraRange> Parser::parse_variable_declarator_list(VariableDeclara
   return declarators.flush_scratch_to_extra(ast);
 }
 
-NodeId Parser::parse_variable_declarator(VariableDeclarationKind kind) {
+namespace {
+
+bool is_destructuring(const Ast& ast, NodeId binding) {
+  NodeKind kind = ast.kind(binding);
+  if (kind == NodeKind::AssignmentPattern) {
+    kind = ast.kind(ast.get<payload::AssignmentPattern>(binding).target);
+  }
+  return kind == NodeKind::ArrayPattern || kind == NodeKind::ObjectPattern;
+}
+
+}  // namespace
+
+NodeId Parser::parse_variable_declarator(VariableDeclarationKind kind, DeclaratorContext where) {
   payload::VariableDeclarator node;
   node.target = parse_binding();
   if (!node.target) return kFailed;
+  const Span binding = ast.span(node.target);
+  const bool destructuring = is_destructuring(ast, node.target);
+  const bool disposable = kind >= VariableDeclarationKind::Using;
+  if (disposable && destructuring) report(Message::UsingDestructuring, binding);
 
   if (typescript) {
     node.definite = token.is(TokenKind::Bang) && !token.has(kLineBreakBefore);
-    if (node.definite && !bump_unchecked()) return kFailed;
+    if (node.definite) {
+      if (where == DeclaratorContext::ForHead || destructuring) {
+        report(Message::DefiniteNotPermitted, token.span);
+      }
+      if (!bump_unchecked()) return kFailed;
+    }
     if (token.is(TokenKind::Colon)) return fail_unsupported("Type annotations");
   }
 
@@ -75,25 +117,23 @@ NodeId Parser::parse_variable_declarator(VariableDeclarationKind kind) {
     if (!bump_unchecked()) return kFailed;
     node.initializer = parse_assignment_expression();
     if (!node.initializer) return kFailed;
-  } else if (!context.has(kAmbient)) {
-    if (kind == VariableDeclarationKind::Const) {
-      report(Message::ConstWithoutInitializer, ast.span(node.target));
-    } else if (kind >= VariableDeclarationKind::Using) {
-      report(Message::UsingWithoutInitializer, ast.span(node.target), {text_of(kind)});
+  } else if (where == DeclaratorContext::Plain) {
+    if (destructuring) {
+      report(Message::DestructuringWithoutInitializer, binding);
+    } else if (kind == VariableDeclarationKind::Const) {
+      report(Message::ConstWithoutInitializer, binding);
+    } else if (disposable) {
+      report(Message::UsingWithoutInitializer, binding, {text_of(kind)});
     }
   }
   return ast.push(span_from(node.target), node);
 }
 
-// What a declarator or a catch clause binds.
 NodeId Parser::parse_binding() {
   if (token.has(kIdentifierName)) {
     return parse_identifier<payload::BindingIdentifier>(IdentifierUse::Binding);
   }
-  if (token.is(TokenKind::LBracket, TokenKind::LBrace)) {
-    return fail_unsupported("Destructuring patterns");
-  }
-  return fail_unexpected(Message::UnexpectedInBindingPattern);
+  return parse_binding_pattern();
 }
 
 }  // namespace zarn::parser

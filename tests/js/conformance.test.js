@@ -30,8 +30,17 @@ test('invalid programs are rejected, unless the error is not the parser’s to f
     /default: default:/, // Likewise.
     /^\/.*\/u;?$/, // The grammar of a pattern, for the regular-expression validator.
     /\\[89]|[\u2028\u2029]/, // In a string; valid since the suite was written.
+    /^\(class \{a(=0)?\}\)\s*$/, // Class fields: valid since the suite was written.
   ];
+  // Where an import or export may stand is for the semantic pass: in a script, or inside a block
+  // or a statement body of a module.
+  const isMisplacedModuleItem = ({ source, sourceType }) =>
+    sourceType === 'script'
+      ? /(^|[;{})])\s*(import\s*[^\s(.]|export\s)/.test(source)
+      : /[{)]\s*(import|export)\s/.test(source);
   const isExcused = ({ source, sourceType }) =>
-    excuses.some((excuse) => excuse.test(source)) || (sourceType === 'module' && /\\1|^01/.test(source));
+    excuses.some((excuse) => excuse.test(source)) ||
+    (sourceType === 'module' && /\\1|^01/.test(source)) ||
+    isMisplacedModuleItem({ source, sourceType });
   assert.deepEqual(classify('fail', t).accepted.filter((file) => !isExcused(file)), []);
 });

@@ -64,11 +64,30 @@ function outcomes({ transform }) {
     outcome(nested('a=', '', 100_000)),
     outcome(nested('', '+a', 1_000_000)),
     outcome(nested('', '.a()', 1_000_000)),
+    // Every other form that nests, first at a depth that prints, then at one that cannot parse.
+    ...[
+      ['[', ']'],
+      ['x={a:', '}'],
+      ['`${', '}`'],
+      ['function f(){', '}'],
+      ['()=>', ''],
+      ['x=>', ''],
+      ['async()=>', ''],
+      ['(class{[', ']})'],
+      ['[', ']=b'],
+      ['x={a:', '}=b'],
+      ['function*g(){yield ', '}'],
+      ['new ', ''],
+      ['!', ''],
+    ].flatMap(([open, close]) => [outcome(nested(open, close, 500)), outcome(nested(open, close, 100_000))]),
   ];
 }
 
 const TOO_DEEP = 'Maximum nesting depth exceeded';
-const EXPECTED_OUTCOMES = [true, TOO_DEEP, TOO_DEEP, TOO_DEEP, true, true];
+const EXPECTED_OUTCOMES = [
+  ...[true, TOO_DEEP, TOO_DEEP, TOO_DEEP, true, true],
+  ...Array.from({ length: 13 }, () => [true, TOO_DEEP]).flat(),
+];
 
 async function inWorker(body, options) {
   const code = `require('node:worker_threads').parentPort.postMessage((${body})(require(${HELPERS})))`;

@@ -173,6 +173,17 @@ void unescape_string(std::string_view text, std::string& out) {
   }
 }
 
+void normalize_template_line_ends(std::string_view text, std::string& out) {
+  out.clear();
+  for (size_t at = 0;;) {
+    const size_t stop = ast::find_byte(text, at, [](ast::ByteBlock b) { return b == '\r'; });
+    out.append(text, at, stop - at);
+    if (stop == text.size()) return;
+    out.push_back('\n');
+    at = text.substr(stop).starts_with("\r\n") ? stop + 2 : stop + 1;
+  }
+}
+
 double numeric_literal_value(TokenKind kind, std::string_view text) {
   switch (kind) {
     case TokenKind::Hex: return parse_radix_digits_to_f64(text.substr(2), 4);

@@ -29,6 +29,10 @@ void unescape_identifier(std::string_view name, std::string& out);
 // Replaces `out` by the WTF-8 value of the text between a string's or template chunk's delimiters.
 void unescape_string(std::string_view text, std::string& out);
 
+// Replaces `out` by the raw text of a template piece: its spelling, with each CR LF and each lone
+// CR read as one LF.
+void normalize_template_line_ends(std::string_view text, std::string& out);
+
 // The nearest double, ties to even, for the text of a Decimal, Hex, Octal or Binary token.
 double numeric_literal_value(TokenKind kind, std::string_view text);
 

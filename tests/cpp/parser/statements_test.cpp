@@ -176,8 +176,7 @@ TEST(Statements, GrammarThatIsNotBuiltIsReportedAsSuch) {
     }
   };
   expect_unsupported(
-      kScript, {"for (;;);", "function f() {}", "async function f() {}", "(class {})", "import 'a'",
-                "export {}", "@a class {}", "new A", "[]", "({})", "`a`", "a`b`", "a\n`b`",
+      kScript, {"for (;;);", "function f() {}", "async function f() {}", "import 'a'", "export {}",
                 "a => b", "() => a", "async a => a", "let [a] = b"});
   expect_unsupported(kTypeScript, {"a<b>(c)", "a?.<b>(c)", "<a>b", "a as b", "let a: b",
                                    "type A = b", "const enum E {}", "try {} catch (e: any) {}"});
