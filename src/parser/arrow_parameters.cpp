@@ -14,8 +14,7 @@ bool is_binding_target(NodeKind kind) {
 
 }  // namespace
 
-std::optional<Parser::ParameterPattern> Parser::expression_to_parameter_pattern(
-    NodeId expression) {
+std::optional<Parser::ParameterPattern> Parser::expression_to_parameter_pattern(NodeId expression) {
   using enum NodeKind;
   if (ast.kind(expression) == ParenthesizedExpression) {
     expression = without_parentheses(expression);
@@ -36,8 +35,8 @@ std::optional<Parser::ParameterPattern> Parser::expression_to_parameter_pattern(
       break;
     }
     case ArrayExpression:
-      pattern.target = array_literal_to_pattern(ast.get<payload::ArrayExpression>(expression).elements,
-                                                span, PatternMode::Bind);
+      pattern.target = array_literal_to_pattern(
+          ast.get<payload::ArrayExpression>(expression).elements, span, PatternMode::Bind);
       break;
     case ObjectExpression:
       pattern.target = object_literal_to_pattern(
@@ -157,9 +156,7 @@ BindingLookahead Parser::skip_binding_element_lookahead(bool in_array) {
   using enum TokenKind;
   using BindingLookahead::NotPattern, BindingLookahead::Pattern;
   const TokenKind closer = in_array ? RBracket : RBrace;
-  const auto skip = [&](BindingLookahead result) {
-    return bump_unchecked() ? result : NotPattern;
-  };
+  const auto skip = [&](BindingLookahead result) { return bump_unchecked() ? result : NotPattern; };
   // A name that binds, written alone.
   const auto binding_name = [&](const Token& name) {
     if (!name.has(kIdentifierName)) return false;

@@ -239,10 +239,7 @@ NodeId Parser::parse_class_element_key(ClassMember& member) {
   if (token.is(Str)) return parse_string_literal();
   if (token.has(kNumericLiteral)) return parse_numeric_literal();
   if (token.has(kIdentifierName)) return parse_name<payload::IdentifierName>();
-  if (!token.is(LBracket)) {
-    fail_unexpected(Message::UnexpectedClassKey);
-    return kFailed;
-  }
+  if (!token.is(LBracket)) return fail_unexpected(Message::UnexpectedClassKey);
 
   member.computed = true;
   if (!bump_unchecked()) return kFailed;

@@ -93,9 +93,10 @@ NodeId Parser::parse_class_after_prefixes(ClassOptions options, uint32_t start,
   if (typescript && token.is(Lt, LtLt)) return fail_unsupported("Type parameters");
   if (token.is(Extends)) {
     if (!bump_token()) return kFailed;
-    const std::optional<std::pair<NodeId, NodeId>> superclass = parse_superclass();
+    const std::optional<Superclass> superclass = parse_superclass();
     if (!superclass) return kFailed;
-    std::tie(node.super_class, node.super_type_arguments) = *superclass;
+    node.super_class = superclass->expression;
+    node.super_type_arguments = superclass->type_arguments;
   }
   if (typescript && token.is(Implements)) return fail_unsupported("'implements' clauses");
 
@@ -103,12 +104,12 @@ NodeId Parser::parse_class_after_prefixes(ClassOptions options, uint32_t start,
   return node.body ? ast.push(span_from(start), node) : kFailed;
 }
 
-std::optional<std::pair<NodeId, NodeId>> Parser::parse_superclass() {
+std::optional<Parser::Superclass> Parser::parse_superclass() {
   using enum TokenKind;
   NodeId expression = parse_superclass_operand();
   if (!expression) return std::nullopt;
   NodeId type_arguments;
-  if (!typescript) return std::pair(expression, type_arguments);
+  if (!typescript) return Superclass{expression, type_arguments};
 
   if (ast.kind(expression) == NodeKind::TsInstantiationExpression) {
     const auto instantiation = ast.get<payload::TsInstantiationExpression>(expression);
@@ -129,7 +130,7 @@ std::optional<std::pair<NodeId, NodeId>> Parser::parse_superclass() {
       if (!bump_unchecked()) return std::nullopt;
     }
   }
-  return std::pair(expression, type_arguments);
+  return Superclass{expression, type_arguments};
 }
 
 // The superclass is a left-hand-side expression: no operator may follow it, since `{` does.

@@ -89,7 +89,10 @@ void CoverNameScope::undo_entry(const CoverJournalEntry& entry) {
   const auto& [op, key, values] = entry;
   switch (op) {
     case Op::Record:
-      candidate_positions_.erase(candidates_.back().property.index);
+      if (candidates_.empty() || candidates_.back().property.index != key) {
+        fatal("the recorded candidate is the newest one");
+      }
+      candidate_positions_.erase(key);
       candidates_.pop_back();
       break;
     case Op::Consume: {

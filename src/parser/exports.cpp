@@ -124,7 +124,7 @@ NodeId Parser::parse_exported_declaration(uint32_t start) {
   switch (token.kind()) {
     case Function: declaration = parse_function({}); break;
     case Async: {
-      // `async` and `function` on one line: `export async` alone is no declaration.
+      // No line break may come between `async` and `function`.
       const Token next = peek_token();
       if (next.is(None)) return fail_unscannable();
       if (next.is(Function) && next.has(kLineBreakBefore)) {
@@ -208,10 +208,10 @@ NodeId Parser::parse_export_all(uint32_t start, ImportExportKind kind) {
   if (!source) return kFailed;
   const std::optional<ExtraRange> attributes = parse_import_attributes();
   if (!attributes || !expect_semicolon()) return kFailed;
-  return ast.push(span_from(start), payload::ExportAllDeclaration{.exported = exported,
-                                                                  .source = source,
-                                                                  .kind = kind,
-                                                                  .attributes = *attributes});
+  return ast.push(
+      span_from(start),
+      payload::ExportAllDeclaration{
+          .exported = exported, .source = source, .kind = kind, .attributes = *attributes});
 }
 
 NodeId Parser::parse_export_specifiers(uint32_t start, ImportExportKind kind) {
@@ -266,10 +266,10 @@ NodeId Parser::parse_export_specifiers(uint32_t start, ImportExportKind kind) {
 }
 
 NodeId Parser::parse_exported_import(uint32_t start) {
+  // The modifier, if any, is consumed without a report; then `import`, as a keyword.
   const Token first = token;
+  if (!first.is(TokenKind::Import) && !bump_unchecked()) return kFailed;
   if (!bump_token()) return kFailed;
-  // After a modifier, the `import` itself.
-  if (!first.is(TokenKind::Import) && !bump_token()) return kFailed;
   const NodeId declaration = parse_import_declaration(first.span.start);
   if (!declaration) return kFailed;
   if (ast.kind(declaration) == NodeKind::TsImportEqualsDeclaration) {
@@ -318,8 +318,7 @@ NodeId Parser::export_typescript_declaration(uint32_t start, NodeId declaration)
 Lookahead Parser::peek_next_is_import() {
   const Token next = peek_token();
   if (next.is(TokenKind::None)) return Lookahead::ScanFailed;
-  return next.is(TokenKind::Import) && !next.has(kLineBreakBefore) ? Lookahead::Yes
-                                                                   : Lookahead::No;
+  return next.is(TokenKind::Import) && !next.has(kLineBreakBefore) ? Lookahead::Yes : Lookahead::No;
 }
 
 NodeId Parser::report_expected_export_declaration() {
@@ -330,8 +329,8 @@ NodeId Parser::report_expected_export_declaration() {
 // The store keeps no way to change a span alone: a copy with the new span takes the node's place.
 void Parser::move_span_start(NodeId node, uint32_t start) {
   NodeStore& nodes = ast.nodes;
-  const NodeId copy = nodes.push_node({start, nodes.span(node).end}, nodes.kind(node),
-                                      nodes.payload(node));
+  const NodeId copy =
+      nodes.push_node({start, nodes.span(node).end}, nodes.kind(node), nodes.payload(node));
   nodes.overwrite(node, copy);
   nodes.truncate(copy.index);
 }

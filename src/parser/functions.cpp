@@ -8,8 +8,8 @@ namespace {
 
 // Inside any function-like body, whatever the source-type decision has still to learn from the
 // top level no longer applies, and `new.target` is allowed.
-constexpr uint32_t kTopLevelOnly = kAwaitProvesModule | kHoldBackContextErrors |
-                                   kRecordAwaitIdentifier;
+constexpr uint32_t kTopLevelOnly =
+    kAwaitProvesModule | kHoldBackContextErrors | kRecordAwaitIdentifier;
 
 Context with_own_yield_and_await(Context context, bool generator, bool is_async) {
   context = context.without(kInGenerator | kInAsync);
@@ -33,19 +33,17 @@ NodeId Parser::parse_function(FunctionOptions options, std::optional<uint32_t> s
   const bool is_expression = options.is_expression && !options.is_export_default;
   const Context outer = context;
   const Context own = with_own_yield_and_await(outer, generator, options.is_async);
-  NodeId name;
   uint32_t parameters_end = 0;
-  payload::Function function{.is_expression = is_expression,
-                             .generator = generator,
-                             .is_async = options.is_async};
+  payload::Function function{
+      .is_expression = is_expression, .generator = generator, .is_async = options.is_async};
   bool has_body = true;
   {
     const ScopedValue scope(context, context);
     // An expression's name is bound inside it, so its own yield and await rules apply.
     if (is_expression) context = own.without(kRecordAwaitIdentifier);
     if (token.has(kIdentifierName)) {
-      name = parse_identifier<payload::BindingIdentifier>(IdentifierUse::Binding);
-      if (!name) return kFailed;
+      function.name = parse_identifier<payload::BindingIdentifier>(IdentifierUse::Binding);
+      if (!function.name) return kFailed;
     } else if (!options.is_expression && !options.is_export_default) {
       report(Message::FunctionWithoutName, token.span);
     }
@@ -55,7 +53,8 @@ NodeId Parser::parse_function(FunctionOptions options, std::optional<uint32_t> s
       return fail_unsupported("Type parameters");
     }
     context = with_own_yield_and_await(context, generator, options.is_async);
-    const FormalParametersResult parameters = parse_formal_parameters(FormalParameterKind::Function);
+    const FormalParametersResult parameters =
+        parse_formal_parameters(FormalParameterKind::Function);
     if (!parameters.parameters) return kFailed;
     function.this_parameter = parameters.this_parameter;
     function.parameters = parameters.parameters;
@@ -85,11 +84,8 @@ NodeId Parser::parse_function(FunctionOptions options, std::optional<uint32_t> s
     if (options.is_async) report(Message::AsyncFunctionInSingleStatement, span_from(start));
     if (generator) report(Message::GeneratorInSingleStatement, {start, parameters_end});
   }
-  if (has_body) {
-    function.name = name;
-    return ast.push(span_from(start), function);
-  }
-  return ast.push(span_from(start), payload::TsFunction{.name = name,
+  if (has_body) return ast.push(span_from(start), function);
+  return ast.push(span_from(start), payload::TsFunction{.name = function.name,
                                                         .type_parameters = function.type_parameters,
                                                         .generator = generator,
                                                         .is_async = options.is_async,

@@ -37,9 +37,9 @@ NodeId Parser::parse_import_declaration(uint32_t start) {
     if (!source) return kFailed;
     const std::optional<ExtraRange> attributes = parse_import_attributes();
     if (!attributes || !expect_semicolon()) return kFailed;
-    return ast.push(span_from(start), payload::ImportDeclaration{.source = source,
-                                                                 .attributes = *attributes,
-                                                                 .phase = kNoImportPhase});
+    return ast.push(span_from(start),
+                    payload::ImportDeclaration{
+                        .source = source, .attributes = *attributes, .phase = kNoImportPhase});
   }
 
   // A phase word or `type` is a prefix only where it cannot be the default binding.
@@ -103,10 +103,10 @@ NodeId Parser::parse_import_declaration(uint32_t start) {
   const std::optional<ExtraRange> attributes = parse_import_attributes();
   if (!attributes || !expect_semicolon()) return kFailed;
   const ExtraRange list = specifiers.flush_scratch_to_extra(ast);
-  return ast.push(span_from(start), payload::ImportDeclaration{.specifiers = list,
-                                                               .source = source,
-                                                               .attributes = *attributes,
-                                                               .phase = phase});
+  return ast.push(
+      span_from(start),
+      payload::ImportDeclaration{
+          .specifiers = list, .source = source, .attributes = *attributes, .phase = phase});
 }
 
 NodeId Parser::parse_import_binding() {
@@ -151,7 +151,8 @@ bool Parser::parse_named_imports(ScratchList& specifiers) {
       check_identifier_token(specifier->last_token, IdentifierUse::Binding);
     }
     const NodeId local = ast.push(
-        local_span, payload::BindingIdentifier{ast.get<payload::IdentifierName>(specifier->last).name});
+        local_span,
+        payload::BindingIdentifier{ast.get<payload::IdentifierName>(specifier->last).name});
     specifiers.push(ast.push({start, local_span.end},
                              payload::ImportSpecifier{
                                  .imported = specifier->has_as ? specifier->first : specifier->last,
@@ -202,7 +203,10 @@ std::optional<Parser::ModuleSpecifier> Parser::parse_import_export_specifier() {
         specifier.has_as = true;
       } else {
         // `type as`
-        specifier = {.first = as_name, .last = as_name, .first_token = as, .last_token = as,
+        specifier = {.first = as_name,
+                     .last = as_name,
+                     .first_token = as,
+                     .last_token = as,
                      .type_only = true};
       }
       return specifier;
@@ -224,8 +228,8 @@ std::optional<Parser::ModuleSpecifier> Parser::parse_import_export_specifier() {
 NodeId Parser::parse_module_export_name() {
   if (token.is(TokenKind::Str)) {
     const NodeId name = parse_string_literal();
-    if (name && has_lone_surrogate(ast.strings.string_pool_get(
-                    ast.get<payload::StringLiteral>(name).value))) {
+    if (name && has_lone_surrogate(
+                    ast.strings.string_pool_get(ast.get<payload::StringLiteral>(name).value))) {
       report(Message::LoneSurrogateExportName, ast.span(name));
     }
     return name;
@@ -283,8 +287,8 @@ std::optional<ExtraRange> Parser::parse_import_attributes() {
     }
     const NodeId value = parse_string_literal();
     if (!value) return std::nullopt;
-    attributes.push(ast.push({ast.span(key).start, ast.span(value).end},
-                             payload::ImportAttribute{key, value}));
+    attributes.push(
+        ast.push({ast.span(key).start, ast.span(value).end}, payload::ImportAttribute{key, value}));
     if (!token.is(Comma)) break;
     if (!bump_unchecked()) return std::nullopt;
   }

@@ -23,8 +23,7 @@ NodeId Parser::parse_unary_or_primary_expression(uint32_t min_precedence, bool m
     case Delete: return parse_unary_expression();
     case LParen:
       return reporting_cover_names([&] { return parse_parenthesized_operand(min_precedence, {}); });
-    case Async:
-      return reporting_cover_names([&] { return parse_async_operand(min_precedence); });
+    case Async: return reporting_cover_names([&] { return parse_async_operand(min_precedence); });
     case Await:
       if (!context.has(kInAsync)) break;
       // A parameter's name, reported where it is reserved.

@@ -43,10 +43,12 @@ Parser::FormalParametersResult Parser::parse_formal_parameters(FormalParameterKi
       const uint32_t rest_start = token.span.start;
       rest = parse_rest_parameter(kind, decorators);
       if (!rest) return {};
-      if (!token.is(TokenKind::Comma)) break;
-      if (!bump_unchecked()) return {};
-      if (token.is(TokenKind::RParen) && context.has(kAmbient)) break;
-      if (!report_rest_parameter_position(span_from(rest_start))) return {};
+      // A rest ends the list. Declarations may keep a trailing comma after it.
+      if (token.is(TokenKind::Comma)) {
+        if (!bump_unchecked()) return {};
+        const bool excused = token.is(TokenKind::RParen) && context.has(kAmbient);
+        if (!excused && !report_rest_parameter_position(span_from(rest_start))) return {};
+      }
       break;
     }
     if (!parameters.push_parsed(
@@ -62,8 +64,9 @@ Parser::FormalParametersResult Parser::parse_formal_parameters(FormalParameterKi
     return {};
   }
   if (!bump_unchecked()) return {};
-  result.parameters = ast.push(
-      span_from(start), payload::FormalParameters{parameters.flush_scratch_to_extra(ast), rest, kind});
+  result.parameters =
+      ast.push(span_from(start),
+               payload::FormalParameters{parameters.flush_scratch_to_extra(ast), rest, kind});
   return result;
 }
 
@@ -86,8 +89,8 @@ NodeId Parser::parse_this_parameter(FormalParameterKind kind, bool is_constructo
   return parameter;
 }
 
-NodeId Parser::parse_formal_parameter(FormalParameterKind kind, bool is_constructor,
-                                      uint32_t start, ExtraRange decorators) {
+NodeId Parser::parse_formal_parameter(FormalParameterKind kind, bool is_constructor, uint32_t start,
+                                      ExtraRange decorators) {
   // Parameter properties: a modifier is a modifier only when a name or pattern follows it on the
   // same line; otherwise it is the parameter's name.
   bool is_property = false;
@@ -155,9 +158,8 @@ NodeId Parser::parse_rest_parameter(FormalParameterKind kind, ExtraRange decorat
   if (!bump_unchecked()) return kFailed;
   payload::FormalParameterRest rest{.decorators = decorators};
   {
-    const ScopedValue scope(context, kind == FormalParameterKind::Signature
-                                         ? context.with(kInParameterList)
-                                         : context);
+    const ScopedValue scope(
+        context, kind == FormalParameterKind::Signature ? context.with(kInParameterList) : context);
     rest.target = token.has(kIdentifierName)
                       ? parse_identifier<payload::BindingIdentifier>(IdentifierUse::Binding)
                       : parse_binding_pattern();
@@ -233,7 +235,8 @@ Parser::ParenthesizedParameter Parser::parse_parenthesized_parameter() {
       expression = parse_expression(kAssignmentPrecedence);
     }
     if (!expression) return kFailed;
-    if (const std::optional<ParameterPattern> pattern = expression_to_parameter_pattern(expression)) {
+    if (const std::optional<ParameterPattern> pattern =
+            expression_to_parameter_pattern(expression)) {
       result = {pattern->target, pattern->default_value};
     }
     return result.target;

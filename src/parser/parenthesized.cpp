@@ -11,8 +11,7 @@ NodeId Parser::parse_parenthesized_operand(uint32_t min_precedence,
                                            std::optional<AsyncHead> async) {
   const bool arrow_allowed = min_precedence <= kAssignmentPrecedence;
   if (async) {
-    return parse_parenthesized_or_arrow_ts(arrow_allowed, async,
-                                           ast.span(async->identifier).start);
+    return parse_parenthesized_or_arrow_ts(arrow_allowed, async, ast.span(async->identifier).start);
   }
   const uint32_t start = token.span.start;
   if (typescript && arrow_allowed) return parse_parenthesized_or_arrow_ts(true, {}, start);
@@ -22,31 +21,16 @@ NodeId Parser::parse_parenthesized_operand(uint32_t min_precedence,
 }
 
 std::optional<ParenthesizedItems> Parser::parse_parenthesized_items() {
-  const Span opening = token.span;
-  if (!bump_unchecked()) return std::nullopt;
-  const ScopedValue scope(context, context.bracketed());
-  ScratchList items(item_stack);
-  uint32_t items_end = opening.end;
-  bool trailing_comma = false;
-  while (!token.is(TokenKind::RParen)) {
-    if (token.is(TokenKind::Eof)) {
-      label_opening(report(Message::UnterminatedParentheses, {opening.start, items_end}), opening);
-      return std::nullopt;
-    }
-    if (!items.push_parsed(parse_spread_or_assignment_expression())) return std::nullopt;
-    items_end = lexer.prev_token_end;
-    trailing_comma = !token.is(TokenKind::RParen);
-    if (trailing_comma && !expect(TokenKind::Comma, Message::ExpectedCommaOrParen)) {
-      return std::nullopt;
-    }
-  }
-  if (!bump_unchecked()) return std::nullopt;
-  return ParenthesizedItems{items.flush_scratch_to_extra(ast), span_from(opening.start),
-                            trailing_comma};
+  return parse_parenthesized_list(nullptr);
 }
 
 std::optional<ParenthesizedItems> Parser::parse_parenthesized_items_ts(
     std::vector<ArrowItemAnnotation>& annotations) {
+  return parse_parenthesized_list(&annotations);
+}
+
+std::optional<ParenthesizedItems> Parser::parse_parenthesized_list(
+    std::vector<ArrowItemAnnotation>* annotations) {
   const Span opening = token.span;
   if (!bump_unchecked()) return std::nullopt;
   const ScopedValue scope(context, context.bracketed());
@@ -59,7 +43,9 @@ std::optional<ParenthesizedItems> Parser::parse_parenthesized_items_ts(
       return std::nullopt;
     }
     const auto index = static_cast<uint32_t>(items.items().size());
-    if (!items.push_parsed(parse_parenthesized_item_ts(index, annotations))) return std::nullopt;
+    const NodeId item = annotations ? parse_parenthesized_item_ts(index, *annotations)
+                                    : parse_spread_or_assignment_expression();
+    if (!items.push_parsed(item)) return std::nullopt;
     items_end = lexer.prev_token_end;
     trailing_comma = !token.is(TokenKind::RParen);
     if (trailing_comma && !expect(TokenKind::Comma, Message::ExpectedCommaOrParen)) {
@@ -71,8 +57,8 @@ std::optional<ParenthesizedItems> Parser::parse_parenthesized_items_ts(
                             trailing_comma};
 }
 
-// An item, which may have the tail of a parameter right after its first operand: `a?`, `a: T`,
-// `a = 1` in TypeScript's sense. The item then ends there.
+// An item, which may have the tail of a parameter right after its first operand, as in `a?`,
+// `a: T` or `a?: T = 1`. The item then ends there, before any chain or operator.
 NodeId Parser::parse_parenthesized_item_ts(uint32_t index,
                                            std::vector<ArrowItemAnnotation>& annotations) {
   using enum TokenKind;
@@ -171,8 +157,7 @@ NodeId Parser::parse_parenthesized_or_arrow_ts(bool arrow_allowed, std::optional
   if (arrow_allowed && token.is(TokenKind::Arrow)) {
     report_async_arrow_head(async, await_identifier);
     const NodeId parameters = items_to_formal_parameters(*parsed, annotations);
-    return parameters ? parse_arrow_function_body(start, parameters, async.has_value())
-                      : kFailed;
+    return parameters ? parse_arrow_function_body(start, parameters, async.has_value()) : kFailed;
   }
   if (typescript_items && token.is(TokenKind::Colon)) {
     const std::optional<NodeId> arrow = try_parse_arrow_with_return_type(
@@ -335,8 +320,8 @@ NodeId Parser::parse_arrow_function_body(uint32_t start, NodeId parameters, bool
   if (!bump_unchecked()) return kFailed;
 
   // The body decides nothing about the source type, and 'yield' and 'await' start afresh in it.
-  Context body = context.without(kAwaitProvesModule | kRecordAwaitIdentifier | kInGenerator |
-                                 kInAsync);
+  Context body =
+      context.without(kAwaitProvesModule | kRecordAwaitIdentifier | kInGenerator | kInAsync);
   if (is_async) body = body.with(kInAsync);
   const ScopedValue scope(context, body);
   const bool expression_body = !token.is(TokenKind::LBrace);

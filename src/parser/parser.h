@@ -379,6 +379,9 @@ struct Parser {
   // The same, also collecting the TypeScript tails written after items.
   std::optional<ParenthesizedItems> parse_parenthesized_items_ts(
       std::vector<ArrowItemAnnotation>& annotations);
+  // With `annotations`, the TypeScript form.
+  std::optional<ParenthesizedItems> parse_parenthesized_list(
+      std::vector<ArrowItemAnnotation>* annotations);
   NodeId parse_parenthesized_item_ts(uint32_t index, std::vector<ArrowItemAnnotation>& annotations);
   NodeId finish_parenthesized_expression(const ParenthesizedItems& parsed);
   // JavaScript: a parenthesized expression or an arrow function.
@@ -387,11 +390,10 @@ struct Parser {
   NodeId parse_parenthesized_or_arrow_ts(bool arrow_allowed, std::optional<AsyncHead> async,
                                          uint32_t start);
   // Nothing when the ':' does not begin the arrow's return type.
-  std::optional<NodeId> try_parse_arrow_with_return_type(const ParenthesizedItems& items,
-                                          std::span<const ArrowItemAnnotation> annotations,
-                                          const std::optional<AsyncHead>& async,
-                                          std::optional<Span> await_identifier, uint32_t start,
-                                          size_t diagnostics_before);
+  std::optional<NodeId> try_parse_arrow_with_return_type(
+      const ParenthesizedItems& items, std::span<const ArrowItemAnnotation> annotations,
+      const std::optional<AsyncHead>& async, std::optional<Span> await_identifier, uint32_t start,
+      size_t diagnostics_before);
   // At '<' in TypeScript; on NotArrow nothing has been consumed.
   std::pair<GenericArrow, NodeId> try_parse_generic_arrow_function(bool is_async, uint32_t start);
   // Whether the tokens after a '<' may be the type parameters of an arrow.
@@ -675,8 +677,13 @@ struct Parser {
   NodeId parse_class_after_prefixes(ClassOptions options, uint32_t start, ExtraRange decorators);
   // Whether `class` follows on the same line.
   Lookahead peek_class_keyword();
-  // After `extends`: the superclass, with its type arguments when TypeScript gives them.
-  std::optional<std::pair<NodeId, NodeId>> parse_superclass();
+  struct Superclass {
+    NodeId expression;
+    // TypeScript's `extends B<T>`; absent otherwise.
+    NodeId type_arguments;
+  };
+  // After `extends`.
+  std::optional<Superclass> parse_superclass();
   NodeId parse_superclass_operand();
   NodeId parse_class_body();
 

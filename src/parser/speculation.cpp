@@ -84,9 +84,7 @@ void Parser::restore_checkpoint(const ParserCheckpoint& checkpoint) {
 // targets change only through journalled operations, so the journal stands for them.
 uint64_t Parser::cover_state_digest() const {
   uint64_t digest = 14695981039346656037u;
-  const auto mix = [&](uint32_t value) {
-    digest = (digest ^ value) * 1099511628211u;
-  };
+  const auto mix = [&](uint32_t value) { digest = (digest ^ value) * 1099511628211u; };
   for (const CoverCandidate& candidate : cover_names.candidates()) {
     mix(candidate.property.index);
     mix(candidate.live);

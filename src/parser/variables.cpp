@@ -3,6 +3,17 @@
 #include "parser/parser.h"
 
 namespace zarn::parser {
+namespace {
+
+bool is_destructuring(const Ast& ast, NodeId binding) {
+  NodeKind kind = ast.kind(binding);
+  if (kind == NodeKind::AssignmentPattern) {
+    kind = ast.kind(ast.get<payload::AssignmentPattern>(binding).target);
+  }
+  return kind == NodeKind::ArrayPattern || kind == NodeKind::ObjectPattern;
+}
+
+}  // namespace
 
 // `let` is an identifier unless a binding follows. No expression statement may begin with `let [`,
 // so that is a declaration even where none may stand.
@@ -67,7 +78,7 @@ std::optional<VariableDeclarationKind> Parser::bump_variable_kind() {
 }
 
 std::optional<ExtraRange> Parser::parse_variable_declarator_list(VariableDeclarationKind kind,
-                                                                DeclaratorContext where) {
+                                                                 DeclaratorContext where) {
   ScratchList declarators(item_stack);
   for (;;) {
     if (!declarators.push_parsed(parse_variable_declarator(kind, where))) return std::nullopt;
@@ -80,18 +91,6 @@ std::optional<ExtraRange> Parser::parse_variable_declarator_list(VariableDeclara
   }
   return declarators.flush_scratch_to_extra(ast);
 }
-
-namespace {
-
-bool is_destructuring(const Ast& ast, NodeId binding) {
-  NodeKind kind = ast.kind(binding);
-  if (kind == NodeKind::AssignmentPattern) {
-    kind = ast.kind(ast.get<payload::AssignmentPattern>(binding).target);
-  }
-  return kind == NodeKind::ArrayPattern || kind == NodeKind::ObjectPattern;
-}
-
-}  // namespace
 
 NodeId Parser::parse_variable_declarator(VariableDeclarationKind kind, DeclaratorContext where) {
   payload::VariableDeclarator node;

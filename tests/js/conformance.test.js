@@ -31,6 +31,9 @@ test('invalid programs are rejected, unless the error is not the parser’s to f
     /^\/.*\/u;?$/, // The grammar of a pattern, for the regular-expression validator.
     /\\[89]|[\u2028\u2029]/, // In a string; valid since the suite was written.
     /^\(class \{a(=0)?\}\)\s*$/, // Class fields: valid since the suite was written.
+    /^for ?\((var|let|const) [^;]*=[^;]* (in|of) /, // Initializers in for-in and for-of heads,
+    /^for ?\(var \w+, \w+ in /, // and several declarators there, for the semantic pass.
+    /^(for|while|with) ?\(.*\) function /, // Function declarations as loop bodies: likewise.
   ];
   // Where an import or export may stand is for the semantic pass: in a script, or inside a block
   // or a statement body of a module.

@@ -1,7 +1,3 @@
-#include <pthread.h>
-
-#include <functional>
-
 #include "support/gtest_helpers.h"
 
 namespace zarn::testing {
@@ -9,23 +5,7 @@ namespace {
 
 using namespace zarn::ast;
 
-// Rows of one expression statement and its expression's tree, or the diagnostics.
-void expect_expressions(parser::ParseFlags flags, DumpOptions options,
-                        std::initializer_list<Case> cases) {
-  expect_cases(
-      [&](std::string_view source) {
-        const Parsed parsed(source, flags);
-        const AstView view = parsed.ast().view();
-        const NodeList statements = view.list(view.get<payload::Program>(view.root()).statements);
-        if (statements.empty() || !parsed.diagnostics().empty()) return parsed.problems();
-        const NodeId last = statements[statements.size() - 1];
-        return dump_node(view, view.get<payload::ExpressionStatement>(last).expression, options);
-      },
-      cases);
-}
-
-constexpr std::string_view kParameterA =
-    R"((FormalParameter target=(BindingIdentifier "a")))";
+constexpr std::string_view kParameterA = R"((FormalParameter target=(BindingIdentifier "a")))";
 
 TEST(Arrows, ParenthesizedOrArrow) {
   expect_expressions(
@@ -119,8 +99,9 @@ TEST(Arrows, AsyncArrowsAndCalls) {
            R"(body=(FunctionBody)))"},
           // `await` is a name in the call, and stays one outside async code.
           {"async(await)", "(CallExpression callee=async arguments=[await])"},
-          {"x + async (y)", "(BinaryExpression left=x right=(CallExpression callee=async "
-                            "arguments=[y]) op=\"+\")"},
+          {"x + async (y)",
+           "(BinaryExpression left=x right=(CallExpression callee=async "
+           "arguments=[y]) op=\"+\")"},
       });
   expect_trees(kScript, {},
                {
@@ -158,7 +139,8 @@ TEST(Arrows, Diagnostics) {
           {"(a, b,)", "0-7 Trailing comma is not allowed in parenthesized expression"},
           {"(...a)", "1-5 Rest element is not allowed in parenthesized expression\nstop"},
           {"(a, ...b)", "4-8 Rest element is not allowed in parenthesized expression\nstop"},
-          {"(a\n", "3-3 Expected ',' or ')' in parenthesized expression, but found 'end of file'\nstop"},
+          {"(a\n",
+           "3-3 Expected ',' or ')' in parenthesized expression, but found 'end of file'\nstop"},
           {"(a,", "0-2 Unterminated parenthesized expression\nstop"},
           {"(", "0-1 Unterminated parenthesized expression\nstop"},
           {"a\n=> 1", "2-4 A line terminator is not allowed before '=>'"},
@@ -177,9 +159,11 @@ TEST(Arrows, Diagnostics) {
           {"a + b => 0", "0-5 Unexpected '=>'\nstop"},
           {"x + (a) => 0", "0-7 Unexpected '=>'\nstop"},
           {"x + async (a) => 0", "0-13 Unexpected '=>'\nstop"},
-          {"async (a, await) => 1", "10-15 'await' cannot be used as an identifier in this context"},
-          {"async ((await)) => 1", "8-13 'await' cannot be used as an identifier in this context\n"
-                                  "8-13 Parentheses are not allowed in this binding pattern"},
+          {"async (a, await) => 1",
+           "10-15 'await' cannot be used as an identifier in this context"},
+          {"async ((await)) => 1",
+           "8-13 'await' cannot be used as an identifier in this context\n"
+           "8-13 Parentheses are not allowed in this binding pattern"},
           {"async (async (await)) => 1",
            "7-20 Invalid element in binding pattern\n"
            "14-19 'await' cannot be used as an identifier in this context\nstop"},
@@ -195,15 +179,15 @@ TEST(Arrows, Diagnostics) {
 }
 
 TEST(Arrows, BodiesStartTheirOwnContext) {
-  expect_problems(
-      kScript,
-      {
-          // 'await' is an operator only in an async arrow's body.
-          {"async () => await 1", ""},
-          {"async () => { await 1 }", ""},
-          {"() => await 1", "6-13 Await expressions are only allowed within async functions and "
-                            "at the top level of modules"},
-      });
+  expect_problems(kScript,
+                  {
+                      // 'await' is an operator only in an async arrow's body.
+                      {"async () => await 1", ""},
+                      {"async () => { await 1 }", ""},
+                      {"() => await 1",
+                       "6-13 Await expressions are only allowed within async functions and "
+                       "at the top level of modules"},
+                  });
   // The body of an arrow at the top level of a module is no place to prove a module.
   const Parsed unambiguous("() => { await(1) }", kUnambiguous);
   EXPECT_EQ(unambiguous.problems(), "");
@@ -250,6 +234,9 @@ TEST(Arrows, TypeScriptHeads) {
           {"(...a?) => 0", "1-5 A rest parameter cannot be optional or have an initializer"},
           {"(...a? = 1) => 0", "1-5 A rest parameter cannot be optional or have an initializer"},
           {"switch (x) { case (a): break; }", ""},
+          // A token after '<' that cannot be scanned is reported, not left unexplained.
+          {"<'a", "3-3 Unterminated string literal\nstop"},
+          {"async <'a", "9-9 Unterminated string literal\nstop"},
           // The type grammar is not built yet.
           {"(a: T) => a", "2-3 Type annotations are not supported yet\nstop"},
           {"<T>(a) => a", "0-1 Type assertions are not supported yet\nstop"},
@@ -258,31 +245,10 @@ TEST(Arrows, TypeScriptHeads) {
   expect_problems(kScript, {{"async (a?) => 0", "9-10 Unexpected token ')'\nstop"}});
 }
 
-void run_with_stack(size_t bytes, std::function<void()> body) {
-  pthread_attr_t attributes;
-  pthread_attr_init(&attributes);
-  pthread_attr_setstacksize(&attributes, bytes);
-  pthread_t thread;
-  const auto run = [](void* body) -> void* {
-    (*static_cast<std::function<void()>*>(body))();
-    return nullptr;
-  };
-  ASSERT_EQ(pthread_create(&thread, &attributes, run, &body), 0);
-  pthread_join(thread, nullptr);
-  pthread_attr_destroy(&attributes);
-}
-
-std::string repeat(std::string_view text, size_t times) {
-  std::string repeated;
-  for (size_t i = 0; i < times; ++i) repeated += text;
-  return repeated;
-}
-
 // What opens and what closes one level of each arrow form.
 constexpr std::pair<std::string_view, std::string_view> kArrowNestings[] = {
-    {"a=>", ""},           {"(a)=>", ""},        {"async a=>", ""},   {"async(a)=>", ""},
-    {"()=>{", "}"},        {"(a=", ")=>0"},      {"async(a=", ")=>0"}, {"(a=[", "])=>0"},
-    {"async(", ")"},       {"x?(a)=>", ":0"},
+    {"a=>", ""},     {"(a)=>", ""},        {"async a=>", ""}, {"async(a)=>", ""}, {"()=>{", "}"},
+    {"(a=", ")=>0"}, {"async(a=", ")=>0"}, {"(a=[", "])=>0"}, {"async(", ")"},    {"x?(a)=>", ":0"},
 };
 
 TEST(Arrows, DeepNestingIsRefusedInASmallStack) {
@@ -301,7 +267,9 @@ TEST(Arrows, DeepNestingIsRefusedInASmallStack) {
 TEST(Arrows, DeepArrowsFitInTheStackOfAWorker) {
   run_with_stack(4 << 20, [] {
     for (const auto& [open, close] : kArrowNestings) {
-      const size_t levels = parser::kMaxNestingDepth - 2;
+      // A level of these forms takes up to three of the limit: a default and its list, a body and
+      // its statement.
+      const size_t levels = parser::kMaxNestingDepth / 3 - 2;
       const Parsed parsed(repeat(open, levels) + "x" + repeat(close, levels), kModule);
       EXPECT_EQ(parsed.problems(), "") << open;
     }

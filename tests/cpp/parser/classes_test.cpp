@@ -1,5 +1,3 @@
-#include <functional>
-
 #include "support/gtest_helpers.h"
 
 namespace zarn::testing {
@@ -179,6 +177,9 @@ TEST(Classes, HeadDiagnostics) {
           {"x = class A extends B, C {}",
            "21-22 Expected '{' to start class body, but found ','\nstop"},
           {"x = class implements I {}", "10-20 'implements' clauses are not supported yet\nstop"},
+          {"x = class implements {}", ""},
+          {"x = class implements 'a", "23-23 Unterminated string literal\nstop"},
+          {"x = class A extends B, 'a", "25-25 Unterminated string literal\nstop"},
           {"x = class A<T> {}", "11-12 Type parameters are not supported yet\nstop"},
           {"x = class A extends B<T> {}", "21-22 Type arguments are not supported yet\nstop"},
       });
@@ -288,6 +289,38 @@ TEST(ClassMembers, Methods) {
           {"x() { super.x(); new.target; return arguments }", "method x"},
           {"*x() { yield 1 } async y() { await 1 }", "method x generator; method y async"},
       });
+}
+
+TEST(ClassMembers, SpansAndRecords) {
+  // A member starts at its first decorator or modifier; a method's value starts at its '('.
+  expect_trees(
+      kScript, {.spans = true},
+      {{"class C { @d static async *m(a) {} x = 1; static {} }",
+        "(Class@0-53 name=(BindingIdentifier@6-7 \"C\") body=(ClassBody@8-53 "
+        "[(MethodDefinition@10-34 "
+        "key=(IdentifierName@27-28 \"m\") kind=\"method\" is_static accessibility=\"none\" "
+        "decorators=[(Decorator@10-12 d@11-12)] value=(Function@28-34 is_expression generator "
+        "is_async parameters=(FormalParameters@28-31 parameters=[(FormalParameter@29-30 "
+        "target=(BindingIdentifier@29-30 \"a\"))] kind=\"method\") body=(FunctionBody@32-34))) "
+        "(PropertyDefinition@35-41 accessibility=\"none\" key=(IdentifierName@35-36 \"x\") "
+        "value=(NumericLiteral@39-40 1)) (StaticBlock@42-51)]))"}});
+  expect_trees(kTypeScript, {},
+               {{"class C { constructor(@dec x) {} }",
+                 "(Class name=(BindingIdentifier \"C\") body=(ClassBody [(MethodDefinition "
+                 "key=(IdentifierName \"constructor\") kind=\"constructor\" accessibility=\"none\" "
+                 "value=(Function is_expression parameters=(FormalParameters "
+                 "parameters=[(FormalParameter target=(BindingIdentifier \"x\") "
+                 "decorators=[(Decorator dec)])] kind=\"method\") body=(FunctionBody)))]))"}});
+
+  // A member without decorators holds the empty range (0, 0) in its record.
+  const Parsed parsed("class C { @d a() {} b() {} c; }");
+  const AstView view = parsed.ast().view();
+  const auto class_node =
+      view.get<payload::Class>(view.list(view.get<payload::Program>(view.root()).statements)[0]);
+  const NodeList members = view.list(view.get<payload::ClassBody>(class_node.body).members);
+  EXPECT_EQ(view.get<payload::MethodDefinition>(members[0]).decorators.size(), 1u);
+  EXPECT_EQ(view.get<payload::MethodDefinition>(members[1]).decorators, (ExtraRange{0, 0}));
+  EXPECT_EQ(view.get<payload::PropertyDefinition>(members[2]).decorators, (ExtraRange{0, 0}));
 }
 
 TEST(ClassMembers, Constructors) {
@@ -533,26 +566,6 @@ TEST(Decorators, AroundExport) {
   // A decorated export proves a module.
   EXPECT_EQ(Parsed("@d export class C {}", kUnambiguous).ast().source_type, SourceType::Module);
   EXPECT_EQ(Parsed("@d class C {}", kUnambiguous).ast().source_type, SourceType::Script);
-}
-
-std::string repeat(std::string_view text, size_t count) {
-  std::string repeated;
-  while (count-- > 0) repeated += text;
-  return repeated;
-}
-
-void run_with_stack(size_t bytes, std::function<void()> body) {
-  pthread_attr_t attributes;
-  pthread_attr_init(&attributes);
-  pthread_attr_setstacksize(&attributes, bytes);
-  pthread_t thread;
-  const auto run = [](void* body) -> void* {
-    (*static_cast<std::function<void()>*>(body))();
-    return nullptr;
-  };
-  ASSERT_EQ(pthread_create(&thread, &attributes, run, &body), 0);
-  pthread_join(thread, nullptr);
-  pthread_attr_destroy(&attributes);
 }
 
 TEST(Classes, TheDeepestClassesFitInTheStackOfAWorker) {

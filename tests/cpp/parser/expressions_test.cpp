@@ -5,21 +5,6 @@ namespace {
 
 using namespace zarn::ast;
 
-// Rows of one expression and its tree.
-void expect_expressions(parser::ParseFlags flags, DumpOptions options,
-                        std::initializer_list<Case> cases) {
-  expect_cases(
-      [&](std::string_view source) {
-        const Parsed parsed(source, flags);
-        const AstView view = parsed.ast().view();
-        const NodeList statements = view.list(view.get<payload::Program>(view.root()).statements);
-        if (statements.empty() || !parsed.diagnostics().empty()) return parsed.problems();
-        const NodeId last = statements[statements.size() - 1];
-        return dump_node(view, view.get<payload::ExpressionStatement>(last).expression, options);
-      },
-      cases);
-}
-
 TEST(Expressions, Literals) {
   expect_expressions(kScript, {.raw_texts = true},
                      {

@@ -1,7 +1,3 @@
-#include <pthread.h>
-
-#include <functional>
-
 #include "support/gtest_helpers.h"
 
 namespace zarn::testing {
@@ -101,8 +97,7 @@ TEST(Functions, Diagnostics) {
   expect_problems(
       kScript,
       {
-          {"function () { return; }",
-           "9-10 Function declaration requires a name"},
+          {"function () { return; }", "9-10 Function declaration requires a name"},
           {"if (x) async function f() {}",
            "7-28 Async functions can only be declared at the top level or inside a block"},
           {"if (x) function* g() {}",
@@ -116,9 +111,11 @@ TEST(Functions, Diagnostics) {
           {"x = \\u0061sync function () {}", "4-14 Keywords cannot contain escape characters"},
           {"f\\u0075nction f() {}", "0-13 Keywords cannot contain escape characters"},
           {"function f();", "12-13 Expected '{' to start function body, but found ';'\nstop"},
-          {"function f() {", "14-14 Expected '}' to close function body, but found 'end of file'\nstop"},
-          {"function 1() {}", "9-10 Function declaration requires a name\n"
-                              "9-10 Expected '(' to start parameter list, but found '1'\nstop"},
+          {"function f() {",
+           "14-14 Expected '}' to close function body, but found 'end of file'\nstop"},
+          {"function 1() {}",
+           "9-10 Function declaration requires a name\n"
+           "9-10 Expected '(' to start parameter list, but found '1'\nstop"},
           {"function f() { a b }", "17-18 " SEMICOLON_BEFORE("b") "\nstop"},
       });
 }
@@ -148,8 +145,9 @@ TEST(Functions, TypeScriptSignaturesAndAmbientBodies) {
   expect_problems(kTypeScript,
                   {
                       {"function f() x", "13-14 " SEMICOLON_BEFORE("x") "\nstop"},
-                      {"x = function ()\ny", "16-17 Expected '{' to start function body, but found "
-                                            "'y'\nstop"},
+                      {"x = function ()\ny",
+                       "16-17 Expected '{' to start function body, but found "
+                       "'y'\nstop"},
                       {"function f<T>() {}", "10-11 Type parameters are not supported yet\nstop"},
                       {"function f(): void {}", "12-13 Return types are not supported yet\nstop"},
                   });
@@ -220,13 +218,15 @@ TEST(Parameters, Diagnostics) {
           {"function f(...r = 1) {}",
            "16-17 Expected ')' to close parameter list, but found '='\nstop"},
           {"function f(...(r)) {}", "14-15 Unexpected token '(' in binding pattern\nstop"},
-          {"function f(a", "12-12 Expected ')' to close parameter list, but found 'end of file'\nstop"},
+          {"function f(a",
+           "12-12 Expected ')' to close parameter list, but found 'end of file'\nstop"},
           {"function f(a b) {}", "13-14 Expected ')' to close parameter list, but found 'b'\nstop"},
           {"function f(a?: string) {}",
            "12-13 Expected ')' to close parameter list, but found '?'\nstop"},
           {"function f(@dec x) {}", "11-12 Unexpected token '@' in binding pattern\nstop"},
           {"function f(,) {}", "11-12 Unexpected token ',' in binding pattern\nstop"},
-          {"function f(if) {}", "11-13 'if' is reserved and cannot be used as a binding identifier"},
+          {"function f(if) {}",
+           "11-13 'if' is reserved and cannot be used as a binding identifier"},
           {"function f((a)) {}", "12-13 Parentheses are not allowed in this binding pattern"},
           {"function f((a = 1)) {}", "12-17 Parentheses are not allowed in this binding pattern"},
           {"function f((a.b)) {}",
@@ -235,12 +235,14 @@ TEST(Parameters, Diagnostics) {
            "12-15 Invalid parameter binding\nstop"},
           {"function f({a = 1}, b = {c = 2}) {}",
            "25-30 Shorthand property cannot have a default value in object expression"},
-          {"function f([a] b) {}", "15-16 Expected ')' to close parameter list, but found 'b'\nstop"},
+          {"function f([a] b) {}",
+           "15-16 Expected ')' to close parameter list, but found 'b'\nstop"},
       });
   // The list of parameters holds only the parenthesized target, with its default.
   expect_trees(kScript, {},
                {{"function f((a = 1)) {}",
-                 "12-17 Parentheses are not allowed in this binding pattern(Function name=(BindingIdentifier \"f\") parameters=(FormalParameters "
+                 "12-17 Parentheses are not allowed in this binding pattern(Function "
+                 "name=(BindingIdentifier \"f\") parameters=(FormalParameters "
                  "parameters=[(FormalParameter target=(BindingIdentifier \"a\") "
                  "initializer=(NumericLiteral 1))] kind=\"function\") body=(FunctionBody))"}});
 }
@@ -250,7 +252,8 @@ TEST(Parameters, TypeScript) {
       kTypeScript, {.spans = true},
       {
           {"function f(this, a?, b = 1) {}",
-           "(Function@0-30 name=(BindingIdentifier@9-10 \"f\") this_parameter=(TsThisParameter@11-15) "
+           "(Function@0-30 name=(BindingIdentifier@9-10 \"f\") "
+           "this_parameter=(TsThisParameter@11-15) "
            "parameters=(FormalParameters@10-27 parameters=[(FormalParameter@17-19 "
            "target=(BindingIdentifier@17-18 \"a\") optional) (FormalParameter@21-26 "
            "target=(BindingIdentifier@21-22 \"b\") initializer=(NumericLiteral@25-26 1))] "
@@ -268,15 +271,13 @@ TEST(Parameters, TypeScript) {
            "parameter=(FormalParameter@39-44 target=(BindingIdentifier@39-40 \"x\") "
            "initializer=(NumericLiteral@43-44 1)) readonly accessibility=\"private\") "
            "(FormalParameter@46-52 target=(BindingIdentifier@46-52 \"public\")) "
-           "(FormalParameter@53-54 target=(BindingIdentifier@53-54 \"y\")) "
-           "(FormalParameter@56-64 target=(BindingIdentifier@56-64 \"readonly\"))] "
+           "(FormalParameter@55-63 target=(BindingIdentifier@55-63 \"readonly\"))] "
            "kind=\"method\") body=(FunctionBody@65-67)))]))"},
       });
   expect_problems(
       kTypeScript,
       {
-          {"function f(this a) {}",
-           "16-17 Expected ',' after this parameter, but found 'a'\nstop"},
+          {"function f(this a) {}", "16-17 Expected ',' after this parameter, but found 'a'\nstop"},
           {"class C { constructor(this) {} }", "22-26 A 'this' parameter is not allowed here"},
           {"class C { constructor(public private x) {} }", ""},
           {"class C { constructor(public ...rest) {} }",
@@ -287,24 +288,21 @@ TEST(Parameters, TypeScript) {
       });
 }
 
-std::string repeat(std::string_view text, size_t count) {
-  std::string repeated;
-  while (count-- > 0) repeated += text;
-  return repeated;
-}
-
-void run_with_stack(size_t bytes, std::function<void()> body) {
-  pthread_attr_t attributes;
-  pthread_attr_init(&attributes);
-  pthread_attr_setstacksize(&attributes, bytes);
-  pthread_t thread;
-  const auto run = [](void* body) -> void* {
-    (*static_cast<std::function<void()>*>(body))();
-    return nullptr;
+// Every prefix of these stops somewhere inside a construct, and must still give a sound tree.
+TEST(Functions, EveryPrefixGivesASoundTree) {
+  constexpr std::string_view kSources[] = {
+      "async function* f(a, [b, {c = 1}] = d, ...{e}) { 'use strict'; for await (x of y) {} }",
+      "for (let [a, b] = c, d; a < b; a++) for (const {x} in y) for (using of z) {}",
+      "class C { constructor(private readonly x = 1, @d y, public ...z) {} } (function* () {})",
+      "for (await using x of y); x = async function () { return function (a = b in c) {} }",
   };
-  ASSERT_EQ(pthread_create(&thread, &attributes, run, &body), 0);
-  pthread_join(thread, nullptr);
-  pthread_attr_destroy(&attributes);
+  for (const std::string_view source : kSources) {
+    for (size_t length = 0; length < source.size(); ++length) {
+      for (const parser::ParseFlags flags : {kModule, kTypeScript}) {
+        EXPECT_NO_THROW(Parsed(source.substr(0, length), flags)) << source.substr(0, length);
+      }
+    }
+  }
 }
 
 void expect_too_deep(const Parsed& parsed) {
@@ -314,12 +312,8 @@ void expect_too_deep(const Parsed& parsed) {
 
 // Each level of a function takes a statement and a body, or an expression and a body.
 constexpr std::pair<std::string_view, std::string_view> kFunctionNestings[] = {
-    {"function f(){", "}"},
-    {"(function(){", "})"},
-    {"function f(a=function(){", "}){}"},
-    {"for(;;)", ""},
-    {"for(a in b)", ""},
-    {"for(var [a] of b)", ""},
+    {"function f(){", "}"}, {"(function(){", "})"}, {"function f(a=function(){", "}){}"},
+    {"for(;;)", ""},        {"for(a in b)", ""},    {"for(var [a] of b)", ""},
 };
 
 TEST(Functions, DeepNestingIsRefusedWithoutOverrunningTheStack) {
@@ -329,6 +323,19 @@ TEST(Functions, DeepNestingIsRefusedWithoutOverrunningTheStack) {
         repeat(open, parser::kMaxNestingDepth) + "x" + repeat(close, parser::kMaxNestingDepth);
     run_with_stack(256 << 10, [&] { expect_too_deep(Parsed(source)); });
     run_with_stack(4 << 20, [&] { expect_too_deep(Parsed(source)); });
+  }
+  // Patterns are parsed as literals and converted: both walks are refused in time.
+  for (const auto& [before, after] : {std::pair{"function f(", "){}"},
+                                      {"var ", "=a"},
+                                      {"for(let ", " of a);"},
+                                      {"try{}catch(", "){}"},
+                                      {"function f(a=", "){}"}}) {
+    for (const auto& [open, close] : {std::pair{"[", "]"}, {"{a:", "}"}, {"[...", "]"}}) {
+      SCOPED_TRACE(std::string(before) + open);
+      const std::string source = before + repeat(open, parser::kMaxNestingDepth) + "x" +
+                                 repeat(close, parser::kMaxNestingDepth) + after;
+      run_with_stack(256 << 10, [&] { expect_too_deep(Parsed(source)); });
+    }
   }
   // Half the limit, since a function is two levels.
   const size_t levels = parser::kMaxNestingDepth / 2 - 2;

@@ -12,7 +12,8 @@ constexpr parser::ParseFlags kTsModule{.source_type = ast::SourceType::Module,
 
 // The program's first statement.
 ast::NodeId first_statement(const Parsed& parsed) {
-  const ast::ExtraRange statements = parsed.ast().get<ast::payload::Program>(parsed.ast().root).statements;
+  const ast::ExtraRange statements =
+      parsed.ast().get<ast::payload::Program>(parsed.ast().root).statements;
   return ast::NodeId{parsed.ast().extra_data[statements.start]};
 }
 
@@ -27,7 +28,8 @@ TEST(Modules, ImportForms) {
   expect_trees(
       kModule, {.spans = true},
       {
-          {"import 'm';", "(ImportDeclaration@0-11 kind=\"value\" source=(StringLiteral@7-10 \"m\"))"},
+          {"import 'm';",
+           "(ImportDeclaration@0-11 kind=\"value\" source=(StringLiteral@7-10 \"m\"))"},
           {"import a, * as ns from 'm'",
            "(ImportDeclaration@0-26 specifiers=[(ImportDefaultSpecifier@7-8 (BindingIdentifier@7-8 "
            "\"a\")) (ImportNamespaceSpecifier@10-17 (BindingIdentifier@15-17 \"ns\"))] "
@@ -90,14 +92,13 @@ TEST(Modules, ImportPhasesAreWordsOnlyWhereTheyCannotBeTheBinding) {
                     "specifiers=[(ImportDefaultSpecifier (BindingIdentifier \"from\"))] "
                     "kind=\"value\" source=(StringLiteral \"m\") phase=\"source\")"},
                });
-  expect_problems(kModule,
-                  {
-                      {"import defer x from 'm'",
-                       "13-14 Expected 'from' after import clause, but found 'x'\nstop"},
-                      {"import source from 'm' 'n'", "23-26 " SEMICOLON "''n''\nstop"},
-                      {"import \\u0073ource x from 'm'",
-                       "7-18 Keywords cannot contain escape characters"},
-                  });
+  expect_problems(kModule, {
+                               {"import defer x from 'm'",
+                                "13-14 Expected 'from' after import clause, but found 'x'\nstop"},
+                               {"import source from 'm' 'n'", "23-26 " SEMICOLON "''n''\nstop"},
+                               {"import \\u0073ource x from 'm'",
+                                "7-18 Keywords cannot contain escape characters"},
+                           });
 }
 
 TEST(Modules, ImportSpecifiers) {
@@ -115,7 +116,8 @@ TEST(Modules, ImportSpecifiers) {
            "imported=(IdentifierName \"of\") local=(BindingIdentifier \"o\") kind=\"value\")] "
            "kind=\"value\" source=(StringLiteral \"m\"))"},
           {"import {'\\uD800\\uDC00' as x} from 'm'",
-           "(ImportDeclaration specifiers=[(ImportSpecifier imported=(StringLiteral \"\U00010000\") "
+           "(ImportDeclaration specifiers=[(ImportSpecifier imported=(StringLiteral "
+           "\"\U00010000\") "
            "local=(BindingIdentifier \"x\") kind=\"value\")] kind=\"value\" source=(StringLiteral "
            "\"m\"))"},
       });
@@ -179,16 +181,17 @@ TEST(Modules, ImportAttributes) {
           {"import x from 'm' with {type: 1}",
            "30-31 Import attribute value must be a string literal\n30-31 " SEMICOLON "'1'\nstop"},
           {"import x from 'm' with type",
-           "23-27 Expected '{' after 'with' in import attributes, but found 'type'\n23-27 " SEMICOLON
-           "'type'\nstop"},
+           "23-27 Expected '{' after 'with' in import attributes, but found "
+           "'type'\n23-27 " SEMICOLON "'type'\nstop"},
           {"import x from 'm' assert type",
-           "25-29 Expected '{' after 'with' in import attributes, but found 'type'\n25-29 " SEMICOLON
-           "'type'\nstop"},
+           "25-29 Expected '{' after 'with' in import attributes, but found "
+           "'type'\n25-29 " SEMICOLON "'type'\nstop"},
           {"import x from 'm' with {1: 'a'}",
-           "24-25 Expected identifier or string literal for attribute key, but found '1'\n24-25 " SEMICOLON
-           "'1'\nstop"},
+           "24-25 Expected identifier or string literal for attribute key, but found "
+           "'1'\n24-25 " SEMICOLON "'1'\nstop"},
           {"import x from 'm' with {type 'a'}",
-           "29-32 Expected ':' in import attribute, but found ''a''\n29-32 " SEMICOLON "''a''\nstop"},
+           "29-32 Expected ':' in import attribute, but found ''a''\n29-32 " SEMICOLON
+           "''a''\nstop"},
           {"import x from 'm' with {type: 'a' b}",
            "34-35 Expected '}' to close import attributes, but found 'b'\n34-35 " SEMICOLON
            "'b'\nstop"},
@@ -236,14 +239,17 @@ TEST(Modules, ImportErrors) {
           {"import * from 'm'",
            "9-13 Expected 'as' after '*' in namespace import, but found 'from'\nstop"},
           {"import * as 'x' from 'm'", "12-15 Expected an identifier, but found ''x''\nstop"},
-          {"import {a b} from 'm'", "10-11 Expected '}' to close named imports, but found 'b'\nstop"},
-          {"import {a,", "10-10 Expected '}' to close named imports, but found 'end of file'\nstop"},
+          {"import {a b} from 'm'",
+           "10-11 Expected '}' to close named imports, but found 'b'\nstop"},
+          {"import {a,",
+           "10-10 Expected '}' to close named imports, but found 'end of file'\nstop"},
           {"import {1} from 'm'", "8-9 Expected identifier or string literal, but found '1'\nstop"},
           {"import a", "8-8 Expected 'from' after import clause, but found 'end of file'\nstop"},
           {"import a from b", "14-15 Expected module specifier, but found 'b'\nstop"},
           {"import a from 'm' b", "18-19 " SEMICOLON "'b'\nstop"},
           {"import", "6-6 Expected an identifier, but found 'end of file'\nstop"},
-          {"import x = require('m')", "9-10 Expected 'from' after import clause, but found '='\nstop"},
+          {"import x = require('m')",
+           "9-10 Expected 'from' after import clause, but found '='\nstop"},
           {"import a from 'm", "16-16 Unterminated string literal\nstop"},
           {"import 'a\n", "9-10 Unterminated string literal\nstop"},
       });
@@ -256,7 +262,8 @@ TEST(Modules, ExportForms) {
           {"export {a, b as c,}",
            "(ExportNamedDeclaration@0-19 kind=\"value\" specifiers=[(ExportSpecifier@8-9 "
            "local=(IdentifierName@8-9 \"a\") exported=(IdentifierName@8-9 \"a\") kind=\"value\") "
-           "(ExportSpecifier@11-17 local=(IdentifierName@11-12 \"b\") exported=(IdentifierName@16-17 "
+           "(ExportSpecifier@11-17 local=(IdentifierName@11-12 \"b\") "
+           "exported=(IdentifierName@16-17 "
            "\"c\") kind=\"value\")])"},
           {"export {default} from 'm'",
            "(ExportNamedDeclaration@0-25 source=(StringLiteral@22-25 \"m\") kind=\"value\" "
@@ -273,7 +280,8 @@ TEST(Modules, ExportForms) {
           {"export {a} from 'm' with {type: 'json'};",
            "(ExportNamedDeclaration@0-40 source=(StringLiteral@16-19 \"m\") kind=\"value\" "
            "specifiers=[(ExportSpecifier@8-9 local=(IdentifierName@8-9 \"a\") "
-           "exported=(IdentifierName@8-9 \"a\") kind=\"value\")] attributes=[(ImportAttribute@26-38 "
+           "exported=(IdentifierName@8-9 \"a\") kind=\"value\")] "
+           "attributes=[(ImportAttribute@26-38 "
            "key=(IdentifierName@26-30 \"type\") value=(StringLiteral@32-38 \"json\"))])"},
           {"export * from 'm'",
            "(ExportAllDeclaration@0-17 source=(StringLiteral@14-17 \"m\") kind=\"value\")"},
@@ -320,15 +328,19 @@ TEST(Modules, ExportDefaultForms) {
           {"export default class {}",
            "(ExportDefaultDeclaration@0-23 (Class@15-23 body=(ClassBody@21-23)))"},
           {"export default async function () {}",
-           "(ExportDefaultDeclaration@0-35 (Function@15-35 is_async parameters=(FormalParameters@30-32 "
+           "(ExportDefaultDeclaration@0-35 (Function@15-35 is_async "
+           "parameters=(FormalParameters@30-32 "
            "kind=\"function\") body=(FunctionBody@33-35)))"},
           // Across a line break, `async` is the exported expression.
           {"export default async\nfunction f() {}",
-           "(ExportDefaultDeclaration@0-20 async@15-20) (Function@21-36 name=(BindingIdentifier@30-31 "
-           "\"f\") parameters=(FormalParameters@31-33 kind=\"function\") body=(FunctionBody@34-36))"},
+           "(ExportDefaultDeclaration@0-20 async@15-20) (Function@21-36 "
+           "name=(BindingIdentifier@30-31 "
+           "\"f\") parameters=(FormalParameters@31-33 kind=\"function\") "
+           "body=(FunctionBody@34-36))"},
           {"export default async () => {}",
            "(ExportDefaultDeclaration@0-29 (ArrowFunctionExpression@15-29 "
-           "parameters=(FormalParameters@21-23 kind=\"arrow\") is_async body=(FunctionBody@27-29)))"},
+           "parameters=(FormalParameters@21-23 kind=\"arrow\") is_async "
+           "body=(FunctionBody@27-29)))"},
           {"export default @d class {}",
            "(ExportDefaultDeclaration@0-26 (Class@15-26 decorators=[(Decorator@15-17 d@16-17)] "
            "body=(ClassBody@24-26)))"},
@@ -342,9 +354,10 @@ TEST(Modules, ExportDefaultForms) {
            "parameters=(FormalParameters@25-27 kind=\"function\") body=(FunctionBody@28-30))) "
            "(ExportDefaultDeclaration@31-47 (NumericLiteral@46-47 1))"},
       });
-  expect_problems(kModule, {{"export default x = 1, y", "20-21 " SEMICOLON "','\nstop"},
-                            {"export \\u0064efault 1", "7-19 Keywords cannot contain escape characters"},
-                            {"\\u0065xport default 1", "0-11 Keywords cannot contain escape characters"}});
+  expect_problems(kModule,
+                  {{"export default x = 1, y", "20-21 " SEMICOLON "','\nstop"},
+                   {"export \\u0064efault 1", "7-19 Keywords cannot contain escape characters"},
+                   {"\\u0065xport default 1", "0-11 Keywords cannot contain escape characters"}});
 }
 
 // Each repeated `export` is reported, and the declaration's span takes it in; an expression's
@@ -360,7 +373,8 @@ TEST(Modules, RepeatedExportModifiers) {
         if (parsed.ast().kind(statement) == ast::NodeKind::ExportNamedDeclaration) {
           exported = parsed.ast().get<ast::payload::ExportNamedDeclaration>(statement).declaration;
         } else {
-          exported = parsed.ast().get<ast::payload::ExportDefaultDeclaration>(statement).declaration;
+          exported =
+              parsed.ast().get<ast::payload::ExportDefaultDeclaration>(statement).declaration;
         }
         const ast::Span span = parsed.ast().span(statement);
         result += " | " + std::to_string(span.start) + "-" + std::to_string(span.end);
@@ -389,7 +403,8 @@ TEST(Modules, ExportErrors) {
       kModule,
       {
           // Without a source, a local name must name a binding of this module.
-          {"export {'a'}", "8-11 A string literal cannot be used as an exported binding without 'from'"},
+          {"export {'a'}",
+           "8-11 A string literal cannot be used as an exported binding without 'from'"},
           {"export {default}",
            "8-15 A reserved word cannot be used as an exported binding without 'from'"},
           {"export {if, let as x, yield, a as if}",
@@ -400,22 +415,26 @@ TEST(Modules, ExportErrors) {
           {"export {'\\uD800'} from 'm'",
            "8-16 An export name cannot include a unicode lone surrogate"},
           {"export {a b}", "10-11 Expected '}' to close export specifiers, but found 'b'\nstop"},
-          {"export {a,", "10-10 Expected '}' to close export specifiers, but found 'end of file'\nstop"},
+          {"export {a,",
+           "10-10 Expected '}' to close export specifiers, but found 'end of file'\nstop"},
           {"export {a} with {type: 'json'}", "11-15 " SEMICOLON "'with'\nstop"},
           {"export * as ns", "14-14 Expected 'from' after export *, but found 'end of file'\nstop"},
-          {"export * as 1 from 'm'", "12-13 Expected identifier or string literal, but found '1'\nstop"},
+          {"export * as 1 from 'm'",
+           "12-13 Expected identifier or string literal, but found '1'\nstop"},
           {"export * from m", "14-15 Expected module specifier, but found 'm'\nstop"},
           {"export {a} from m", "16-17 Expected module specifier, but found 'm'\nstop"},
           {"export", "6-6 Expected declaration after 'export', but found 'end of file'\nstop"},
           {"export return", "7-13 Expected declaration after 'export', but found 'return'\nstop"},
-          {"export using x = y", "7-12 Expected declaration after 'export', but found 'using'\nstop"},
+          {"export using x = y",
+           "7-12 Expected declaration after 'export', but found 'using'\nstop"},
           {"export type T = 1", "7-11 Expected declaration after 'export', but found 'type'\nstop"},
           {"export import x from 'm'",
            "7-13 Expected declaration after 'export', but found 'import'\nstop"},
           {"export async x", "13-14 Expected 'function' keyword, but found 'x'\nstop"},
           {"export async\nfunction f() {}",
            "7-12 Expected declaration after 'export', but found 'async'\nstop"},
-          {"export var await", "11-16 'await' cannot be used as a binding identifier in this context"},
+          {"export var await",
+           "11-16 'await' cannot be used as a binding identifier in this context"},
       });
 }
 
@@ -470,19 +489,35 @@ TEST(Modules, TypeScriptForms) {
           {"export private\nimport x = require('m')",
            "7-14 Expected declaration after 'export', but found 'private'\nstop"},
           {"import x = require(a)", "19-20 Expected a string literal, but found 'a'\nstop"},
-          {"import x = require('m'", "22-22 Expected ')' to close 'require', but found 'end of file'\nstop"},
+          {"import x = require('m'",
+           "22-22 Expected ')' to close 'require', but found 'end of file'\nstop"},
           {"import x = require('m'), y", "23-24 " SEMICOLON "','\nstop"},
       });
 
-  for (const char* source :
-       {"import type T from 'm'", "import type {T} from 'm'", "import type * as T from 'm'",
-        "import type from from 'm'", "import type X = require('m')", "import x = A.B.C",
-        "import x = require.y", "import {type as} from 'm'", "import {type as as x} from 'm'",
-        "import {type x as y} from 'm'", "export {type x}", "export type {T}",
-        "export type * from 'm'", "export type T = number", "export declare const x: number",
-        "export const enum E {}", "export enum E {}", "export interface I {}",
-        "export namespace N {}", "export abstract class C {}", "export default interface I {}",
-        "export import A = B.C", "export = foo", "export as namespace Lib"}) {
+  for (const char* source : {"import type T from 'm'",
+                             "import type {T} from 'm'",
+                             "import type * as T from 'm'",
+                             "import type from from 'm'",
+                             "import type X = require('m')",
+                             "import x = A.B.C",
+                             "import x = require.y",
+                             "import {type as} from 'm'",
+                             "import {type as as x} from 'm'",
+                             "import {type x as y} from 'm'",
+                             "export {type x}",
+                             "export type {T}",
+                             "export type * from 'm'",
+                             "export type T = number",
+                             "export declare const x: number",
+                             "export const enum E {}",
+                             "export enum E {}",
+                             "export interface I {}",
+                             "export namespace N {}",
+                             "export abstract class C {}",
+                             "export default interface I {}",
+                             "export import A = B.C",
+                             "export = foo",
+                             "export as namespace Lib"}) {
     const Parsed parsed(source, kTsModule);
     EXPECT_TRUE(parsed.problems().ends_with("are not supported yet")) << source;
     EXPECT_EQ(parsed.tree(), "") << source;
@@ -517,6 +552,7 @@ TEST(Modules, ImportsAndExportsDecideTheSourceType) {
           // An export settles the decision even when it then fails.
           {"export", "module 6-6 Expected declaration after 'export', but found 'end of file'"},
           {"export return", "module 7-13 Expected declaration after 'export', but found 'return'"},
+          {"@d export 1", "module 10-11 Expected 'class' keyword, but found '1'"},
           // A failed import proves nothing, and the script reading fails alike.
           {"import {", "module 8-8 Expected '}' to close named imports, but found 'end of file'"},
           // Calls and meta properties.
@@ -524,8 +560,10 @@ TEST(Modules, ImportsAndExportsDecideTheSourceType) {
           {"import('a').then(f)", "script "},
           {"import.meta", "module "},
           // What a script excuses, a module reports.
-          {"return; import x from 'y'", "module 0-6 'return' statement is only valid inside a function"},
-          {"import x from 'y'; return", "module 19-25 'return' statement is only valid inside a function"},
+          {"return; import x from 'y'",
+           "module 0-6 'return' statement is only valid inside a function"},
+          {"import x from 'y'; return",
+           "module 19-25 'return' statement is only valid inside a function"},
           {"return; export {}", "module 0-6 'return' statement is only valid inside a function"},
           {"new.target; export default 1",
            "module 0-10 'new.target' is only valid inside functions, class field initializers, or "

@@ -5,22 +5,6 @@ namespace {
 
 using namespace zarn::ast;
 
-std::string last_expression(std::string_view source, parser::ParseFlags flags,
-                            DumpOptions options = {}) {
-  const Parsed parsed(source, flags);
-  const AstView view = parsed.ast().view();
-  const NodeList statements = view.list(view.get<payload::Program>(view.root()).statements);
-  if (statements.empty() || !parsed.diagnostics().empty()) return parsed.problems();
-  const NodeId last = statements[statements.size() - 1];
-  return dump_node(view, view.get<payload::ExpressionStatement>(last).expression, options);
-}
-
-void expect_expressions(parser::ParseFlags flags, DumpOptions options,
-                        std::initializer_list<Case> cases) {
-  expect_cases([&](std::string_view source) { return last_expression(source, flags, options); },
-               cases);
-}
-
 // The first node of this kind.
 NodeId find_node(const Parsed& parsed, NodeKind kind) {
   for (NodeId node{0}; node.index < parsed.ast().nodes.size(); ++node.index) {

@@ -1,7 +1,3 @@
-#include <pthread.h>
-
-#include <functional>
-
 #include "support/gtest_helpers.h"
 
 namespace zarn::testing {
@@ -110,26 +106,6 @@ TEST(Program, CommentsAreRecordedOnceAndOnlyOnRequest) {
   constexpr std::string_view kSource = "let /*1*/ a; await /*2*/ (b) <!-- 3";
   EXPECT_EQ(Parsed(kSource, kUnambiguous).ast().comments.size(), 3u);
   EXPECT_TRUE(Parsed(kSource, {.collect_comments = false}).ast().comments.empty());
-}
-
-std::string repeat(std::string_view text, size_t count) {
-  std::string repeated;
-  while (count-- > 0) repeated += text;
-  return repeated;
-}
-
-void run_with_stack(size_t bytes, std::function<void()> body) {
-  pthread_attr_t attributes;
-  pthread_attr_init(&attributes);
-  pthread_attr_setstacksize(&attributes, bytes);
-  pthread_t thread;
-  const auto run = [](void* body) -> void* {
-    (*static_cast<std::function<void()>*>(body))();
-    return nullptr;
-  };
-  ASSERT_EQ(pthread_create(&thread, &attributes, run, &body), 0);
-  pthread_join(thread, nullptr);
-  pthread_attr_destroy(&attributes);
 }
 
 // What opens and what closes one level of each recursive form.

@@ -190,8 +190,8 @@ TEST(SpeculationMemo, KeysTellContextsApart) {
   EXPECT_FALSE(parser.lookup_failed_speculation(parser.speculation_key(ArrowHead, true, 7)));
   EXPECT_FALSE(parser.lookup_failed_speculation(parser.speculation_key(ArrowHead, false, 8)));
   EXPECT_FALSE(parser.lookup_failed_speculation(parser.speculation_key(InferConstraint, false, 7)));
-  for (const uint32_t flag : {kInGenerator, kInAsync, kAllowArrowReturnType, kAmbient,
-                              kRecordAwaitIdentifier}) {
+  for (const uint32_t flag :
+       {kInGenerator, kInAsync, kAllowArrowReturnType, kAmbient, kRecordAwaitIdentifier}) {
     const ScopedValue scope(parser.context, parser.context.has(static_cast<ContextFlag>(flag))
                                                 ? parser.context.without(flag)
                                                 : parser.context.with(flag));
@@ -317,6 +317,54 @@ TEST(ArrowSpeculation, ItemsInErrorInAConsequentAreNotTried) {
   EXPECT_EQ(parser.arrow_memo.size(), 0u);
   ASSERT_EQ(parser.diagnostics.size(), 1u);
   EXPECT_EQ(parser.diagnostics[0].diagnostic.message, "Keywords cannot contain escape characters");
+}
+
+TEST(BindingPatternLookahead, SkipsWhatABindingCanBe) {
+  using enum BindingLookahead;
+  const struct {
+    std::string_view source;
+    BindingLookahead result;
+    // Where the lookahead stopped.
+    uint32_t token_start;
+  } cases[] = {
+      {"a)", Pattern, 1},
+      {"[a, {b}, ...c])", Pattern, 14},
+      {"[, a, , [b]])", Pattern, 12},
+      {"{a, ...b})", Pattern, 9},
+      {"{a: [b], 'c': d, [e]: {f}})", Pattern, 26},
+      {"{a, b: c}: T", Pattern, 9},
+      {"{...[a]}", NotPattern, 4},
+      {"{...a, b}", NotPattern, 5},
+      {"{a = 1}", Default, 3},
+      {"[a = 1]", Default, 3},
+      {"[a, [b = 1]]", Default, 7},
+      {"[...a = 1]", Default, 6},
+      {"1", NotPattern, 0},
+      {"{a: 1}", NotPattern, 4},
+      {"{1}", NotPattern, 2},
+      {"[a + b]", NotPattern, 3},
+  };
+  for (const auto& row : cases) {
+    Primed primed(row.source, kTypeScript);
+    Parser& parser = primed.parser;
+    const State before(parser);
+    {
+      const Speculation look(parser);
+      EXPECT_EQ(parser.skip_binding_pattern_lookahead(), row.result) << row.source;
+      EXPECT_EQ(parser.token.span.start, row.token_start) << row.source;
+    }
+    EXPECT_TRUE(State(parser) == before) << row.source;
+  }
+}
+
+TEST(BindingPatternLookahead, ReservedNamesAreReportedUnderTheCheckpoint) {
+  Primed primed("{a: if}", kTypeScript);
+  Parser& parser = primed.parser;
+  const Speculation look(parser);
+  EXPECT_EQ(parser.skip_binding_pattern_lookahead(), BindingLookahead::Pattern);
+  ASSERT_EQ(parser.diagnostics.size(), 1u);
+  EXPECT_EQ(parser.diagnostics[0].diagnostic.message,
+            "'if' is reserved and cannot be used as a binding identifier");
 }
 
 }  // namespace

@@ -1,10 +1,12 @@
 #pragma once
 
 #include <gtest/gtest.h>
+#include <pthread.h>
 
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <initializer_list>
 #include <memory>
 #include <sstream>
@@ -44,6 +46,46 @@ inline void expect_problems(parser::ParseFlags flags, std::initializer_list<Case
         return parsed.problems() + (parsed.tree().empty() ? "\nstop" : "");
       },
       cases);
+}
+
+// The expression of the last statement, or the diagnostics when there are any.
+inline std::string last_expression(std::string_view source, parser::ParseFlags flags,
+                                   DumpOptions options = {}) {
+  const Parsed parsed(source, flags);
+  const ast::AstView view = parsed.ast().view();
+  const ast::NodeList statements =
+      view.list(view.get<ast::payload::Program>(view.root()).statements);
+  if (statements.empty() || !parsed.diagnostics().empty()) return parsed.problems();
+  const ast::NodeId last = statements[statements.size() - 1];
+  return dump_node(view, view.get<ast::payload::ExpressionStatement>(last).expression, options);
+}
+
+// Rows of source and the tree of its last expression statement's expression.
+inline void expect_expressions(parser::ParseFlags flags, DumpOptions options,
+                               std::initializer_list<Case> cases) {
+  expect_cases([&](std::string_view source) { return last_expression(source, flags, options); },
+               cases);
+}
+
+inline std::string repeat(std::string_view text, size_t count) {
+  std::string repeated;
+  while (count-- > 0) repeated += text;
+  return repeated;
+}
+
+// Runs `body` on a thread of its own with a stack of that many bytes, and waits for it.
+inline void run_with_stack(size_t bytes, std::function<void()> body) {
+  pthread_attr_t attributes;
+  pthread_attr_init(&attributes);
+  pthread_attr_setstacksize(&attributes, bytes);
+  pthread_t thread;
+  const auto run = [](void* body) -> void* {
+    (*static_cast<std::function<void()>*>(body))();
+    return nullptr;
+  };
+  ASSERT_EQ(pthread_create(&thread, &attributes, run, &body), 0);
+  pthread_join(thread, nullptr);
+  pthread_attr_destroy(&attributes);
 }
 
 // The text of the exception that `run` throws.
