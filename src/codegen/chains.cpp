@@ -94,9 +94,7 @@ void Printer::write_pure_annotation() {
   write_bytes_if(out.last_byte() == '/', " ");
   const size_t before = out.size();
   write_bytes("/* #__PURE__ */ ");
-  for (size_t* mark : {&statement_start, &for_head_start, &for_of_left_start}) {
-    if (*mark == before) *mark = out.size();
-  }
+  move_marks(before, out.size());
 }
 
 void Printer::close_chain_link(ChainFrame frame) {
@@ -138,20 +136,59 @@ void Printer::print_member_access(NodeId node) {
   write_bytes("]");
 }
 
+// A comment between the arguments, rather than inside one, puts each argument on a line of its
+// own, where the comments before it stand on lines of their own as well.
 void Printer::print_call_arguments(NodeId call, ExtraRange arguments) {
+  const NodeList list = ast.list(arguments);
+  const uint32_t close = closing_offset(call);
+  const ScopedValue allow_in(no_in, false);
   write_bytes("(");
-  print_elements(ast.list(arguments), false);
-  map_last_token(call);
+  const bool on_lines = !options.minify && !list.empty() && comment_outside(list, close);
+  if (on_lines) {
+    ++indent;
+    write_bytes("\n");
+  }
+  bool is_first = true;
+  for (NodeId argument : list) {
+    if (!std::exchange(is_first, false)) {
+      write_bytes(",");
+      write_bytes_if(!options.minify, on_lines ? "\n" : " ");
+    }
+    if (on_lines) {
+      flush_comments_before(ast.span(argument).start, true);
+      write_indent();
+    }
+    if (ast.kind(argument) == NodeKind::SpreadElement) {
+      write_bytes("...");
+      argument = ast.get<payload::SpreadElement>(argument).argument;
+    }
+    print_expression(argument, Level::Assignment);
+  }
+  if (on_lines) {
+    write_newline_unless_minify();
+    skip_comments_before_comma(close);
+    flush_comments_before(close, true);
+    --indent;
+    write_indent();
+  } else if (list.empty() || options.minify) {
+    flush_comments_before(close, false);
+  }
+  // `new A` has no parenthesis of its own to map to.
+  if (source_map && close < ast.source().size() && ast.source()[close] == ')') {
+    mark_source_position(close);
+  }
   write_bytes(")");
 }
 
 void Printer::print_property_key(NodeId key, bool computed) {
-  map_start(key);
   if (computed) {
+    // The key maps itself, and the bracket is no part of it.
     write_bytes("[");
+    print_comments_in_place(ast.span(key).start);
     print_property_key_expression(key, Level::Assignment);
     return write_bytes("]");
   }
+  map_start(key);
   switch (ast.kind(key)) {
     case NodeKind::IdentifierName: return print_word(ast.ast_string_text(key));
     case NodeKind::StringLiteral:

@@ -1,8 +1,58 @@
-// Variable declarations, and the targets that declarations bind and assignments write to.
+// Declarations: what a statement declares, and how such a statement ends.
 
 #include "codegen/printer.h"
 
 namespace zarn::codegen {
+
+ExportDefaultKind export_default_kind(const AstView& ast, NodeId target) {
+  switch (ast.kind(target)) {
+    case NodeKind::Function:
+      return ast.get<payload::Function>(target).is_expression
+                 ? ExportDefaultKind::Expression
+                 : ExportDefaultKind::FunctionDeclaration;
+    case NodeKind::Class:
+      return ast.get<payload::Class>(target).is_expression ? ExportDefaultKind::Expression
+                                                           : ExportDefaultKind::ClassDeclaration;
+    case NodeKind::TsFunction: return ExportDefaultKind::TsFunctionSignature;
+    case NodeKind::TsInterfaceDeclaration: return ExportDefaultKind::Interface;
+    default: return ExportDefaultKind::Expression;
+  }
+}
+
+void Printer::print_declaration(NodeId declaration) {
+  using enum NodeKind;
+  switch (ast.kind(declaration)) {
+    case VariableDeclaration: return print_variable_declaration(declaration);
+    case Function: return print_function(declaration);
+    case Class: return print_class(declaration);
+    case TsFunction:
+    case TsTypeAliasDeclaration:
+    case TsInterfaceDeclaration:
+    case TsEnumDeclaration:
+    case TsModuleDeclaration:
+    case TsGlobalDeclaration:
+    case TsImportEqualsDeclaration: unsupported(declaration);
+    default: ast.misplaced(declaration);
+  }
+}
+
+// A declaration that ends with a body needs no semicolon.
+void Printer::write_declaration_terminator(NodeId declaration) {
+  using enum NodeKind;
+  switch (ast.kind(declaration)) {
+    case Class:
+    case Function:
+    case TsInterfaceDeclaration:
+    case TsEnumDeclaration:
+    case TsGlobalDeclaration: return write_newline_unless_minify();
+    case TsModuleDeclaration:
+      if (ast.get<payload::TsModuleDeclaration>(declaration).body) {
+        return write_newline_unless_minify();
+      }
+      return write_statement_terminator();
+    default: return write_statement_terminator();
+  }
+}
 
 void Printer::print_variable_declaration(NodeId declaration) {
   const auto node = ast.get<payload::VariableDeclaration>(declaration);
@@ -13,8 +63,10 @@ void Printer::print_variable_declaration(NodeId declaration) {
   bool is_first = true;
   for (const NodeId declarator : ast.list(node.declarators)) {
     if (!std::exchange(is_first, false)) write_comma();
+    flush_comments_strictly_before(ast.span(declarator).start, false);
     print_variable_declarator(declarator);
   }
+  flush_comments_strictly_before(ast.span(declaration).end, false);
 }
 
 void Printer::print_variable_declarator(NodeId declarator) {
@@ -23,26 +75,6 @@ void Printer::print_variable_declarator(NodeId declarator) {
   if (node.definite) write_operator(OperatorTokenClass::NonNull, "!");
   reject_if_present(node.type_annotation);
   if (node.initializer) print_assigned_value("=", node.initializer);
-}
-
-void Printer::print_binding_target(NodeId target) {
-  ast.kind(target) == NodeKind::BindingIdentifier ? print_identifier(target)
-                                                  : print_assignment_target(target);
-}
-
-void Printer::print_assignment_target(NodeId target) {
-  using enum NodeKind;
-  switch (ast.kind(target)) {
-    case IdentifierReference: return print_identifier_reference(target);
-    case MemberExpression:
-    case TsNonNullExpression: return print_chain({target, Level::Postfix, 0});
-    case ArrayPattern:
-    case ObjectPattern:
-    case TsAsExpression:
-    case TsSatisfiesExpression:
-    case TsTypeAssertion: unsupported(target);
-    default: ast.misplaced(target);
-  }
 }
 
 }  // namespace zarn::codegen

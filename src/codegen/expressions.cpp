@@ -6,6 +6,7 @@ namespace zarn::codegen {
 
 void Printer::print_expression(NodeId node, Level level, ExpressionFlags flags) {
   using enum NodeKind;
+  if (comment_cursor < comments.size()) print_comments_in_place(ast.span(node).start);
   const NodeKind kind = ast.kind(node);
   if (kind == IdentifierReference) return print_identifier_reference(node);
 
@@ -32,6 +33,7 @@ void Printer::print_expression(NodeId node, Level level, ExpressionFlags flags) 
     case ParenthesizedExpression:
       write_bytes("(");
       print_bracketed_expression(ast.get<payload::ParenthesizedExpression>(node).expression);
+      flush_comments_before(ast.span(node).end, false);
       return write_bytes(")");
 
     case MemberExpression:
@@ -60,9 +62,9 @@ void Printer::print_expression(NodeId node, Level level, ExpressionFlags flags) 
     case ImportExpression: return print_import_expression(node, flags);
     case MetaProperty: return print_meta_property(node);
 
-    case ArrowFunctionExpression:
-    case Function:
-    case Class:
+    case ArrowFunctionExpression: return print_arrow_function(node, level);
+    case Function: return print_function(node);
+    case Class: return print_class(node);
     case TsAsExpression:
     case TsSatisfiesExpression:
     case TsTypeAssertion:
@@ -139,7 +141,7 @@ void Printer::print_yield_expression(NodeId node, Level level) {
   print_keyword(node, yield.delegate ? "yield*" : "yield");
   if (yield.argument) {
     write_space_unless_minify();
-    print_expression(yield.argument, Level::ConditionalBranch);
+    print_expression_guarding_line_comments(yield.argument);
   }
   write_bytes_if(parenthesized, ")");
 }
@@ -165,7 +167,9 @@ void Printer::print_array_expression(NodeId node) {
   print_elements(elements, true);
   // One trailing comma is ignored, so a hole at the end needs a second.
   write_bytes_if(!elements.empty() && !elements[elements.size() - 1], ",");
-  map_last_token(node);
+  const uint32_t close = closing_offset(node);
+  flush_comments_before(close, false);
+  mark_source_position(close);
   write_bytes("]");
 }
 
@@ -173,17 +177,23 @@ void Printer::print_object_expression(NodeId node) {
   const NodeList properties = ast.list(ast.get<payload::ObjectExpression>(node).properties);
   const ScopedValue allow_in(no_in, false);
   // Bare, it would be read back as a block.
-  const bool parenthesized = at(statement_start);
+  const bool parenthesized = at(statement_start) || at(arrow_body_start);
   write_bytes_if(parenthesized, "(");
   map_start(node);
   write_bytes("{");
   bool is_first = true;
   for (const NodeId property : properties) {
     std::exchange(is_first, false) ? write_space_unless_minify() : write_comma();
+    flush_comments_before(ast.span(property).start, false);
     print_object_property(property);
   }
+  const uint32_t close = closing_offset(node);
+  if (!properties.empty() && comment_ends_by(close)) {
+    print_trailing_value_comments(properties[properties.size() - 1]);
+  }
+  flush_comments_before(close, false);
   if (!properties.empty()) write_space_unless_minify();
-  map_last_token(node);
+  mark_source_position(close);
   write_bytes("}");
   write_bytes_if(parenthesized, ")");
 }
@@ -194,12 +204,25 @@ void Printer::print_object_property(NodeId property) {
     return print_expression(ast.get<payload::SpreadElement>(property).argument, Level::Assignment);
   }
   const auto node = ast.get<payload::ObjectProperty>(property);
-  if (node.method || node.kind != PropertyKind::Init) unsupported(node.value);
+  if (node.method || node.kind != PropertyKind::Init) return print_object_method(property);
   print_property_key(node.key, node.computed);
   if (node.shorthand && !node.computed && ast.kind(node.key) == NodeKind::IdentifierName) return;
   write_bytes(":");
   write_space_unless_minify();
   print_expression(node.value, Level::Assignment);
+}
+
+// A comment after the last value, on its line, stays there.
+void Printer::print_trailing_value_comments(NodeId property) {
+  NodeId value;
+  if (ast.kind(property) == NodeKind::SpreadElement) {
+    value = ast.get<payload::SpreadElement>(property).argument;
+  } else {
+    const auto node = ast.get<payload::ObjectProperty>(property);
+    if (node.method || node.kind != PropertyKind::Init || node.shorthand) return;
+    value = node.value;
+  }
+  print_trailing_body_comments(ast.span(value).end);
 }
 
 void Printer::print_new_expression(NodeId node, Level level, ExpressionFlags flags) {
@@ -227,11 +250,32 @@ void Printer::print_import_expression(NodeId node, ExpressionFlags flags) {
     write_bytes(call.sync ? "sync" : text_of(call.phase));
   }
   write_bytes("(");
-  print_bracketed_expression(call.source, Level::Assignment);
-  if (call.options) {
-    write_comma();
-    print_bracketed_expression(call.options, Level::Assignment);
+  const std::array<NodeId, 2> arguments{call.source, call.options};
+  const uint32_t close = closing_offset(node);
+  const NodeList present(reinterpret_cast<const char*>(arguments.data()), call.options ? 2 : 1);
+  const bool on_lines = !options.minify && comment_outside(present, close);
+  {
+    const ScopedValue deeper(indent, indent + on_lines);
+    for (const NodeId argument : arguments) {
+      if (!argument) continue;
+      if (argument == call.options) write_bytes(",");
+      if (on_lines) {
+        write_bytes("\n");
+        print_comments_before(ast.span(argument).start, true);
+        write_indent();
+      } else if (argument == call.options) {
+        write_space_unless_minify();
+      }
+      print_bracketed_expression(argument, Level::Assignment);
+    }
+    if (on_lines) {
+      write_bytes("\n");
+      skip_comments_before_comma(close);
+      print_comments_before(close, true);
+    }
   }
+  if (on_lines) write_indent();
+  mark_source_position(close);
   write_bytes(parenthesized ? "))" : ")");
 }
 

@@ -149,7 +149,11 @@ void Printer::print_binary_operator_and_right(BinaryFrame frame) {
 
 void Printer::print_assignment_expression(NodeId node, Level level) {
   const auto assignment = ast.get<payload::AssignmentExpression>(node);
-  const bool parenthesized = level > Level::Assignment;
+  // `{a} = b` at the start of a statement or an arrow body would begin with a block.
+  const bool parenthesized =
+      level > Level::Assignment ||
+      ((at(statement_start) || at(arrow_body_start)) &&
+       assignment_target_class(ast, assignment.target) == AssignmentTargetClass::ObjectPattern);
   write_bytes_if(parenthesized, "(");
   print_assignment_target(assignment.target);
   print_assigned_value(text_of(assignment.op), assignment.value);

@@ -15,6 +15,7 @@ CodegenOutput generate_code(const AstView& ast, CodegenOptions options) {
 Printer::Printer(const AstView& ast, CodegenOptions options)
     : out(ast.source().size()), ast(ast), options(std::move(options)) {
   if (this->options.source_name) source_map.emplace(ast.source());
+  if (this->options.print_comments) comments = ast.sections().comments;
 }
 
 void Printer::print_program() {
@@ -24,16 +25,22 @@ void Printer::print_program() {
     write_raw_text(ast.text(ast.get<payload::Hashbang>(program.hashbang).text));
     write_bytes("\n");
   }
+  uint32_t last_end = 0;
   for (const NodeId directive : ast.list(program.directives)) {
+    flush_comments_before(ast.span(directive).start, true);
+    write_indent();
     print_directive(directive);
     write_bytes(";");
     write_newline_unless_minify();
+    last_end = ast.span(directive).end;
   }
   bool is_first = true;
   for (const NodeId statement : ast.list(program.statements)) {
     print_statement(statement, std::exchange(is_first, false));
     flush_semicolon();
+    last_end = ast.span(statement).end;
   }
+  print_remaining_comments(last_end);
 }
 
 CodegenOutput Printer::finish() && {

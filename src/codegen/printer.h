@@ -25,6 +25,8 @@ using allocator::ScopedValue;
 // How tightly an expression must bind to stand somewhere without parentheses.
 enum class Level : uint8_t {
   Lowest = 0,
+  // The expression of `export default`: anything but a sequence.
+  ExportDefault = 1,
   ConditionalBranch = 2,
   Assignment = 3,
   Conditional = 4,
@@ -88,6 +90,26 @@ bool starts_with_script_word(std::string_view text);
 
 // The offset of the '/' of the first "</script", or the size of the text.
 size_t find_script_close(std::string_view text);
+
+// Whether the text could be written as an identifier name: no escapes needed, no lone surrogate.
+bool is_identifier_name(std::string_view text);
+
+// What follows `export default`, which decides how the statement ends.
+enum class ExportDefaultKind : uint8_t {
+  Expression = 1,
+  FunctionDeclaration,
+  ClassDeclaration,
+  TsFunctionSignature,
+  Interface,
+};
+ExportDefaultKind export_default_kind(const AstView& ast, NodeId target);
+
+// Whether an arrow's parameter list could be written without its parentheses: `x => x`.
+bool has_single_simple_parameter(const AstView& ast, NodeId parameters);
+
+// What an assignment writes to, which decides where it needs parentheses.
+enum class AssignmentTargetClass : uint8_t { Simple = 1, ArrayPattern, ObjectPattern };
+AssignmentTargetClass assignment_target_class(const AstView& ast, NodeId target);
 
 struct Printer {
   static constexpr size_t kNoMark = SIZE_MAX;
@@ -187,17 +209,18 @@ struct Printer {
   void print_for_of_statement(NodeId statement);
   void open_for_head(std::string_view keywords);
   void print_for_left_side(NodeId left);
-  void finish_for_in_or_of(std::string_view keyword, Operand right, NodeId body);
+  bool open_head_lines(NodeId left);
+  void finish_for_in_or_of(std::string_view keyword, Operand right, NodeId body, bool on_lines);
   void print_switch_statement(NodeId statement);
   void print_switch_case(NodeId clause);
   void print_try_statement(NodeId statement);
 
   // declarations.cpp
 
+  void print_declaration(NodeId declaration);
+  void write_declaration_terminator(NodeId declaration);
   void print_variable_declaration(NodeId declaration);
   void print_variable_declarator(NodeId declarator);
-  void print_binding_target(NodeId target);
-  void print_assignment_target(NodeId target);
 
   // expressions.cpp
 
@@ -220,6 +243,7 @@ struct Printer {
   void print_array_expression(NodeId node);
   void print_object_expression(NodeId node);
   void print_object_property(NodeId property);
+  void print_trailing_value_comments(NodeId property);
   void print_new_expression(NodeId node, Level level, ExpressionFlags flags);
   void print_import_expression(NodeId node, ExpressionFlags flags);
   void print_meta_property(NodeId node);
@@ -279,9 +303,116 @@ struct Printer {
   void print_number_decimal(double value, Level level);
   void write_number(std::string_view text);
   void print_bigint_literal(NodeId node);
+  // A number with its sign, as a literal type holds it.
+  void print_signed_numeric_literal(NodeId node);
+
+  // comments.cpp
+
+  // Whether the next comment ends at or before `position`.
+  bool comment_ends_by(uint32_t position) const {
+    return comment_cursor < comments.size() && comments[comment_cursor].end <= position;
+  }
+  // Prints the comments that end at or before `position`; with `all` false only the legal ones.
+  void print_comments_before(uint32_t position, bool leading, bool all = true);
+  void flush_comments_before(uint32_t position, bool leading) {
+    if (comment_ends_by(position)) print_comments_before(position, leading);
+  }
+  // The comments that end before the token at `position`, which they do not touch.
+  void flush_comments_strictly_before(uint32_t position, bool leading) {
+    if (position > 0) flush_comments_before(position - 1, leading);
+  }
+  // Inline comments before the first token of an expression; the marks that stood there move
+  // past them, since a comment is no token.
+  void print_comments_in_place(uint32_t position) {
+    if (comment_ends_by(position)) [[unlikely]] {
+      print_comments_moving_marks(position);
+    }
+  }
+  void print_comments_moving_marks(uint32_t position);
+  void move_marks(size_t from, size_t to);
+  // Consumes the comments that end at or before `position` without printing them.
+  void skip_comments_before(uint32_t position);
+  // Consumes the comments before `limit` that a comma follows, as they stood before a trailing
+  // comma; a legal comment stops it.
+  void skip_comments_before_comma(uint32_t limit);
+  // Whether a comment that ends at or before `position` holds a line break, where one would
+  // end a `return`, `throw` or `yield` early.
+  bool line_break_comment_before(uint32_t position) const;
+  // The comments after a closing brace on its line, whose anchor is `end_position`; inline, and
+  // without the space that would follow a one-line block comment. Whether any was printed.
+  bool print_trailing_body_comments(uint32_t end_position);
+  // After the last statement: all that follow it, and the legal ones that were passed over.
+  void print_remaining_comments(uint32_t last_end);
+  void print_comment(const Comment& comment, bool leading, bool space_after = true);
+  void print_block_comment(std::string_view text, bool leading, bool at_statement_start,
+                           bool space_after);
+  bool is_legal_comment(const Comment& comment) const;
+  bool comment_has_line_break(const Comment& comment) const;
+  // Without its opener, and for a block comment without "*/".
+  std::string_view comment_text(const Comment& comment) const;
+  // The start of the first operand that would be printed, as far into the tree as the operand
+  // reaches without a token of its own before it.
+  uint32_t leftmost_operand_start(NodeId node) const;
+  void print_expression_guarding_line_comments(NodeId node);
+  // The source offset of the token of one byte that ends the node, such as a closing bracket.
+  uint32_t closing_offset(NodeId node) const { return std::max(ast.span(node).end, 1u) - 1; }
+  // Whether a comment before `close` lies outside every one of the nodes, which puts the nodes on
+  // lines of their own.
+  bool comment_outside(NodeList nodes, uint32_t close) const;
+
+  // functions.cpp
+
+  void print_function(NodeId node);
+  void print_arrow_function(NodeId node, Level level);
+  void print_object_method(NodeId property);
+  void print_method_form(NodeId key, bool computed, bool optional, NodeId function);
+  void write_accessor_word(PropertyKind kind, NodeId key, bool computed);
+  void print_parameters(NodeId parameters, NodeId this_parameter);
+  void print_parameter(NodeId parameter);
+  void print_decorators(ExtraRange decorators);
+  void print_function_body(NodeId body);
+  void print_body_statements(NodeList directives, NodeList statements, uint32_t close);
+  // Wrapped in parentheses when a function or class expression would be read as a declaration.
+  bool opens_declaration_position() const {
+    return at(statement_start) || at(export_default_start);
+  }
+
+  // classes.cpp
+
+  void print_class(NodeId node);
+  void print_class_member(NodeId member);
+  void print_method_definition(NodeId member);
+  void print_property_definition(NodeId member);
+  void print_static_block(NodeId member);
+  void write_accessibility(Accessibility accessibility);
+
+  // modules.cpp
+
+  void print_module_statement(NodeId statement);
+  void print_import_declaration(NodeId statement);
+  void print_export_named_declaration(NodeId statement);
+  void print_export_default_declaration(NodeId statement);
+  void print_export_all_declaration(NodeId statement);
+  void print_module_source(NodeId source, ExtraRange attributes);
+  void print_import_attributes(ExtraRange attributes);
+  void print_module_export_name(NodeId node);
+
+  // patterns.cpp
+
+  void print_binding_target(NodeId target);
+  void print_assignment_target(NodeId target);
+  void print_simple_assignment_target(NodeId target);
+  void print_array_assignment_pattern(NodeId node);
+  void print_object_assignment_pattern(NodeId node);
+  void print_binding_property(NodeId property);
+  void print_rest_element(NodeId rest);
 
   TextBuffer out;
   const AstView ast;
+  // Empty when comments are not printed, as if the source had none.
+  std::span<const Comment> comments;
+  // The first comment not consumed yet; it only moves forward.
+  size_t comment_cursor = 0;
   CodegenOptions options;
   std::optional<SourceMapBuilder> source_map;
   std::vector<BinaryFrame> binary_stack;
@@ -291,6 +422,9 @@ struct Printer {
 
   // Marks: where the first token of a statement, a for head or a for-of target goes.
   size_t statement_start = kNoMark;
+  // Where the expression of `export default` and the expression body of an arrow begin.
+  size_t export_default_start = kNoMark;
+  size_t arrow_body_start = kNoMark;
   size_t for_head_start = kNoMark;
   size_t for_of_left_start = kNoMark;
   // Just after an operator token, which was of `last_operator_class`.

@@ -1,6 +1,7 @@
 #include "codegen/source_map.h"
 
 #include <algorithm>
+#include <bit>
 
 #include "ast/ast_view.h"
 #include "ast/byte_scan.h"
@@ -17,9 +18,57 @@ size_t line_break_length(std::string_view text, size_t at) {
   return ast::decode_utf8_char_at(text, at).length;
 }
 
+template <typename Word>
+Word load(const char* bytes) {
+  Word word;
+  std::memcpy(&word, bytes, sizeof word);
+  return word;
+}
+
+// Every byte is read, the first and last eight (or four) overlapping on short names.
+uint64_t hash_name(std::string_view name) {
+  const char* bytes = name.data();
+  const size_t n = name.size();
+  uint64_t a;
+  uint64_t b;
+  if (n >= 8) {
+    a = load<uint64_t>(bytes);
+    b = load<uint64_t>(bytes + n - 8);
+    for (size_t at = 8; at + 8 < n; at += 8) a = std::rotl(a, 23) ^ load<uint64_t>(bytes + at);
+  } else if (n >= 4) {
+    a = load<uint32_t>(bytes);
+    b = load<uint32_t>(bytes + n - 4);
+  } else {
+    a = static_cast<uint8_t>(bytes[0]) | static_cast<uint8_t>(bytes[n / 2]) << 8 |
+        static_cast<uint8_t>(bytes[n - 1]) << 16;
+    b = 0;
+  }
+  uint64_t h = (a ^ std::rotl(b, 29) ^ n) * 0x9E3779B97F4A7C15;
+  h ^= h >> 29;
+  return h * 0xBF58476D1CE4E5B9;
+}
+
+// The ASCII characters that take one column each; the others are looked at one by one.
+ast::ByteMatches needs_decoding(ast::ByteBlock block) {
+  return (block <= static_cast<uint8_t>('\r')) | ast::non_ascii(block);
+}
+
+constexpr char kBase64Digits[] =
+    "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+
+// The sign goes to the lowest bit; then five bits to a base64 digit, with 32 for "more follow".
+[[gnu::always_inline]] inline char* write_vlq(char* to, int64_t value) {
+  uint64_t bits = value < 0 ? -2 * value + 1 : 2 * value;
+  for (; bits >= 32; bits >>= 5) *to++ = kBase64Digits[32 | (bits & 31)];
+  *to++ = kBase64Digits[bits];
+  return to;
+}
+
 }  // namespace
 
 LineTable::LineTable(std::string_view source) : source_size_(source.size()) {
+  // Real code has a line break every few dozen bytes.
+  lines_.reserve(source.size() / 32 + 1);
   size_t non_ascii = ast::find_non_ascii(source);
   for (size_t start = 0;;) {
     const size_t line_break = ast::find_line_terminator(source, start);
@@ -53,16 +102,15 @@ void LineTable::add_line(std::string_view source, size_t start, size_t end,
 }
 
 LineTable::Position LineTable::locate(uint32_t offset, uint32_t hint) const {
-  if (offset > source_size_) throw ast::MalformedAst("index out of bounds");
-
+  // Mappings come in output order, which is nearly source order: the offset is on the hinted
+  // line or a little after it.
   constexpr size_t kNearby = 4;
   size_t line = hint;
-  if (lines_[line].start <= offset &&
-      (line + kNearby >= lines_.size() || offset < lines_[line + kNearby].start)) {
-    while (line + 1 < lines_.size() && lines_[line + 1].start <= offset) ++line;
-  } else {
-    line = std::ranges::upper_bound(lines_, offset, {}, &OriginalLine::start) - lines_.begin() - 1;
+  if (offset > source_size_ || line >= lines_.size() || offset < lines_[line].start ||
+      (line + kNearby < lines_.size() && offset >= lines_[line + kNearby].start)) {
+    return locate_far(offset);
   }
+  while (line + 1 < lines_.size() && lines_[line + 1].start <= offset) ++line;
 
   const OriginalLine& found = lines_[line];
   const uint32_t column = offset <= found.first_non_ascii
@@ -71,22 +119,64 @@ LineTable::Position LineTable::locate(uint32_t offset, uint32_t hint) const {
   return {static_cast<uint32_t>(line), column};
 }
 
+LineTable::Position LineTable::locate_far(uint32_t offset) const {
+  if (offset > source_size_) throw ast::MalformedAst("index out of bounds");
+  const auto line = static_cast<uint32_t>(
+      std::ranges::upper_bound(lines_, offset, {}, &OriginalLine::start) - lines_.begin() - 1);
+  // The line is found, so the walk of `locate` stops at once.
+  return locate(offset, line);
+}
+
+NameIndex::NameIndex() : slots_(1024), shift_(64 - 10) {}
+
+uint32_t NameIndex::intern(std::string_view name, std::vector<std::string_view>& names) {
+  const uint64_t hash = hash_name(name);
+  const auto tag = static_cast<uint32_t>(hash);
+  const size_t mask = slots_.size() - 1;
+  for (size_t at = hash >> shift_;; at = (at + 1) & mask) {
+    Slot& slot = slots_[at];
+    if (slot.index == 0) {
+      names.push_back(name);
+      slot = {tag, static_cast<uint32_t>(names.size())};
+      // At most half full, so that probes stay short.
+      if (2 * names.size() > slots_.size()) grow(names);
+      return static_cast<uint32_t>(names.size() - 1);
+    }
+    if (slot.tag == tag && same_text(names[slot.index - 1], name)) return slot.index - 1;
+  }
+}
+
+void NameIndex::grow(const std::vector<std::string_view>& names) {
+  slots_.assign(2 * slots_.size(), Slot{0, 0});
+  --shift_;
+  const size_t mask = slots_.size() - 1;
+  for (size_t i = 0; i < names.size(); ++i) {
+    const uint64_t hash = hash_name(names[i]);
+    size_t at = hash >> shift_;
+    while (slots_[at].index != 0) at = (at + 1) & mask;
+    slots_[at] = {static_cast<uint32_t>(hash), static_cast<uint32_t>(i + 1)};
+  }
+}
+
 SourceMapBuilder::SourceMapBuilder(std::string_view source)
     : source_(source), lines_(source), mappings_(source.size()) {}
 
-void SourceMapBuilder::add_mapping(uint32_t source_position, std::string_view name,
-                                   std::string_view out) {
-  // Nested routines map the same token again and again.
-  if (last_mapping_ && last_mapping_->source_position == source_position &&
-      (last_mapping_->output_length == out.size() || last_mapping_->name == name)) {
-    return;
-  }
-  last_mapping_ = {source_position, out.size(), name};
+void SourceMapBuilder::record_mapping(uint32_t source_position, std::string_view name,
+                                      std::string_view out) {
+  last_position_ = source_position;
+  last_output_length_ = out.size();
+  last_name_ = name;
 
   advance_generated_position(out);
   if (generated_column_ > 0) continue_previous_mapping();
-  write_mapping_segment(generated_column_, lines_.locate(source_position, previous_original_.line));
-  if (!name.empty()) write_name(name);
+  const LineTable::Position original = lines_.locate(source_position, previous_original_.line);
+  char* to = write_segment(mappings_.reserve(kMaxSegmentSize), generated_column_, original);
+  if (!name.empty()) {
+    const uint32_t index = name_index_.intern(name, names_);
+    to = write_vlq(to, int64_t{index} - previous_name_);
+    previous_name_ = index;
+  }
+  mappings_.commit(to);
 }
 
 SourceMap SourceMapBuilder::finish(std::string_view out, std::string source_name) && {
@@ -94,63 +184,71 @@ SourceMap SourceMapBuilder::finish(std::string_view out, std::string source_name
   return {std::move(source_name), source_, std::move(names_), std::move(mappings_)};
 }
 
+// Sixteen bytes at a time; a short rest is read as the end of the last sixteen.
 void SourceMapBuilder::advance_generated_position(std::string_view out) {
-  for (size_t at = std::exchange(scanned_, out.size()); at < out.size();) {
-    const size_t run_start = at;
-    while (at < out.size() && static_cast<int8_t>(out[at]) > '\r') ++at;
-    generated_column_ += static_cast<uint32_t>(at - run_start);
-    if (at == out.size()) return;
+  const size_t end = out.size();
+  uint32_t column = generated_column_;
+  for (size_t at = std::exchange(scanned_, end); at < end;) {
+    const size_t count = std::min(end - at, ast::kBlockSize);
+    uint32_t special = 0;
+    if (end >= ast::kBlockSize) {
+      const size_t block_start = std::min(at, end - ast::kBlockSize);
+      special = ast::match_bits(needs_decoding(ast::load_block(out.data() + block_start))) >>
+                (at - block_start);
+    } else {
+      for (size_t i = 0; i < count; ++i) {
+        special |= static_cast<uint32_t>(static_cast<int8_t>(out[at + i]) <= '\r') << i;
+      }
+    }
+    special &= (1u << count) - 1;
+    if (special == 0) {
+      column += static_cast<uint32_t>(count);
+      at += count;
+      continue;
+    }
+    const int plain = std::countr_zero(special);
+    column += plain;
+    at += plain;
 
     const ast::DecodedChar c = ast::decode_utf8_char_at(out, at);
     if (ast::is_line_terminator(c.code_point)) {
       end_generated_line();
+      column = 0;
       at += line_break_length(out, at);
     } else {
-      generated_column_ += ast::utf16_units(c.code_point);
+      column += ast::utf16_units(c.code_point);
       at += c.length;
     }
   }
+  generated_column_ = column;
 }
 
 void SourceMapBuilder::end_generated_line() {
   continue_previous_mapping();
   mappings_.push(';');
-  generated_column_ = previous_column_ = 0;
+  previous_column_ = 0;
   segment_on_line_ = false;
 }
 
 // A mapping ends with its generated line, so a line that does not begin with one of its own
 // repeats the last one.
 void SourceMapBuilder::continue_previous_mapping() {
-  if (has_previous_ && !segment_on_line_) write_mapping_segment(0, previous_original_);
+  if (has_previous_ && !segment_on_line_) {
+    mappings_.commit(write_segment(mappings_.reserve(kMaxSegmentSize), 0, previous_original_));
+  }
 }
 
-void SourceMapBuilder::write_mapping_segment(uint32_t generated_column,
-                                             LineTable::Position original) {
-  if (segment_on_line_) mappings_.push(',');
-  write_vlq(int64_t{generated_column} - previous_column_);
-  write_vlq(0);  // The index of the only source.
-  write_vlq(int64_t{original.line} - previous_original_.line);
-  write_vlq(int64_t{original.column} - previous_original_.column);
+char* SourceMapBuilder::write_segment(char* to, uint32_t generated_column,
+                                      LineTable::Position original) {
+  if (segment_on_line_) *to++ = ',';
+  to = write_vlq(to, int64_t{generated_column} - previous_column_);
+  *to++ = 'A';  // The index of the only source, which never changes.
+  to = write_vlq(to, int64_t{original.line} - previous_original_.line);
+  to = write_vlq(to, int64_t{original.column} - previous_original_.column);
   previous_column_ = generated_column;
   previous_original_ = original;
   has_previous_ = segment_on_line_ = true;
-}
-
-void SourceMapBuilder::write_name(std::string_view name) {
-  const auto [entry, is_new] = name_index_.try_emplace(name, static_cast<uint32_t>(names_.size()));
-  if (is_new) names_.push_back(name);
-  write_vlq(int64_t{entry->second} - previous_name_);
-  previous_name_ = entry->second;
-}
-
-// The sign goes to the lowest bit; then five bits to a base64 digit, with 32 for "more follow".
-inline void SourceMapBuilder::write_vlq(int64_t value) {
-  static constexpr char kDigits[] =
-      "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-  uint64_t bits = value < 0 ? -2 * value + 1 : 2 * value;
-  for (; bits >= 32; bits >>= 5) mappings_.push(kDigits[32 | (bits & 31)]);
-  mappings_.push(kDigits[bits]);
+  return to;
 }
 
 }  // namespace zarn::codegen

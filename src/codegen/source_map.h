@@ -2,10 +2,8 @@
 
 #pragma once
 
-#include <absl/container/flat_hash_map.h>
-
 #include <cstdint>
-#include <optional>
+#include <cstring>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -45,11 +43,40 @@ class LineTable {
   };
 
   void add_line(std::string_view source, size_t start, size_t end, size_t first_non_ascii);
+  Position locate_far(uint32_t offset) const;
 
   std::vector<OriginalLine> lines_;
   std::vector<uint32_t> columns_;
   size_t source_size_;
 };
+
+// Numbers the names of a map in the order of their first use. A map names most of its tokens,
+// from a few thousand distinct names, so a lookup has to cost little more than one probe.
+class NameIndex {
+ public:
+  NameIndex();
+
+  // The index of `name`, which is appended to `names` when it is new.
+  uint32_t intern(std::string_view name, std::vector<std::string_view>& names);
+
+ private:
+  // `index` is one more than the name's index, and 0 in an empty slot.
+  struct Slot {
+    uint32_t tag;
+    uint32_t index;
+  };
+
+  void grow(const std::vector<std::string_view>& names);
+
+  std::vector<Slot> slots_;
+  int shift_;
+};
+
+// Whether two texts have the same bytes.
+[[gnu::always_inline]] inline bool same_text(std::string_view a, std::string_view b) {
+  return a.size() == b.size() &&
+         (a.empty() || a.data() == b.data() || std::memcmp(a.data(), b.data(), a.size()) == 0);
+}
 
 // Collects mappings while code is printed. `out` is always the whole output so far.
 class SourceMapBuilder {
@@ -58,30 +85,39 @@ class SourceMapBuilder {
 
   // What is written next comes from the byte `source_position`; `name` is empty or outlives the
   // map.
-  void add_mapping(uint32_t source_position, std::string_view name, std::string_view out);
+  [[gnu::always_inline]] void add_mapping(uint32_t source_position, std::string_view name,
+                                          std::string_view out) {
+    // Nested routines map the same token again and again, so repeats are dropped before anything
+    // is looked up.
+    if (source_position == last_position_ &&
+        (out.size() == last_output_length_ || same_text(name, last_name_))) {
+      return;
+    }
+    record_mapping(source_position, name, out);
+  }
 
   SourceMap finish(std::string_view out, std::string source_name) &&;
 
  private:
-  struct Request {
-    uint32_t source_position;
-    size_t output_length;
-    std::string_view name;
-  };
+  // A segment has five values of at most seven digits each, and a separator.
+  static constexpr size_t kMaxSegmentSize = 40;
 
+  void record_mapping(uint32_t source_position, std::string_view name, std::string_view out);
   void advance_generated_position(std::string_view out);
   void end_generated_line();
   void continue_previous_mapping();
-  void write_mapping_segment(uint32_t generated_column, LineTable::Position original);
-  void write_name(std::string_view name);
-  void write_vlq(int64_t value);
+  char* write_segment(char* to, uint32_t generated_column, LineTable::Position original);
 
   std::string_view source_;
   LineTable lines_;
   TextBuffer mappings_;
   std::vector<std::string_view> names_;
-  absl::flat_hash_map<std::string_view, uint32_t> name_index_;
-  std::optional<Request> last_mapping_;
+  NameIndex name_index_;
+
+  // The last accepted request; no position equals the initial one.
+  uint64_t last_position_ = UINT64_MAX;
+  size_t last_output_length_ = 0;
+  std::string_view last_name_;
 
   // The output is counted lazily; `generated_column_` is the column at the offset `scanned_`.
   size_t scanned_ = 0;

@@ -7,12 +7,16 @@ namespace zarn::codegen {
 
 void Printer::print_statement(NodeId statement, bool is_first) {
   check_stack();
-  map_start(statement);
-  write_indent();
-  statement_start = out.size();
-
+  flush_comments_before(ast.span(statement).start, true);
   using enum StatementCategory;
-  switch (statement_category(ast.kind(statement))) {
+  const StatementCategory category = statement_category(ast.kind(statement));
+  if (category != Expression) {
+    map_start(statement);
+    write_indent();
+    statement_start = out.size();
+  }
+
+  switch (category) {
     case Expression: return print_expression_statement(statement, is_first);
     case Block: print_block_statement(statement); return write_newline_unless_minify();
     case Empty: return print_empty_statement();
@@ -45,16 +49,13 @@ void Printer::print_statement(NodeId statement, bool is_first) {
       write_bytes(":");
       return print_body(node.body);
     }
-    case Declaration:
-      if (ast.kind(statement) != NodeKind::VariableDeclaration) unsupported(statement);
-      print_variable_declaration(statement);
-      return write_statement_terminator();
+    case Declaration: print_declaration(statement); return write_declaration_terminator(statement);
     case Import:
     case ExportNamed:
     case ExportDefault:
     case ExportAll:
     case TsExportAssignment:
-    case TsNamespaceExport: unsupported(statement);
+    case TsNamespaceExport: return print_module_statement(statement);
     case None: ast.misplaced(statement);
   }
 }
@@ -95,10 +96,18 @@ void Printer::print_directive(NodeId directive) {
 
 void Printer::print_expression_statement(NodeId statement, bool is_first) {
   const NodeId expression = ast.get<payload::ExpressionStatement>(statement).expression;
+  // What comes before the first operand goes on lines of its own, ahead of the statement.
+  if (comment_ends_by(ast.span(expression).end)) {
+    print_comments_before(leftmost_operand_start(expression), true);
+  }
+  map_start(statement);
+  write_indent();
+  statement_start = out.size();
   // Bare, a leading string would be read back as a directive.
   const bool parenthesized = is_first && ast.kind(expression) == NodeKind::StringLiteral;
   write_bytes_if(parenthesized, "(");
   print_expression(expression);
+  flush_comments_before(ast.span(statement).end, false);
   write_bytes_if(parenthesized, ")");
   write_statement_terminator();
 }
@@ -111,12 +120,22 @@ void Printer::print_empty_statement() {
 
 void Printer::print_block_statement(NodeId block) {
   const NodeList statements = ast.list(ast.get<payload::BlockStatement>(block).statements);
+  const uint32_t close = closing_offset(block);
   map_start(block);
   write_bytes("{");
-  print_statement_list(statements);
-  pending_semicolon = false;
+  write_newline_unless_minify();
+  {
+    const ScopedValue deeper(indent, indent + 1);
+    for (const NodeId statement : statements) {
+      flush_semicolon();
+      print_statement(statement);
+    }
+    // No semicolon is needed before the brace.
+    pending_semicolon = false;
+    flush_comments_before(close, true);
+  }
   write_indent();
-  map_last_token(block);
+  mark_source_position(close);
   write_bytes("}");
 }
 
@@ -131,6 +150,8 @@ void Printer::print_body(NodeId body) {
     print_spaced_block(body);
     write_newline_unless_minify();
   } else {
+    // On the line of the head there is no place for them.
+    skip_comments_before(ast.span(body).start);
     pending_space = true;
     print_statement(body);
   }
@@ -154,13 +175,17 @@ void Printer::print_exit(std::string_view keyword, NodeId argument) {
   write_bytes(keyword);
   if (argument) {
     write_space_unless_minify();
+    // A line break after the keyword would end the statement there.
+    const bool guarded =
+        !comments.empty() && line_break_comment_before(leftmost_operand_start(argument));
+    write_bytes_if(guarded, "(");
     print_expression(argument);
+    write_bytes_if(guarded, ")");
   }
   write_statement_terminator();
 }
 
 void Printer::print_if_statement(NodeId statement) {
-  const ScopedValue restore_indent(indent, indent);
   for (;;) {
     const auto node = ast.get<payload::IfStatement>(statement);
     map_start(statement);
@@ -182,8 +207,7 @@ void Printer::print_if_statement(NodeId statement) {
       return print_body(node.alternate);
     }
     write_bytes(" ");
-    // The rest of an else-if chain is laid out from the left margin.
-    indent = 0;
+    // The rest of an else-if chain continues the line, at the depth of the first `if`.
     statement = node.alternate;
   }
 }
@@ -272,20 +296,33 @@ void Printer::print_for_statement(NodeId statement) {
 void Printer::print_for_in_statement(NodeId statement) {
   const auto node = ast.get<payload::ForInStatement>(statement);
   open_for_head("for");
+  const bool on_lines = open_head_lines(node.left);
   print_for_left_side(node.left);
-  finish_for_in_or_of("in", {node.right, Level::Lowest, 0}, node.body);
+  finish_for_in_or_of("in", {node.right, Level::Lowest, 0}, node.body, on_lines);
 }
 
 void Printer::print_for_of_statement(NodeId statement) {
   const auto node = ast.get<payload::ForOfStatement>(statement);
   open_for_head(node.is_await ? "for await" : "for");
+  const bool on_lines = open_head_lines(node.left);
   for_of_left_start = out.size();
   // `for (async of` would begin an arrow function.
   const bool parenthesized = !node.is_await && is_identifier_named(node.left, "async");
   write_bytes_if(parenthesized, "(");
   print_for_left_side(node.left);
   write_bytes_if(parenthesized, ")");
-  finish_for_in_or_of("of", {node.right, Level::Assignment, 0}, node.body);
+  finish_for_in_or_of("of", {node.right, Level::Assignment, 0}, node.body, on_lines);
+}
+
+// Comments before the end of the left side put the head on a line of its own, after them.
+bool Printer::open_head_lines(NodeId left) {
+  if (options.minify || !comment_ends_by(ast.span(left).end)) return false;
+  write_bytes("\n");
+  ++indent;
+  print_comments_before(comments[comment_cursor].end, true);
+  write_indent();
+  for_head_start = out.size();
+  return true;
 }
 
 void Printer::open_for_head(std::string_view keywords) {
@@ -301,11 +338,17 @@ void Printer::print_for_left_side(NodeId left) {
   print_variable_declaration(left);
 }
 
-void Printer::finish_for_in_or_of(std::string_view keyword, Operand right, NodeId body) {
+void Printer::finish_for_in_or_of(std::string_view keyword, Operand right, NodeId body,
+                                  bool on_lines) {
   write_space_unless_minify();
   print_word(keyword);
   write_space_unless_minify();
   print_expression(right.node, right.level);
+  if (on_lines) {
+    write_bytes("\n");
+    --indent;
+    write_indent();
+  }
   write_bytes(")");
   print_body(body);
 }
@@ -318,8 +361,10 @@ void Printer::print_switch_statement(NodeId statement) {
   if (!node.cases.empty()) write_newline_unless_minify();
   ++indent;
   for (const NodeId clause : ast.list(node.cases)) print_switch_case(clause);
-  --indent;
   pending_semicolon = false;
+  // Like those at the end of a block, so that they are not left to the next statement.
+  flush_comments_before(closing_offset(statement), true);
+  --indent;
   write_indent();
   map_last_token(statement);
   write_bytes("}");
@@ -329,6 +374,7 @@ void Printer::print_switch_statement(NodeId statement) {
 void Printer::print_switch_case(NodeId clause) {
   const auto node = ast.get<payload::SwitchCase>(clause);
   flush_semicolon();
+  flush_comments_before(ast.span(clause).start, true);
   write_indent();
   map_start(clause);
   write_bytes(node.test ? "case" : "default");

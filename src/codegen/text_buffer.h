@@ -45,6 +45,16 @@ class TextBuffer {
 
   void append(size_t count, char byte) { std::memset(extend(count), byte, count); }
 
+  // For a writer that knows only a bound on its length: room for `max_count` bytes at the end,
+  // of which `commit` keeps those up to `end`.
+  [[gnu::always_inline]] char* reserve(size_t max_count) {
+    if (max_count > static_cast<size_t>(limit_ - end_)) [[unlikely]] {
+      grow(max_count);
+    }
+    return end_;
+  }
+  void commit(char* end) { end_ = end; }
+
  private:
   char* extend(size_t count) {
     if (count > static_cast<size_t>(limit_ - end_)) [[unlikely]] {

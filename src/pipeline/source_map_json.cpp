@@ -7,54 +7,112 @@
 namespace zarn::pipeline {
 namespace {
 
-using codegen::TextBuffer;
+constexpr std::string_view kMappingsKey = R"({"mappings":)";
+constexpr std::string_view kNamesKey = R"(,"names":[)";
+constexpr std::string_view kSourcesKey = R"(],"sources":[)";
+constexpr std::string_view kContentKey = R"(],"sourcesContent":[)";
+constexpr std::string_view kVersion = R"(],"version":3})";
 
-void write_escape(TextBuffer& json, char byte) {
+// The bytes that a JSON string cannot hold as they are.
+size_t find_escaped(std::string_view text, size_t from) {
+  return ast::find_byte(text, from,
+                        [](ast::ByteBlock b) { return (b < 0x20) | (b == '"') | (b == '\\'); });
+}
+
+std::string_view escape(char byte) {
   switch (byte) {
-    case '"': return json.append("\\\"");
-    case '\\': return json.append("\\\\");
-    case '\b': return json.append("\\b");
-    case '\t': return json.append("\\t");
-    case '\n': return json.append("\\n");
-    case '\f': return json.append("\\f");
-    case '\r': return json.append("\\r");
-    default:
-      json.append(byte < 0x10 ? "\\u000" : "\\u001");
-      json.push("0123456789abcdef"[byte & 0xF]);
+    case '"': return "\\\"";
+    case '\\': return "\\\\";
+    case '\b': return "\\b";
+    case '\t': return "\\t";
+    case '\n': return "\\n";
+    case '\f': return "\\f";
+    case '\r': return "\\r";
+    default: return {};
   }
 }
 
-void write_string(TextBuffer& json, std::string_view text) {
-  json.push('"');
-  for (size_t at = 0;;) {
-    const size_t stop = ast::find_byte(
-        text, at, [](ast::ByteBlock b) { return (b < 0x20) | (b == '"') | (b == '\\'); });
-    json.append(text.substr(at, stop - at));
-    if (stop == text.size()) break;
-    write_escape(json, text[stop]);
-    at = stop + 1;
+// With its quotes.
+size_t string_size(std::string_view text) {
+  size_t size = text.size() + 2;
+  for (size_t at = find_escaped(text, 0); at < text.size(); at = find_escaped(text, at + 1)) {
+    const size_t short_form = escape(text[at]).size();
+    size += (short_form > 0 ? short_form : 6) - 1;
   }
-  json.push('"');
+  return size;
 }
+
+// Writes into a range that was measured beforehand.
+class JsonWriter {
+ public:
+  explicit JsonWriter(std::span<char> to) : to_(to.data()), end_(to.data() + to.size()) {}
+
+  void write(std::string_view text) {
+    if (text.size() > static_cast<size_t>(end_ - to_)) fatal("source map JSON outgrew its size");
+    if (!text.empty()) std::memcpy(to_, text.data(), text.size());
+    to_ += text.size();
+  }
+
+  void write_string(std::string_view text) {
+    write("\"");
+    for (size_t at = 0;;) {
+      const size_t stop = find_escaped(text, at);
+      write(text.substr(at, stop - at));
+      if (stop == text.size()) break;
+      const char byte = text[stop];
+      const std::string_view short_form = escape(byte);
+      if (!short_form.empty()) {
+        write(short_form);
+      } else {
+        const char digits[] = {'\\', 'u', '0', '0', byte < 0x10 ? '0' : '1',
+                               "0123456789abcdef"[byte & 0xF]};
+        write({digits, sizeof digits});
+      }
+      at = stop + 1;
+    }
+    write("\"");
+  }
+
+  bool is_full() const { return to_ == end_; }
+
+ private:
+  char* to_;
+  char* end_;
+};
 
 }  // namespace
 
-TextBuffer source_map_json(const codegen::SourceMap& map) {
-  TextBuffer json(map.mappings.size() + map.source_content.size() * 3 / 2);
-  json.append(R"({"mappings":)");
-  write_string(json, map.mappings.view());
-  json.append(R"(,"names":[)");
+SourceMapJson::SourceMapJson(const codegen::SourceMap& map) : map_(map) {
+  // The mappings are base64 digits and separators, which need neither a check nor escapes.
+  size_ = kMappingsKey.size() + map.mappings.size() + 2 + kNamesKey.size() + kSourcesKey.size() +
+          kContentKey.size() + kVersion.size();
+  bool valid = true;
   for (size_t i = 0; i < map.names.size(); ++i) {
-    if (i > 0) json.push(',');
-    write_string(json, map.names[i]);
+    size_ += (i > 0) + string_size(map.names[i]);
+    valid &= ast::is_valid_utf8(map.names[i]);
   }
-  json.append(R"(],"sources":[)");
-  write_string(json, map.source_name);
-  json.append(R"(],"sourcesContent":[)");
-  write_string(json, map.source_content);
-  json.append(R"(],"version":3})");
-  if (!ast::is_valid_utf8(json.view())) fatal("source map strings must be valid UTF-8");
-  return json;
+  size_ += string_size(map.source_name) + string_size(map.source_content);
+  valid &= ast::is_valid_utf8(map.source_name) && ast::is_valid_utf8(map.source_content);
+  if (!valid) fatal("source map strings must be valid UTF-8");
+}
+
+void SourceMapJson::write(std::span<char> to) const {
+  JsonWriter json(to);
+  json.write(kMappingsKey);
+  json.write("\"");
+  json.write(map_.mappings.view());
+  json.write("\"");
+  json.write(kNamesKey);
+  for (size_t i = 0; i < map_.names.size(); ++i) {
+    if (i > 0) json.write(",");
+    json.write_string(map_.names[i]);
+  }
+  json.write(kSourcesKey);
+  json.write_string(map_.source_name);
+  json.write(kContentKey);
+  json.write_string(map_.source_content);
+  json.write(kVersion);
+  if (!json.is_full()) fatal("source map JSON fell short of its size");
 }
 
 }  // namespace zarn::pipeline

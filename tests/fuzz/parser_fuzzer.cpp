@@ -14,7 +14,10 @@ extern "C" int LLVMFuzzerTestOneInput(const char* data, size_t size) {
   const parser::ParseFlags flags{.preserve_parens = (choice & 4) != 0,
                                  .source_type = static_cast<ast::SourceType>(choice & 3),
                                  .lang = static_cast<ast::Lang>(choice / 32 % 5)};
+  // The three highest values of the top bits repeat languages, with comments printed.
   testing::check_round_trip(source, flags,
-                            {.ascii_only = (choice & 8) != 0, .minify = (choice & 16) != 0});
+                            {.ascii_only = (choice & 8) != 0,
+                             .minify = (choice & 16) != 0,
+                             .print_comments = choice / 32 >= 5});
   return 0;
 }

@@ -1,6 +1,7 @@
 'use strict';
 
 const assert = require('node:assert/strict');
+const fs = require('node:fs');
 const { test } = require('node:test');
 const { SourceMapConsumer } = require('source-map-js');
 const { zarn, wire, transform, conformanceFiles } = require('./helpers');
@@ -34,9 +35,9 @@ test('the file name chooses the source type and the language', () => {
 
 test('the map is compact JSON with sorted keys, behind the code', () => {
   const source = 'a\t+ é //"\\/\b\f\x01\x1f\x7f\r\n';
-  const code = 'a + é;\n';
+  const code = 'a + é;\n//"\\/\b\f\x01\x1f\x7f\n';
   const json =
-    '{"mappings":"AAAA,IAAIA;","names":["é"],"sources":["input.js"],' +
+    '{"mappings":"AAAA,IAAIA;AAAA;","names":["é"],"sources":["input.js"],' +
     '"sourcesContent":["a\\t+ é //\\"\\\\/\\b\\f\\u0001\\u001f\x7f\\r\\n"],"version":3}';
   const header = Uint32Array.of(Buffer.byteLength(code), Buffer.byteLength(json), 0);
   assert.deepEqual(
@@ -89,5 +90,22 @@ test('every mapping leads to the same token in the source', () => {
     let count = 0;
     for (const { source, sourceType } of files) count += checkMappings(source, { parse: { sourceType }, codegen });
     assert.ok(count > 2000, `only ${count} mappings`);
+  }
+});
+
+test('mappings lead to the right tokens in functions, classes, modules, patterns and comments', () => {
+  const kinds = [
+    '/*! licence */ import a, { b as c, "d e" as f } from "m"; export { c as default, f as "g h" };',
+    'export default class A extends B { static #p = 1; get [k]() { return super.x; } m(...r) {} }',
+    'export async function* g({ a, b: [c, , ...d] = [] }, e = 1) { for await (const [x] of y) yield* x; }',
+    'const o = { a, [b]: c, d() {}, get e() { return 1; }, ...f }; ({ p: q.r, s = 2 } = o);',
+    'f(a, /* between */ b)(/*! kept */ c); x = (y) => /* body */ ({ y });\nlabel: for (;;) break label;',
+  ];
+  for (const codegen of [{}, { minify: true }]) {
+    for (const source of kinds) assert.ok(checkMappings(source, { parse: { sourceType: 'module' }, codegen }) > 10);
+  }
+  const three = fs.readFileSync(`${__dirname}/../../node_modules/three/build/three.module.js`, 'utf8');
+  for (const codegen of [{}, { minify: true }]) {
+    assert.ok(checkMappings(three, { parse: { sourceType: 'module' }, codegen }) > 20000);
   }
 });

@@ -137,11 +137,15 @@ TEST(BuiltTrees, WhatCannotBePrintedThrows) {
         return thrown_text<codegen::UnsupportedNode>([&] { print_tree(tree); });
       },
       {
-          {"(Class)", "printing Class nodes is not supported yet"},
-          {"(ImportDeclaration)", "printing ImportDeclaration nodes is not supported yet"},
+          {"(TsTypeAliasDeclaration name=(BindingIdentifier \"T\") type=(TsAnyKeyword))",
+           "printing TsTypeAliasDeclaration nodes is not supported yet"},
+          {"(ExportNamedDeclaration declaration=(TsEnumDeclaration name=(BindingIdentifier \"E\") "
+           "body=(TsEnumBody)))",
+           "printing TsEnumDeclaration nodes is not supported yet"},
+          {"(Class body=(ClassBody [(TsIndexSignature type_annotation=(TsTypeAnnotation "
+           "(TsAnyKeyword)))]))",
+           "printing TsIndexSignature nodes is not supported yet"},
           {"(JsxFragment)", "printing JsxFragment nodes is not supported yet"},
-          {"(AssignmentExpression target=(ArrayPattern) value=a)",
-           "printing ArrayPattern nodes is not supported yet"},
           {"(CallExpression callee=f type_arguments=(TsTypeParameterInstantiation))",
            "printing TsTypeParameterInstantiation nodes is not supported yet"},
       });

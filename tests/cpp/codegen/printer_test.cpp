@@ -47,7 +47,7 @@ TEST(Printer, Statements) {
       {"if(a)if(b)c;else d", "if (a) if (b) c;\nelse d;\n", "if(a)if(b)c;else d;"},
       {"if(a){b}else if(c){}else{d}", "if (a) {\n  b;\n} else if (c) {\n} else {\n  d;\n}\n",
        "if(a){b}else if(c){}else{d}"},
-      {"{if(a)b;else if(c){d}e}", "{\n  if (a) b;\n  else if (c) {\n  d;\n}\n  e;\n}\n",
+      {"{if(a)b;else if(c){d}e}", "{\n  if (a) b;\n  else if (c) {\n    d;\n  }\n  e;\n}\n",
        "{if(a)b;else if(c){d}e}"},
       {"l:while(a)with(b){continue l;break}",
        "l: while (a) with (b) {\n  continue l;\n  break;\n}\n",

@@ -3,6 +3,7 @@
 #include <random>
 
 #include "support/gtest_helpers.h"
+#include "support/tree_compare.h"
 
 namespace zarn::testing {
 namespace {
@@ -13,7 +14,15 @@ using namespace zarn::ast;
 bool round_trips(const std::string& source, parser::ParseFlags flags) {
   return check_round_trip(source, flags, {}) &&
          check_round_trip(source, without_parens(flags), {}) &&
-         check_round_trip(source, without_parens(flags), {.ascii_only = true, .minify = true});
+         check_round_trip(source, without_parens(flags), {.ascii_only = true, .minify = true}) &&
+         check_round_trip(source, without_parens(flags), {.print_comments = true}) &&
+         check_round_trip(source, flags, {.minify = true, .print_comments = true});
+}
+
+std::string read_file(const std::string& path) {
+  std::ostringstream text;
+  text << std::ifstream(path).rdbuf();
+  return text.str();
 }
 
 std::vector<std::string> infix_operators() {
@@ -35,6 +44,98 @@ TEST(RoundTrip, ConformanceSuite) {
     }
   }
   EXPECT_GT(checked, 850u);
+}
+
+TEST(TreeCompare, SeesWhatMattersAndOnlyThat) {
+  const auto difference = [](std::string_view left, std::string_view right) {
+    const Parsed a(left, kScript);
+    const Parsed b(right, kScript);
+    return tree_difference(a.ast().view(), b.ast().view());
+  };
+  for (const auto& [left, right] : {
+           std::pair{"'a'; 16; 1_0n; x  =  y", "\"a\"; 0x10; 10n;\nx = y"},
+           std::pair{"`a${b}`", "`a${b}`"},
+       }) {
+    EXPECT_EQ(difference(left, right), "") << left;
+  }
+  expect_cases(
+      [&](std::string_view pair) {
+        const size_t bar = pair.find('|');
+        return difference(pair.substr(0, bar), pair.substr(bar + 1));
+      },
+      {
+          {"a|b",
+           "Program > statements[0]=ExpressionStatement > expression=IdentifierReference: name: "
+           "\"a\" against \"b\""},
+          {"a + b|a - b",
+           "Program > statements[0]=ExpressionStatement > expression=BinaryExpression: op: 8 "
+           "against 9"},
+          {"a|a()",
+           "Program > statements[0]=ExpressionStatement > expression=IdentifierReference: "
+           "IdentifierReference against CallExpression"},
+          {"f(a)|f(a, b)",
+           "Program > statements[0]=ExpressionStatement > expression=CallExpression: "
+           "arguments: 1 items against 2"},
+          {"1|1.0000000000000002",
+           "Program > statements[0]=ExpressionStatement > "
+           "expression=NumericLiteral: value: bits 4607182418800017408 against "
+           "4607182418800017409"},
+          {"a?.b|a.b",
+           "Program > statements[0]=ExpressionStatement > expression=ChainExpression: "
+           "ChainExpression against MemberExpression"},
+          {"return|return a",
+           "Program > statements[0]=ReturnStatement > argument=_: one of the two is absent"},
+      });
+}
+
+// Comments, block or line, with or without a line break, between any two tokens: wherever the
+// printer puts them, the program means what it meant.
+TEST(RoundTrip, CommentsAnywhere) {
+  size_t checked = 0;
+  for (const SourceFile& file : conformance_files("pass")) {
+    const parser::ParseFlags flags = file.is_module ? kModule : kScript;
+    size_t spaces = 0;
+    for (size_t at = 0; at < file.text.size(); ++at) {
+      // After an opening parenthesis, which is gone once parsed, and before some spaces.
+      const bool opens = at > 0 && file.text[at - 1] == '(';
+      if (!opens && (file.text[at] != ' ' || ++spaces % 3 != 1)) continue;
+      for (const char* comment : {"/*a*/", "/*\n*/", "//a\n", "/*! b */"}) {
+        std::string source = file.text;
+        source.insert(at, comment);
+        for (const bool minify : {false, true}) {
+          checked += check_round_trip(source, without_parens(flags),
+                                      {.minify = minify, .print_comments = true});
+        }
+      }
+    }
+  }
+  EXPECT_GT(checked, 10000u);
+}
+
+// Whole libraries, from the day the parser takes them.
+TEST(RoundTrip, LargeFiles) {
+  size_t checked = 0;
+  for (const auto& [path, flags] : {
+           std::pair{"typescript/lib/typescript.js", kScript},
+           std::pair{"three/build/three.module.js", kModule},
+       }) {
+    const std::string source = read_file(ZARN_ROOT "/node_modules/" + std::string(path));
+    ASSERT_FALSE(source.empty()) << path;
+    checked += round_trips(source, flags);
+  }
+  if (checked == 0) GTEST_SKIP() << "the parser takes neither file yet";
+}
+
+// Parsers build these in a loop, and printing them must not recurse once per link either.
+TEST(RoundTrip, MillionLinkChains) {
+  constexpr size_t kLinks = 1'000'000;
+  for (const char* link : {".b", "()", "?.[0]", ", b", " + b", " && b"}) {
+    std::string source = "a";
+    for (size_t i = 0; i < kLinks; ++i) source += link;
+    for (const bool minify : {false, true}) {
+      EXPECT_TRUE(check_round_trip(source, kScript, {.minify = minify})) << link;
+    }
+  }
 }
 
 TEST(RoundTrip, NoOperatorFusesWithItsNeighbours) {
