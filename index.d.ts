@@ -24,6 +24,26 @@ export function transformSync(source: Buffer, utf16Length: number, options: Buff
  */
 export function parseSync(source: Buffer, utf16Length: number, options: number): Buffer;
 
+/**
+ * Prints the tree held in the sections of a flat AST buffer, without comments or source map.
+ * The sections may have been built or edited in JavaScript; a set that disagrees with its header
+ * or holds a tree that no parse could give throws an Error with the code "InvalidArg".
+ *
+ * @param header at least the first 36 bytes of a flat AST buffer
+ * @param spans {@link FlatAst.spans}, and likewise `kinds`, `payloads` and `extra`
+ * @param text the parsed source followed by {@link FlatAst.store}
+ * @param options from {@link Wire.encodeCodegenOptions}
+ */
+export function generateSync(
+  header: Buffer,
+  spans: ArrayBufferView,
+  kinds: ArrayBufferView,
+  payloads: ArrayBufferView,
+  extra: ArrayBufferView,
+  text: ArrayBufferView,
+  options: number,
+): string;
+
 export function sourceTypeFromPath(path: string): Exclude<SourceType, 'script'>;
 export function langFromPath(path: string): Lang;
 

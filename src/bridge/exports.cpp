@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "bridge/values.h"
+#include "pipeline/generate.h"
 #include "pipeline/parse.h"
 #include "pipeline/paths.h"
 #include "pipeline/transform.h"
@@ -38,6 +39,20 @@ napi_value parse_sync(napi_env env, napi_callback_info info) {
   return result.value();
 }
 
+napi_value generate_sync(napi_env env, napi_callback_info info) {
+  const auto arguments = fetch_arguments<7>(env, info);
+  const pipeline::AstSections sections{
+      .header = buffer_bytes(env, arguments[0]),
+      .spans = buffer_bytes(env, arguments[1]),
+      .kinds = buffer_bytes(env, arguments[2]),
+      .payloads = buffer_bytes(env, arguments[3]),
+      .extra_data = buffer_bytes(env, arguments[4]),
+      .text = buffer_bytes(env, arguments[5]),
+  };
+  const uint32_t options = u32_arg(env, arguments[6]);
+  return string_to_js(env, pipeline::generate_sync(sections, options).view());
+}
+
 template <auto classify>
 napi_value classify_path(napi_env env, napi_callback_info info) {
   const auto [path] = fetch_arguments<1>(env, info);
@@ -66,6 +81,7 @@ constexpr Export kExports[] = {
      "__zarn_bridge_napi_source_type_from_path"},
     {"langFromPath", entry_point<classify_path<pipeline::lang_from_path>>,
      "__zarn_bridge_napi_lang_from_path"},
+    {"generateSync", entry_point<generate_sync>, "__zarn_bridge_napi_generate_sync"},
     {.name = "CommentMode", .members = ast::kCommentModeMembers},
     {.name = "Lang", .members = ast::kLangMembers},
     {.name = "SourceType", .members = ast::kSourceTypeMembers},
