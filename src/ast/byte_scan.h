@@ -60,6 +60,14 @@ template <typename Matcher>
 }
 
 inline size_t find_non_ascii(std::string_view text, size_t from = 0) {
+  // Most sources are ASCII throughout, so four blocks are tested at once until one holds a match.
+  constexpr size_t kStride = 4 * kBlockSize;
+  for (; from + kStride <= text.size(); from += kStride) {
+    const char* bytes = text.data() + from;
+    const ByteBlock any = load_block(bytes) | load_block(bytes + kBlockSize) |
+                          load_block(bytes + 2 * kBlockSize) | load_block(bytes + 3 * kBlockSize);
+    if (match_bits(non_ascii(any)) != 0) break;
+  }
   return find_byte(text, from, [](ByteBlock block) { return non_ascii(block); });
 }
 

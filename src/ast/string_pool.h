@@ -47,9 +47,15 @@ class StringPool {
  private:
   allocator::Arena* arena_;
   std::string_view source_;
+  // Decoded strings can be long, such as shader sources written with `\n` escapes, so their
+  // hash takes sixteen bytes a step. The map mixes nothing further, so the result is mixed well.
+  struct TextHash {
+    size_t operator()(std::string_view text) const;
+  };
+
   allocator::ArenaVec<char> extra_;
   // The keys are copies in the arena, because the store moves when it grows.
-  absl::flat_hash_map<std::string_view, StrId> dedup_;
+  absl::flat_hash_map<std::string_view, StrId, TextHash> dedup_;
 };
 
 }  // namespace zarn::ast

@@ -17,20 +17,23 @@ function classify(folder, t) {
     const ast = parse(file.source, { sourceType: file.sourceType });
     outcomes[ast.diagnostics.length > 0 ? 'rejected' : 'accepted'].push({ ...file, ast });
   }
-  t.diagnostic(`${folder}/: ${outcomes.accepted.length} accepted, ${outcomes.rejected.length} rejected`);
+  const { accepted, rejected } = outcomes;
+  t.diagnostic(`${folder}/: ${accepted.length} accepted, ${rejected.length} rejected`);
   return outcomes;
 }
 
-/** Every node reachable from the root, each with its parent's kind. */
+/** Every node reachable from the root, each with its parent (reachable in the same way). */
 function* reachable(ast) {
   const stack = [[ast.root, null]];
   while (stack.length > 0) {
     const [id, parent] = stack.pop();
-    const node = ast.node(id);
-    yield { ...node, parent };
+    const node = { ...ast.node(id), parent };
+    yield node;
     for (const [field, [type]] of Object.entries(LAYOUTS[node.kind])) {
       if (!CHILD_TYPES.has(type)) continue;
-      for (const child of [node.fields[field]].flat()) if (child !== null) stack.push([child, node]);
+      for (const child of [node.fields[field]].flat()) {
+        if (child !== null) stack.push([child, node]);
+      }
     }
   }
 }
@@ -51,7 +54,7 @@ for (const folder of ['pass', 'pass-explicit']) {
 const isModuleItem = ({ kind }) => /^(Import|Export\w*)Declaration$/.test(kind);
 const isStrict = (file, nodes) =>
   file.sourceType === 'module' ||
-  nodes.some(({ kind, fields }) => kind === 'Directive' && /^.use strict.$/.test(fields.raw));
+  nodes.some(({ kind, fields }) => kind === 'Directive' && fields.raw === 'use strict');
 const EXCUSES = {
   // Legacy octal literals and escapes, and \8 \9, are errors only in strict code.
   'strict-mode octal': (file, nodes) =>
@@ -99,7 +102,8 @@ const EXCUSES = {
   // Where an import or export may stand: in a script nowhere, in a module at its top level only.
   'module item placement': (file, nodes) =>
     nodes.some(
-      (node) => isModuleItem(node) && (file.sourceType === 'script' || node.parent.kind !== 'Program'),
+      (node) =>
+        isModuleItem(node) && (file.sourceType === 'script' || node.parent.kind !== 'Program'),
     ),
 };
 
@@ -121,9 +125,11 @@ test('early/: every program parses to an outcome, whatever the semantic passes w
   assert.equal(accepted.length + rejected.length, conformanceFiles('early').length);
 });
 
+const MODULES = path.join(__dirname, '../../node_modules');
+
 /** The JavaScript files under a folder of node_modules, recursively. */
 function sources(folder) {
-  const root = path.join(__dirname, '../../node_modules', folder);
+  const root = path.join(MODULES, folder);
   return fs
     .readdirSync(root, { recursive: true })
     .filter((file) => /\.(c|m)?js$/.test(file))
@@ -136,7 +142,7 @@ test('real code parses with no diagnostic, as the module or script it is', (t) =
   const sourceTypes = {};
   for (const file of files) {
     const ast = parse(fs.readFileSync(file, 'utf8'), { sourceType: 'unambiguous' });
-    sourceTypes[path.relative(path.join(__dirname, '../../node_modules'), file)] = ast.header.sourceType;
+    sourceTypes[path.relative(MODULES, file)] = ast.header.sourceType;
     if (ast.diagnostics.length > 0) failures.push(`${file}: ${ast.diagnostics[0].message}`);
   }
   t.diagnostic(`${files.length} files`);

@@ -9,7 +9,7 @@ const { zarn } = require('./helpers');
 const root = path.join(__dirname, '../..');
 
 test('the exports come in order and functions bear their names', () => {
-  const functions = ['transformSync', 'parseSync', 'sourceTypeFromPath', 'langFromPath'];
+  const functions = ['transformSync', 'parseSync', 'sourceTypeFromPath', 'langFromPath', 'generateSync'];
   assert.deepEqual(Object.keys(zarn), [...functions, 'CommentMode', 'Lang', 'SourceType']);
   for (const name of functions) assert.equal(zarn[name].name, name);
 });

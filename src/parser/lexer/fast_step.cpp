@@ -45,11 +45,7 @@ bool is_comment_start(const ast::SourceText& source, size_t at) {
       }
       return accept(token, word_of(TokenKind::Decimal) | flags, start, end);
     }
-    case FirstByteClass::Quote: {
-      const size_t stop = find_string_stop(source, start + 1, first);
-      return source[stop] == first &&
-             accept(token, word_of(TokenKind::Str) | flags, start, stop + 1);
-    }
+    case FirstByteClass::Quote: return scan_string_fast(token, start, flags);
     case FirstByteClass::Operator:
       if (second == ' ') return accept(token, kOneByteWords[first] | flags, start, start + 1);
       if (source.has_at(start, "<!--")) return false;
@@ -61,6 +57,22 @@ bool is_comment_start(const ast::SourceText& source, size_t at) {
   }
   const TokenKind kind = scan_operator(source, start);
   return accept(token, word_of(kind) | flags, start, start + token_kind_text(kind).size());
+}
+
+// Escapes that stand for the one character after the backslash are common in long strings, such
+// as shader sources; `\u`, `\x` and a backslash before CR need the checks of the full scanner.
+bool Lexer::scan_string_fast(Token& token, size_t start, TokenFlags flags) {
+  const uint8_t quote = source[start];
+  for (size_t at = start + 1;; at += 2) {
+    at = find_string_stop(source, at, quote);
+    if (source[at] == quote) return accept(token, word_of(TokenKind::Str) | flags, start, at + 1);
+    const uint8_t letter = source[at + 1];
+    if (source[at] != '\\' || letter == 'u' || letter == 'x' || letter == '\r' ||
+        at + 1 >= source.size()) {
+      return false;
+    }
+    flags |= kHasEscape;
+  }
 }
 
 bool Lexer::next_token(Token& token) {

@@ -137,6 +137,7 @@ class Lexer {
   bool scan_token_fast(Token& token, size_t start, TokenFlags flags);
   bool scan_token_fast_by_class(Token& token, size_t start, TokenFlags flags);
   bool skip_comments_fast(Token& token, size_t start, TokenFlags flags);
+  bool scan_string_fast(Token& token, size_t start, TokenFlags flags);
 
   // trivia.cpp
   LexErrorCode skip_trivia();

@@ -163,7 +163,12 @@ void unescape_string(std::string_view text, std::string& out) {
     } else if (at == text.size()) {
       return;
     } else if (const std::optional<Escape> escape = parse_string_escape(text, at)) {
-      ast::push_code_point_wtf8(out, escape->value);
+      // An ASCII value can pair with nothing, so it skips the surrogate test.
+      if (escape->value < 0x80) {
+        out.push_back(static_cast<char>(escape->value));
+      } else {
+        ast::push_code_point_wtf8(out, escape->value);
+      }
       at = escape->end;
     } else if (const size_t continuation = line_end_length(at)) {
       at += continuation;
