@@ -1,10 +1,10 @@
 #!/usr/bin/env bash
-# Runs every libFuzzer target, side by side, for the given number of seconds (30 by default).
+# Runs every libFuzzer target, side by side, for the given number of seconds (60 by default).
 # The corpora and any crashing input stay in build-fuzz/.
 
 source "$(dirname "$0")/common.sh"
 
-seconds=${1:-30}
+seconds=${1:-60}
 require_packages clang libclang-rt-14-dev
 configure build-fuzz -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_COMPILER=clang++ -DZARN_FUZZ=ON
 cmake --build build-fuzz

@@ -29,3 +29,20 @@ void operator delete(void* block, std::size_t) noexcept { mi_free(block); }
 void operator delete[](void* block, std::size_t) noexcept { mi_free(block); }
 void operator delete(void* block, const std::nothrow_t&) noexcept { mi_free(block); }
 void operator delete[](void* block, const std::nothrow_t&) noexcept { mi_free(block); }
+
+namespace {
+
+// A large parse allocates blocks of tens of megabytes. mimalloc maps each of them from the system
+// and unmaps it when it is freed, so the kernel zeroes all those pages again for the next call,
+// which costs a source of several megabytes about a tenth of its parse time. What comes from a
+// reserved arena stays mapped for the calls that follow; a call that needs more than the arena
+// holds is served by the system as before. The arena becomes resident only as calls use it.
+constexpr size_t kReservedArenaBytes = size_t{128} << 20;
+
+[[gnu::constructor]] void reserve_arena() {
+  // Without the arena every block comes from the system, which works as well, only slower.
+  static_cast<void>(mi_reserve_os_memory(kReservedArenaBytes, /*commit=*/true,
+                                         /*allow_large=*/false));
+}
+
+}  // namespace
