@@ -55,6 +55,8 @@ const isModuleItem = ({ kind }) => /^(Import|Export\w*)Declaration$/.test(kind);
 const isStrict = (file, nodes) =>
   file.sourceType === 'module' ||
   nodes.some(({ kind, fields }) => kind === 'Directive' && fields.raw === 'use strict');
+// An escape in the raw text of a string: a backslash that is not itself escaped.
+const hasEscape = (raw, body) => new RegExp(`(^|[^\\\\])(\\\\\\\\)*\\\\(${body})`).test(raw);
 const EXCUSES = {
   // Legacy octal literals and escapes, and \8 \9, are errors only in strict code.
   'strict-mode octal': (file, nodes) =>
@@ -62,12 +64,14 @@ const EXCUSES = {
     nodes.some(
       ({ kind, fields }) =>
         (kind === 'NumericLiteral' && /^0\d/.test(fields.raw)) ||
-        (kind === 'StringLiteral' && /\\(0\d|[1-9])/.test(fields.raw)),
+        (kind === 'StringLiteral' && hasEscape(fields.raw, '0\\d|[1-9]')),
     ),
   // Allowed in sloppy strings since ES2021 (\8 \9) and in every string since ES2019 (LS, PS).
   'string escapes valid today': (_, nodes) =>
     nodes.some(
-      ({ kind, fields }) => kind === 'StringLiteral' && /\\[89]|[\u2028\u2029]/.test(fields.raw),
+      ({ kind, fields }) =>
+        kind === 'StringLiteral' &&
+        (hasEscape(fields.raw, '[89]') || /[\u2028\u2029]/.test(fields.raw)),
     ),
   // The pattern of a regular expression is checked by the regular-expression validator.
   'u-flag pattern': (_, nodes) =>
@@ -75,21 +79,20 @@ const EXCUSES = {
   // Class fields are part of the language since ES2022.
   'class fields': (_, nodes) => nodes.some(({ kind }) => kind === 'PropertyDefinition'),
   // A second `default` clause is the semantic builder's to report.
-  'two default clauses': (_, nodes) =>
+  'two default clauses': (file, nodes) =>
     nodes.some(
       ({ kind, fields }) =>
-        kind === 'SwitchCase' &&
-        fields.test === null &&
-        nodes.filter((n) => n.kind === 'SwitchCase' && n.fields.test === null).length > 1,
+        kind === 'SwitchStatement' &&
+        fields.cases.filter((id) => file.ast.node(id).fields.test === null).length > 1,
     ),
   // Initializers, and several declarators, in for-in and for-of heads: the semantic builder's.
   'for-in/of head declarators': (file, nodes) =>
     nodes.some(
-      ({ kind, parent }) =>
-        kind === 'VariableDeclarator' &&
-        /^For(In|Of)Statement$/.test(parent?.parent?.kind ?? '') &&
-        (parent.fields.declarators.length > 1 ||
-          file.ast.node(parent.fields.declarators[0]).fields.initializer !== null),
+      ({ kind, fields, parent }) =>
+        kind === 'VariableDeclaration' &&
+        /^For(In|Of)Statement$/.test(parent?.kind ?? '') &&
+        (fields.declarators.length > 1 ||
+          file.ast.node(fields.declarators[0]).fields.initializer !== null),
     ),
   // A function declaration as the body of a loop or `with`: the semantic builder's.
   'function declaration as a body': (_, nodes) =>
@@ -129,11 +132,11 @@ const MODULES = path.join(__dirname, '../../node_modules');
 
 /** The JavaScript files under a folder of node_modules, recursively. */
 function sources(folder) {
-  const root = path.join(MODULES, folder);
-  return fs
-    .readdirSync(root, { recursive: true })
-    .filter((file) => /\.(c|m)?js$/.test(file))
-    .map((file) => path.join(root, file));
+  return fs.readdirSync(path.join(MODULES, folder), { withFileTypes: true }).flatMap((entry) => {
+    const file = path.join(folder, entry.name);
+    if (entry.isDirectory()) return sources(file);
+    return /\.(c|m)?js$/.test(entry.name) ? [path.join(MODULES, file)] : [];
+  });
 }
 
 test('real code parses with no diagnostic, as the module or script it is', (t) => {
