@@ -147,6 +147,9 @@ TEST(Lexer, Strings) {
       {R"('\xe9\u20AC\u{1F600}\uD83D\uDE00')", R"(Str@0-33\=é€😀😀)"},
       {R"('\uD83D')", "Str@0-8\\=\xED\xA0\xBD"},
       {R"('\101\400\8\1234')", R"(Str@0-17\=A 08S4)"},
+      // Escapes on both sides of a sixteen-byte block, as the fast step steps over them.
+      {R"('0123456789abcde\'0123456789abcdef\\')",
+       R"(Str@0-37\=0123456789abcde'0123456789abcdef\)"},
       {R"('\08')",
        "Str@0-5\\=\0"
        "8"sv},
@@ -154,6 +157,7 @@ TEST(Lexer, Strings) {
       {"'a\nb'", "error 0@2-3"},
       {"'a\rb'", "error 0@2-3"},
       {R"('a\)", "error 0@3-3"},
+      {R"('\')", "error 0@3-3"},
       {R"('\u{}')", "error 7@2-3"},
       {R"('\u{1')", "error 7@2-3"},
       {R"('\x4')", "error 8@2-3"},
