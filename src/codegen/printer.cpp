@@ -13,7 +13,9 @@ CodegenOutput generate_code(const AstView& ast, CodegenOptions options) {
 }
 
 Printer::Printer(const AstView& ast, CodegenOptions options)
-    : out(ast.source().size()), ast(ast), options(std::move(options)) {
+    : out(ast.source().size() + ast.source().size() / 2 + 64),
+      ast(ast),
+      options(std::move(options)) {
   if (this->options.source_name) source_map.emplace(ast.source());
   if (this->options.print_comments) comments = ast.sections().comments;
 }

@@ -25,25 +25,25 @@ Word load(const char* bytes) {
   return word;
 }
 
-// Every byte is read, the first and last eight (or four) overlapping on short names.
-uint64_t hash_name(std::string_view name) {
+constexpr size_t kShortName = 16;
+
+NameIndex::Key name_key(std::string_view name) {
   const char* bytes = name.data();
   const size_t n = name.size();
-  uint64_t a;
-  uint64_t b;
-  if (n >= 8) {
-    a = load<uint64_t>(bytes);
-    b = load<uint64_t>(bytes + n - 8);
-    for (size_t at = 8; at + 8 < n; at += 8) a = std::rotl(a, 23) ^ load<uint64_t>(bytes + at);
-  } else if (n >= 4) {
-    a = load<uint32_t>(bytes);
-    b = load<uint32_t>(bytes + n - 4);
-  } else {
-    a = static_cast<uint8_t>(bytes[0]) | static_cast<uint8_t>(bytes[n / 2]) << 8 |
-        static_cast<uint8_t>(bytes[n - 1]) << 16;
-    b = 0;
+  if (n >= 8) return {load<uint64_t>(bytes), load<uint64_t>(bytes + n - 8), n};
+  if (n >= 4) return {load<uint32_t>(bytes), load<uint32_t>(bytes + n - 4), n};
+  if (n == 0) return {0, 0, 0};
+  return {static_cast<uint8_t>(bytes[0]) | static_cast<uint8_t>(bytes[n / 2]) << 8 |
+              static_cast<uint8_t>(bytes[n - 1]) << 16,
+          0, n};
+}
+
+uint64_t hash_name(const NameIndex::Key& key, std::string_view name) {
+  uint64_t middle = 0;
+  for (size_t at = 8; at + 8 < name.size(); at += 8) {
+    middle = std::rotl(middle, 23) ^ load<uint64_t>(name.data() + at);
   }
-  uint64_t h = (a ^ std::rotl(b, 29) ^ n) * 0x9E3779B97F4A7C15;
+  uint64_t h = (key.head ^ std::rotl(key.tail, 29) ^ middle ^ key.size) * 0x9E3779B97F4A7C15;
   h ^= h >> 29;
   return h * 0xBF58476D1CE4E5B9;
 }
@@ -53,8 +53,7 @@ ast::ByteMatches needs_decoding(ast::ByteBlock block) {
   return (block <= static_cast<uint8_t>('\r')) | ast::non_ascii(block);
 }
 
-constexpr char kBase64Digits[] =
-    "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+constexpr char kBase64Digits[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
 
 // The sign goes to the lowest bit; then five bits to a base64 digit, with 32 for "more follow".
 [[gnu::always_inline]] inline char* write_vlq(char* to, int64_t value) {
@@ -70,15 +69,23 @@ LineTable::LineTable(std::string_view source) : source_size_(source.size()) {
   // Real code has a line break every few dozen bytes.
   lines_.reserve(source.size() / 32 + 1);
   size_t non_ascii = ast::find_non_ascii(source);
-  for (size_t start = 0;;) {
-    const size_t line_break = ast::find_line_terminator(source, start);
-    const bool is_last = line_break == source.size();
-    const size_t end = is_last ? line_break : line_break + line_break_length(source, line_break);
-    add_line(source, start, end, non_ascii);
-    if (is_last) return;
-    if (non_ascii < end) non_ascii = ast::find_non_ascii(source, end);
-    start = end;
-  }
+  size_t start = 0;
+  for_each_match(
+      source, [](ast::ByteBlock b) { return (b == '\n') | (b == '\r') | (b == 0xE2); },
+      [&](size_t at) {
+        const std::string_view rest = source.substr(at);
+        // The line feed of a pair ends the line; a three-byte character that is not U+2028 or
+        // U+2029 ends none.
+        if (rest.starts_with("\r\n") ||
+            (rest[0] == '\xE2' && !rest.starts_with("\u2028") && !rest.starts_with("\u2029"))) {
+          return;
+        }
+        const size_t end = at + line_break_length(source, at);
+        add_line(source, start, end, non_ascii);
+        if (non_ascii < end) non_ascii = ast::find_non_ascii(source, end);
+        start = end;
+      });
+  add_line(source, start, source.size(), non_ascii);
 }
 
 void LineTable::add_line(std::string_view source, size_t start, size_t end,
@@ -130,31 +137,36 @@ LineTable::Position LineTable::locate_far(uint32_t offset) const {
 NameIndex::NameIndex() : slots_(1024), shift_(64 - 10) {}
 
 uint32_t NameIndex::intern(std::string_view name, std::vector<std::string_view>& names) {
-  const uint64_t hash = hash_name(name);
-  const auto tag = static_cast<uint32_t>(hash);
+  const Key key = name_key(name);
+  const uint64_t hash = hash_name(key, name);
   const size_t mask = slots_.size() - 1;
   for (size_t at = hash >> shift_;; at = (at + 1) & mask) {
     Slot& slot = slots_[at];
     if (slot.index == 0) {
       names.push_back(name);
-      slot = {tag, static_cast<uint32_t>(names.size())};
-      // At most half full, so that probes stay short.
-      if (2 * names.size() > slots_.size()) grow(names);
+      slot = {key.head, key.tail, static_cast<uint32_t>(key.size),
+              static_cast<uint32_t>(names.size())};
+      // At most three quarters full, so that probes stay short.
+      if (4 * names.size() > 3 * slots_.size()) grow(names);
       return static_cast<uint32_t>(names.size() - 1);
     }
-    if (slot.tag == tag && same_text(names[slot.index - 1], name)) return slot.index - 1;
+    if (Key{slot.head, slot.tail, slot.size} == key &&
+        (key.size <= kShortName || same_text(names[slot.index - 1], name))) {
+      return slot.index - 1;
+    }
   }
 }
 
 void NameIndex::grow(const std::vector<std::string_view>& names) {
-  slots_.assign(2 * slots_.size(), Slot{0, 0});
+  slots_.assign(2 * slots_.size(), Slot{});
   --shift_;
   const size_t mask = slots_.size() - 1;
   for (size_t i = 0; i < names.size(); ++i) {
-    const uint64_t hash = hash_name(names[i]);
-    size_t at = hash >> shift_;
+    const Key key = name_key(names[i]);
+    size_t at = hash_name(key, names[i]) >> shift_;
     while (slots_[at].index != 0) at = (at + 1) & mask;
-    slots_[at] = {static_cast<uint32_t>(hash), static_cast<uint32_t>(i + 1)};
+    slots_[at] = {key.head, key.tail, static_cast<uint32_t>(key.size),
+                  static_cast<uint32_t>(i + 1)};
   }
 }
 

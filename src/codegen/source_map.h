@@ -2,15 +2,46 @@
 
 #pragma once
 
+#include <bit>
 #include <cstdint>
 #include <cstring>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "ast/byte_scan.h"
 #include "codegen/text_buffer.h"
 
 namespace zarn::codegen {
+
+// Calls `visit` with the offset of each byte that the matcher picks, in order. Unlike repeated
+// `find_byte` calls it does not start over after each, which matters for bytes as frequent as
+// line breaks.
+template <typename Matcher, typename Visit>
+[[gnu::always_inline]] inline void for_each_match(std::string_view text, Matcher matcher,
+                                                  Visit visit) {
+  const char* bytes = text.data();
+  const size_t n = text.size();
+  size_t at = 0;
+  for (; at + ast::kBlockSize <= n; at += ast::kBlockSize) {
+    for (uint32_t bits = ast::match_bits(matcher(ast::load_block(bytes + at))); bits != 0;
+         bits &= bits - 1) {
+      visit(at + std::countr_zero(bits));
+    }
+  }
+  if (at == n) return;
+  uint32_t bits;
+  if (n >= ast::kBlockSize) {
+    // The last sixteen bytes, of which those before `at` were seen already.
+    bits = ast::match_bits(matcher(ast::load_block(bytes + n - ast::kBlockSize))) >>
+           (ast::kBlockSize - (n - at));
+  } else {
+    ast::ByteBlock tail{};
+    std::memcpy(&tail, bytes + at, n - at);
+    bits = ast::match_bits(matcher(tail)) & ((1u << (n - at)) - 1);
+  }
+  for (; bits != 0; bits &= bits - 1) visit(at + std::countr_zero(bits));
+}
 
 // A map with a single source.
 struct SourceMap {
@@ -51,7 +82,8 @@ class LineTable {
 };
 
 // Numbers the names of a map in the order of their first use. A map names most of its tokens,
-// from a few thousand distinct names, so a lookup has to cost little more than one probe.
+// from a few thousand distinct names, so a lookup has to cost little more than one probe: a slot
+// holds the bytes of a short name itself, which spares a visit to where the name lies.
 class NameIndex {
  public:
   NameIndex();
@@ -59,10 +91,21 @@ class NameIndex {
   // The index of `name`, which is appended to `names` when it is new.
   uint32_t intern(std::string_view name, std::vector<std::string_view>& names);
 
+  // A name of up to 16 bytes as two words that together hold each of its bytes; of a longer name
+  // they hold the first and last eight.
+  struct Key {
+    uint64_t head;
+    uint64_t tail;
+    uint64_t size;
+    bool operator==(const Key&) const = default;
+  };
+
  private:
   // `index` is one more than the name's index, and 0 in an empty slot.
   struct Slot {
-    uint32_t tag;
+    uint64_t head;
+    uint64_t tail;
+    uint32_t size;
     uint32_t index;
   };
 

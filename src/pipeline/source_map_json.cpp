@@ -14,9 +14,12 @@ constexpr std::string_view kContentKey = R"(],"sourcesContent":[)";
 constexpr std::string_view kVersion = R"(],"version":3})";
 
 // The bytes that a JSON string cannot hold as they are.
-size_t find_escaped(std::string_view text, size_t from) {
-  return ast::find_byte(text, from,
-                        [](ast::ByteBlock b) { return (b < 0x20) | (b == '"') | (b == '\\'); });
+ast::ByteMatches needs_escape(ast::ByteBlock b) { return (b < 0x20) | (b == '"') | (b == '\\'); }
+
+// Calls `visit` with the offset of each byte that needs an escape, in order.
+template <typename Visit>
+[[gnu::always_inline]] inline void for_each_escaped(std::string_view text, Visit visit) {
+  codegen::for_each_match(text, needs_escape, visit);
 }
 
 std::string_view escape(char byte) {
@@ -35,10 +38,10 @@ std::string_view escape(char byte) {
 // With its quotes.
 size_t string_size(std::string_view text) {
   size_t size = text.size() + 2;
-  for (size_t at = find_escaped(text, 0); at < text.size(); at = find_escaped(text, at + 1)) {
+  for_each_escaped(text, [&](size_t at) {
     const size_t short_form = escape(text[at]).size();
     size += (short_form > 0 ? short_form : 6) - 1;
-  }
+  });
   return size;
 }
 
@@ -55,21 +58,21 @@ class JsonWriter {
 
   void write_string(std::string_view text) {
     write("\"");
-    for (size_t at = 0;;) {
-      const size_t stop = find_escaped(text, at);
-      write(text.substr(at, stop - at));
-      if (stop == text.size()) break;
-      const char byte = text[stop];
+    size_t plain = 0;
+    for_each_escaped(text, [&](size_t at) {
+      write(text.substr(plain, at - plain));
+      const char byte = text[at];
       const std::string_view short_form = escape(byte);
       if (!short_form.empty()) {
         write(short_form);
       } else {
-        const char digits[] = {'\\', 'u', '0', '0', byte < 0x10 ? '0' : '1',
-                               "0123456789abcdef"[byte & 0xF]};
+        const char digits[] = {
+            '\\', 'u', '0', '0', byte < 0x10 ? '0' : '1', "0123456789abcdef"[byte & 0xF]};
         write({digits, sizeof digits});
       }
-      at = stop + 1;
-    }
+      plain = at + 1;
+    });
+    write(text.substr(plain));
     write("\"");
   }
 

@@ -50,6 +50,16 @@ test('the map is compact JSON with sorted keys, behind the code', () => {
   }
 });
 
+test('the map keeps every byte of a long source and every name', () => {
+  // The bytes to escape are looked for sixteen at a time: the rows put each at every place.
+  let source = '';
+  for (let i = 0; i < 40; i++) source += `// "${'x'.repeat(i)}\\\t\x01\x1f é\r\n`;
+  const names = Array.from({ length: 50 }, (_, i) => `abcdefgh${i}stuvwxyz`);
+  source += names.map((name) => `var ${name};`).join('\n');
+  const map = JSON.parse(transform(source, { sourceMap: true }).map);
+  assert.deepEqual([map.sourcesContent, map.names], [[source], names]);
+});
+
 /** What a token is compared by: a literal's spelling may change, but not its sort. */
 function tokenAt(line, column) {
   const rest = line.slice(column).trimStart();

@@ -28,6 +28,26 @@ TEST(LineTable, CountsLinesAndUtf16Columns) {
       });
 }
 
+// The table is searched sixteen bytes at a time: a prefix moves every line break of the rows
+// above across the edges of those blocks, and only the first line's columns may change.
+TEST(LineTable, FindsLineBreaksWhereverTheyLie) {
+  for (const std::string_view row : {"aé=😀", "a\r\nb\rc\n", "a\u2028b\né", "€\u2029\r\r\n€a"}) {
+    const std::string source(row);
+    const LineTable table(source);
+    for (size_t pad = 1; pad <= 40; ++pad) {
+      const std::string padded = std::string(pad, 'x') + source;
+      const LineTable padded_table(padded);
+      for (uint32_t offset = 0; offset <= source.size(); ++offset) {
+        const auto [line, column] = table.locate(offset, 0);
+        const auto [padded_line, padded_column] = padded_table.locate(offset + pad, 0);
+        EXPECT_EQ(padded_line, line) << row << " " << pad << " " << offset;
+        EXPECT_EQ(padded_column, column + (line == 0 ? pad : 0))
+            << row << " " << pad << " " << offset;
+      }
+    }
+  }
+}
+
 struct Step {
   // Output written before the mapping.
   std::string_view written;
@@ -35,10 +55,11 @@ struct Step {
   std::string_view name{};
 };
 
-std::string mappings(std::initializer_list<Step> steps, std::string_view tail = "") {
+// `prefix` is written first, before anything is mapped.
+std::string mappings(std::initializer_list<Step> steps, std::string_view tail = "",
+                     std::string out = "") {
   const std::string source = "ab\ncd" + std::string(1000, ' ');
   SourceMapBuilder builder(source);
-  std::string out;
   for (const Step& step : steps)
     builder.add_mapping(step.source_position, step.name, out += step.written);
   const SourceMap map = std::move(builder).finish(out += tail, "");
@@ -65,6 +86,51 @@ TEST(SourceMapBuilder, AMappingIsContinuedOnTheFollowingLines) {
   EXPECT_EQ(mappings({{"  ", 0}}), "EAAA");
   EXPECT_EQ(mappings({{"", 1}, {"x\n    ", 3}}), "AAAC;AAAA,IACD");
   EXPECT_EQ(mappings({{"", 1}, {"x\r\n\r\u2028", 3}}, "x\nx"), "AAAC;AAAA;AAAA;AACD;");
+}
+
+// A column difference in base64 VLQ, as SegmentsAreDifferences shows it written.
+std::string vlq(size_t value) {
+  static constexpr char kDigits[] =
+      "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+  std::string text;
+  size_t bits = 2 * value;
+  for (; bits >= 32; bits >>= 5) text += kDigits[32 | (bits & 31)];
+  return text + kDigits[bits];
+}
+
+// The output is counted sixteen bytes at a time: an unmapped first line of every length moves
+// the rows above across the edges of those blocks.
+TEST(SourceMapBuilder, CountsTheOutputWhereverItsCharactersLie) {
+  for (size_t pad = 0; pad <= 40; ++pad) {
+    for (const std::string_view end : {"\n", "é😀\r\n", "\u2029"}) {
+      const std::string prefix = std::string(pad, 'x') + std::string(end);
+      EXPECT_EQ(mappings({{"", 1}, {"xy", 4}, {"é😀", 0}}, "", prefix), ";AAAC,EACA,GADD");
+      EXPECT_EQ(mappings({{"", 1}, {"x\r\n\r\u2028", 3}}, "x\nx", prefix), ";AAAC;AAAA;AAAA;AACD;");
+      EXPECT_EQ(mappings({{"", 1}, {std::string(pad, 'y') + "é\t", 3}}, "", prefix),
+                ";AAAC," + vlq(pad + 2) + "ACD")
+          << pad;
+    }
+  }
+}
+
+TEST(SourceMapBuilder, NamesAreNumberedInTheOrderOfTheirFirstUse) {
+  // Short names are told apart by their bytes alone; long ones that share their first and last
+  // eight bytes by all of them. Thousands of names make the index grow several times.
+  std::vector<std::string> texts;
+  for (int i = 0; i < 3000; ++i) {
+    texts.push_back(i % 3 == 0   ? std::to_string(i)
+                    : i % 3 == 1 ? "abcdefgh" + std::to_string(i) + "stuvwxyz"
+                                 : std::string(i % 17, 'q') + std::to_string(i));
+  }
+  const std::string source(10, ' ');
+  SourceMapBuilder builder(source);
+  std::string out;
+  for (int round = 0; round < 2; ++round) {
+    for (const std::string& text : texts) builder.add_mapping(round, text, out += "x");
+  }
+  const SourceMap map = std::move(builder).finish(out, "");
+  ASSERT_EQ(map.names.size(), texts.size());
+  for (size_t i = 0; i < texts.size(); ++i) EXPECT_EQ(map.names[i], texts[i]);
 }
 
 }  // namespace
