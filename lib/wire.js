@@ -2,6 +2,7 @@
 // results. The types are in index.d.ts.
 'use strict';
 
+const { isAscii } = require('node:buffer');
 const { ENUMS, LAYOUTS } = require('./node-layouts');
 
 // In the numbering of the option words. The addon's own enum objects can be changed by anyone.
@@ -107,7 +108,10 @@ class Reader {
   }
 
   text(length = this.u32()) {
-    return this.bytes(length).toString();
+    const bytes = this.bytes(length);
+    // The same string, several times faster to make for a large text; Node.js 18 before 18.15 has
+    // no isAscii.
+    return isAscii?.(bytes) ? bytes.latin1Slice(0, bytes.length) : bytes.toString();
   }
 }
 
