@@ -15,6 +15,8 @@ const KIND_NAMES = Object.freeze(Object.keys(LAYOUTS));
 const KIND_FIELDS = Object.values(LAYOUTS).map(Object.entries);
 
 const NONE = 0xffffffff;
+// Keeps a leading U+FEFF, as toString() does.
+const UTF8 = new TextDecoder('utf-8', { ignoreBOM: true });
 const PAYLOAD_BYTES = 16;
 const RECORD_INDEX_BYTE = 12;
 
@@ -109,9 +111,9 @@ class Reader {
 
   text(length = this.u32()) {
     const bytes = this.bytes(length);
-    // The same string, several times faster to make for a large text; Node.js 18 before 18.15 has
-    // no isAscii.
-    return isAscii?.(bytes) ? bytes.latin1Slice(0, bytes.length) : bytes.toString();
+    // The same strings as toString() gives, made faster for a large text. Node.js 18 before 18.15
+    // has no isAscii.
+    return isAscii?.(bytes) ? bytes.latin1Slice(0, bytes.length) : UTF8.decode(bytes);
   }
 }
 
