@@ -98,7 +98,10 @@ export interface CodegenOptions {
 export interface TransformOptions {
   filename?: string;
   sourceMap?: boolean;
-  /** Whether comments are printed; none are so far. */
+  /**
+   * Whether comments are printed, "all" by default; also the parse's comment mode where
+   * `parse.commentMode` is not given.
+   */
   commentMode?: CommentMode;
   parse?: ParseOptions;
   codegen?: CodegenOptions;
