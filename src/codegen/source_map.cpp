@@ -33,9 +33,10 @@ NameIndex::Key name_key(std::string_view name) {
   if (n >= 8) return {load<uint64_t>(bytes), load<uint64_t>(bytes + n - 8), n};
   if (n >= 4) return {load<uint32_t>(bytes), load<uint32_t>(bytes + n - 4), n};
   if (n == 0) return {0, 0, 0};
-  return {static_cast<uint8_t>(bytes[0]) | static_cast<uint8_t>(bytes[n / 2]) << 8 |
-              static_cast<uint8_t>(bytes[n - 1]) << 16,
-          0, n};
+  const uint64_t short_name = uint64_t{static_cast<uint8_t>(bytes[0])} |
+                              uint64_t{static_cast<uint8_t>(bytes[n / 2])} << 8 |
+                              uint64_t{static_cast<uint8_t>(bytes[n - 1])} << 16;
+  return {short_name, 0, n};
 }
 
 uint64_t hash_name(const NameIndex::Key& key, std::string_view name) {
