@@ -274,7 +274,7 @@ struct Parser {
   NodeId parse_variable_declaration_rest(VariableDeclarationKind kind, uint32_t start,
                                          bool declare = false);
   std::optional<ExtraRange> parse_variable_declarator_list(VariableDeclarationKind kind,
-                                                          DeclaratorContext where);
+                                                           DeclaratorContext where);
   NodeId parse_variable_declarator(VariableDeclarationKind kind, DeclaratorContext where);
   // Advances over `var`, `let` or `const` and tells which it was; nothing for any other token or
   // after a lexer error.
