@@ -35,13 +35,37 @@ std::string_view escape(char byte) {
   }
 }
 
-// With its quotes.
+// The control characters that have no two-byte escape and so take six bytes.
+ast::ByteMatches needs_long_escape(ast::ByteBlock b) {
+  return (b < 0x20) & (b != '\b') & (b != '\t') & (b != '\n') & (b != '\f') & (b != '\r');
+}
+
+// The bytes that its escape adds to a byte that needs one.
+size_t escape_growth(char byte) {
+  const size_t short_form = escape(byte).size();
+  return (short_form > 0 ? short_form : 6) - 1;
+}
+
+// With its quotes. Counted a block at a time, each lane of `growth` summing what the escapes of
+// its bytes add; a lane gains at most five a block, so it is emptied before it can overflow.
 size_t string_size(std::string_view text) {
+  constexpr size_t kBlocksPerSum = 255 / 5;
   size_t size = text.size() + 2;
-  for_each_escaped(text, [&](size_t at) {
-    const size_t short_form = escape(text[at]).size();
-    size += (short_form > 0 ? short_form : 6) - 1;
-  });
+  size_t at = 0;
+  while (at + ast::kBlockSize <= text.size()) {
+    ast::ByteBlock growth{};
+    for (size_t i = 0; i < kBlocksPerSum && at + ast::kBlockSize <= text.size();
+         ++i, at += ast::kBlockSize) {
+      const ast::ByteBlock block = ast::load_block(text.data() + at);
+      growth += reinterpret_cast<ast::ByteBlock>(needs_escape(block)) & 1;
+      growth += reinterpret_cast<ast::ByteBlock>(needs_long_escape(block)) & 4;
+    }
+    for (size_t lane = 0; lane < ast::kBlockSize; ++lane) size += growth[lane];
+  }
+  for (; at < text.size(); ++at) {
+    const auto byte = static_cast<uint8_t>(text[at]);
+    if (byte < 0x20 || byte == '"' || byte == '\\') size += escape_growth(text[at]);
+  }
   return size;
 }
 

@@ -54,6 +54,8 @@ test('the map keeps every byte of a long source and every name', () => {
   // The bytes to escape are looked for sixteen at a time: the rows put each at every place.
   let source = '';
   for (let i = 0; i < 40; i++) source += `// "${'x'.repeat(i)}\\\t\x01\x1f é\r\n`;
+  // Their escapes are counted by byte lanes: a long run of six-byte escapes fills each lane.
+  source += `//${'\x01'.repeat(2000)}\n`;
   const names = Array.from({ length: 50 }, (_, i) => `abcdefgh${i}stuvwxyz`);
   source += names.map((name) => `var ${name};`).join('\n');
   const map = JSON.parse(transform(source, { sourceMap: true }).map);
