@@ -108,19 +108,6 @@ void Printer::write_number(std::string_view text) {
   if (is_plain_integer(text)) last_integer_end = out.size();
 }
 
-void Printer::print_signed_numeric_literal(NodeId node) {
-  const auto unary = ast.get<payload::UnaryExpression>(node);
-  const bool signed_number = ast.kind(unary.operand) == NodeKind::NumericLiteral &&
-                             (unary.op == UnaryOperator::Minus || unary.op == UnaryOperator::Plus);
-  if (!signed_number) return print_expression(node);
-  flush_comments_strictly_before(ast.span(unary.operand).start, false);
-  separate_operator_tokens(text_of(unary.op));
-  map_start(node);
-  write_operator(OperatorTokenClass::PrefixOrInfix, text_of(unary.op));
-  map_start(unary.operand);
-  print_numeric_expression(unary.operand, Level::Prefix);
-}
-
 void Printer::print_bigint_literal(NodeId node) {
   for (const char c : ast.text(ast.get<payload::BigIntLiteral>(node).digits)) {
     if (c != '_') out.push(c);

@@ -303,8 +303,6 @@ struct Printer {
   void print_number_decimal(double value, Level level);
   void write_number(std::string_view text);
   void print_bigint_literal(NodeId node);
-  // A number with its sign, as a literal type holds it.
-  void print_signed_numeric_literal(NodeId node);
 
   // comments.cpp
 

@@ -29,15 +29,7 @@ std::optional<BracketedList> Parser::parse_array_literal() {
       return std::nullopt;
     }
 
-    NodeId element;
-    if (token.is(TokenKind::Ellipsis)) {
-      const uint32_t start = token.span.start;
-      if (!bump_unchecked()) return std::nullopt;
-      const NodeId argument = parse_array_element();
-      if (argument) element = ast.push(span_from(start), payload::SpreadElement{argument});
-    } else {
-      element = parse_array_element();
-    }
+    const NodeId element = parse_spread_or_assignment_expression();
     if (!elements.push_parsed(element)) return std::nullopt;
     elements_end = lexer.prev_token_end;
 

@@ -84,7 +84,7 @@ NodeId Parser::parse_call(NodeId callee, bool optional) {
                                      });
 }
 
-std::optional<ExtraRange> Parser::parse_arguments() {
+std::optional<ExtraRange> Parser::parse_arguments(Message unclosed) {
   const Span opening = token.span;
   if (!bump_unchecked()) return std::nullopt;
   const ScopedValue scope(context, context.bracketed());
@@ -95,7 +95,7 @@ std::optional<ExtraRange> Parser::parse_arguments() {
     if (!bump_unchecked()) return std::nullopt;
   }
   const ExtraRange range = arguments.flush_scratch_to_extra(ast);
-  if (!expect_closing(TokenKind::RParen, Message::ExpectedArgumentsEnd, opening)) {
+  if (!expect_closing(TokenKind::RParen, unclosed, opening)) {
     return std::nullopt;
   }
   return range;

@@ -287,34 +287,6 @@ NodeId Parser::push_export_named_declaration(uint32_t start, NodeId declaration)
                   payload::ExportNamedDeclaration{.declaration = declaration});
 }
 
-NodeId Parser::export_typescript_declaration(uint32_t start, NodeId declaration) {
-  bool type_only = false;
-  switch (ast.kind(declaration)) {
-    case NodeKind::TsTypeAliasDeclaration:
-    case NodeKind::TsInterfaceDeclaration: type_only = true; break;
-    case NodeKind::VariableDeclaration:
-      type_only = ast.get<payload::VariableDeclaration>(declaration).declare;
-      break;
-    case NodeKind::TsEnumDeclaration:
-      type_only = ast.get<payload::TsEnumDeclaration>(declaration).declare;
-      break;
-    case NodeKind::Class: type_only = ast.get<payload::Class>(declaration).declare; break;
-    case NodeKind::TsFunction: type_only = ast.get<payload::TsFunction>(declaration).declare; break;
-    case NodeKind::TsModuleDeclaration:
-      type_only = ast.get<payload::TsModuleDeclaration>(declaration).declare;
-      break;
-    case NodeKind::TsGlobalDeclaration:
-      type_only = ast.get<payload::TsGlobalDeclaration>(declaration).declare;
-      break;
-    default: break;
-  }
-  return ast.push({start, ast.span(declaration).end},
-                  payload::ExportNamedDeclaration{
-                      .declaration = declaration,
-                      .kind = type_only ? ImportExportKind::Type : ImportExportKind::Value,
-                  });
-}
-
 Lookahead Parser::peek_next_is_import() {
   const Token next = peek_token();
   if (next.is(TokenKind::None)) return Lookahead::ScanFailed;

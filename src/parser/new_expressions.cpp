@@ -43,7 +43,8 @@ NodeId Parser::parse_new_expression() {
   // `new C` has no list at all, and `new C()` an empty one: the printer tells them apart.
   ExtraRange arguments{};
   if (token.is(LParen)) {
-    const std::optional<ExtraRange> parsed = parse_constructor_arguments();
+    const std::optional<ExtraRange> parsed =
+        parse_arguments(Message::ExpectedConstructorArgumentsEnd);
     if (!parsed) return kFailed;
     arguments = *parsed;
   }
@@ -102,27 +103,6 @@ NodeId Parser::parse_new_callee() {
     }
   }
   return kFailed;
-}
-
-// As the arguments of a call, with a message of their own.
-std::optional<ExtraRange> Parser::parse_constructor_arguments() {
-  const Span opening = token.span;
-  if (!bump_unchecked()) return std::nullopt;
-  ExtraRange range;
-  {
-    const ScopedValue scope(context, context.bracketed());
-    ScratchList arguments(item_stack);
-    while (!token.is(TokenKind::RParen, TokenKind::Eof)) {
-      if (!arguments.push_parsed(parse_spread_or_assignment_expression())) return std::nullopt;
-      if (!token.is(TokenKind::Comma)) break;
-      if (!bump_unchecked()) return std::nullopt;
-    }
-    range = arguments.flush_scratch_to_extra(ast);
-  }
-  if (!expect_closing(TokenKind::RParen, Message::ExpectedConstructorArgumentsEnd, opening)) {
-    return std::nullopt;
-  }
-  return range;
 }
 
 NodeId Parser::parse_tagged_template(NodeId tag, NodeId type_arguments, bool in_optional_chain) {

@@ -32,15 +32,8 @@ std::optional<BracketedList> Parser::parse_object_literal() {
       return std::nullopt;
     }
 
-    NodeId property;
-    if (token.is(TokenKind::Ellipsis)) {
-      const uint32_t start = token.span.start;
-      if (!bump_unchecked()) return std::nullopt;
-      const NodeId argument = parse_assignment_element();
-      if (argument) property = ast.push(span_from(start), payload::SpreadElement{argument});
-    } else {
-      property = parse_object_property();
-    }
+    const NodeId property = token.is(TokenKind::Ellipsis) ? parse_spread_or_assignment_expression()
+                                                          : parse_object_property();
     if (!properties.push_parsed(property)) return std::nullopt;
     properties_end = lexer.prev_token_end;
 

@@ -276,9 +276,6 @@ struct Parser {
   std::optional<ExtraRange> parse_variable_declarator_list(VariableDeclarationKind kind,
                                                            DeclaratorContext where);
   NodeId parse_variable_declarator(VariableDeclarationKind kind, DeclaratorContext where);
-  // Advances over `var`, `let` or `const` and tells which it was; nothing for any other token or
-  // after a lexer error.
-  std::optional<VariableDeclarationKind> bump_variable_kind();
   // What a declarator or a catch clause binds: a name or a pattern.
   NodeId parse_binding();
 
@@ -426,7 +423,8 @@ struct Parser {
   NodeId parse_named_member(NodeId object, bool optional);
   NodeId parse_computed_member(NodeId object, bool optional);
   NodeId parse_call(NodeId callee, bool optional);
-  std::optional<ExtraRange> parse_arguments();
+  // `unclosed` is the message for a missing ')'.
+  std::optional<ExtraRange> parse_arguments(Message unclosed = Message::ExpectedArgumentsEnd);
   NodeId parse_spread_or_assignment_expression();
   NodeId parse_non_null_expression(NodeId expression);
   bool may_open_type_arguments() const;
@@ -532,8 +530,6 @@ struct Parser {
   // After `new.`.
   NodeId parse_new_target(const Token& new_keyword);
   NodeId parse_new_callee();
-  // At the '(' after the callee.
-  std::optional<ExtraRange> parse_constructor_arguments();
 
   // meta_properties.cpp
 
@@ -587,7 +583,6 @@ struct Parser {
   // From the '['; the caller makes an ArrayExpression of the list or converts it to a pattern.
   std::optional<BracketedList> parse_array_literal();
   NodeId parse_array_literal_expression();
-  NodeId parse_array_element() { return parse_assignment_element(); }
 
   // property_keys.cpp
 
@@ -729,11 +724,11 @@ struct Parser {
   // One `a`, `a as b` or TypeScript `type a as b` of an import or export list.
   struct ModuleSpecifier {
     // The first name; the same node as `last` when no `as` was written.
-    NodeId first;
-    NodeId last;
+    NodeId first{};
+    NodeId last{};
     // The tokens that began the two names.
-    Token first_token;
-    Token last_token;
+    Token first_token{};
+    Token last_token{};
     bool has_as = false;
     bool type_only = false;
   };
@@ -771,7 +766,6 @@ struct Parser {
   NodeId parse_exported_import(uint32_t start);
   // `export` and a declaration that is not a TypeScript one.
   NodeId push_export_named_declaration(uint32_t start, NodeId declaration);
-  NodeId export_typescript_declaration(uint32_t start, NodeId declaration);
   // Whether `import` follows on the same line.
   Lookahead peek_next_is_import();
   [[gnu::cold]] NodeId report_expected_export_declaration();

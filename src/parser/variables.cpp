@@ -65,18 +65,6 @@ NodeId Parser::parse_variable_declaration_rest(VariableDeclarationKind kind, uin
   return ast.push(span_from(start), payload::VariableDeclaration{*declarators, kind, declare});
 }
 
-std::optional<VariableDeclarationKind> Parser::bump_variable_kind() {
-  std::optional<VariableDeclarationKind> kind;
-  switch (token.kind()) {
-    case TokenKind::Var: kind = VariableDeclarationKind::Var; break;
-    case TokenKind::Let: kind = VariableDeclarationKind::Let; break;
-    case TokenKind::Const: kind = VariableDeclarationKind::Const; break;
-    default: break;
-  }
-  if (!bump_token()) return std::nullopt;
-  return kind;
-}
-
 std::optional<ExtraRange> Parser::parse_variable_declarator_list(VariableDeclarationKind kind,
                                                                  DeclaratorContext where) {
   ScratchList declarators(item_stack);

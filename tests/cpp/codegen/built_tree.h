@@ -28,17 +28,19 @@ struct PrintedSource {
   std::string_view minified;
 };
 
-// Parentheses are dropped first, so that the output shows those the printer finds it needs. Each
-// source also parses back from its output to the same tree.
+// Each source, printed normal and minified with `options`, gives the expected texts and parses back
+// from its output to the same tree. With `drop_parens` the parentheses are dropped first, so that
+// the output shows those the printer finds it needs, and the round trip is also made with them.
 inline void expect_printed_sources(std::initializer_list<PrintedSource> rows,
-                                   parser::ParseFlags flags = kModule) {
+                                   parser::ParseFlags flags = kModule,
+                                   codegen::CodegenOptions options = {}, bool drop_parens = true) {
   for (const auto& [source, normal, minified] : rows) {
-    const Parsed parsed(source, without_parens(flags));
-    EXPECT_EQ(parsed.problems() + parsed.print(), normal) << source;
-    EXPECT_EQ(parsed.problems() + parsed.print({.minify = true}), minified) << source;
+    const Parsed parsed(source, drop_parens ? without_parens(flags) : flags);
     for (const bool minify : {false, true}) {
-      check_round_trip(source, flags, {.minify = minify});
-      check_round_trip(source, without_parens(flags), {.minify = minify});
+      options.minify = minify;
+      EXPECT_EQ(parsed.problems() + parsed.print(options), minify ? minified : normal) << source;
+      check_round_trip(source, flags, options);
+      if (drop_parens) check_round_trip(source, without_parens(flags), options);
     }
   }
 }

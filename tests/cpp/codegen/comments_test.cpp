@@ -1,27 +1,15 @@
 // Where comments go when code is printed.
 
-#include "support/gtest_helpers.h"
+#include "codegen/built_tree.h"
 
 namespace zarn::testing {
 namespace {
 
 using codegen::CodegenOptions;
 
-struct Row {
-  std::string_view source;
-  std::string_view normal;
-  std::string_view minified;
-};
-
-void expect_printed(std::initializer_list<Row> rows, parser::ParseFlags flags = kScript) {
-  for (const auto& [source, normal, minified] : rows) {
-    const Parsed parsed(source, flags);
-    for (const bool minify : {false, true}) {
-      const CodegenOptions options{.minify = minify, .print_comments = true};
-      EXPECT_EQ(parsed.problems() + parsed.print(options), minify ? minified : normal) << source;
-      check_round_trip(source, flags, options);
-    }
-  }
+// Comments anchored to parentheses would move with them, so the parentheses stay.
+void expect_printed(std::initializer_list<PrintedSource> rows, parser::ParseFlags flags = kScript) {
+  expect_printed_sources(rows, flags, {.print_comments = true}, /*drop_parens=*/false);
 }
 
 TEST(Comments, OnLinesOfTheirOwnOrInline) {

@@ -1,28 +1,13 @@
-#include "support/gtest_helpers.h"
+#include "codegen/built_tree.h"
 
 namespace zarn::testing {
 namespace {
 
 using codegen::CodegenOptions;
 
-struct Row {
-  std::string_view source;
-  std::string_view normal;
-  std::string_view minified;
-};
-
-// Parentheses are dropped first, so that the output shows those the printer finds it needs.
-void expect_printed(std::initializer_list<Row> rows, parser::ParseFlags flags = kCommonJs,
+void expect_printed(std::initializer_list<PrintedSource> rows, parser::ParseFlags flags = kCommonJs,
                     CodegenOptions options = {}) {
-  for (const auto& [source, normal, minified] : rows) {
-    const Parsed parsed(source, without_parens(flags));
-    for (const bool minify : {false, true}) {
-      options.minify = minify;
-      EXPECT_EQ(parsed.problems() + parsed.print(options), minify ? minified : normal) << source;
-      check_round_trip(source, flags, options);
-      check_round_trip(source, without_parens(flags), options);
-    }
-  }
+  expect_printed_sources(rows, flags, options);
 }
 
 TEST(Printer, Programs) {

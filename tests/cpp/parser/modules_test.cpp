@@ -526,14 +526,8 @@ TEST(Modules, TypeScriptForms) {
 
 // What proves an undecided source to be a module, and what the decision then reports.
 TEST(Modules, ImportsAndExportsDecideTheSourceType) {
-  const auto decide = [](parser::ParseFlags flags) {
-    return [flags](std::string_view source) {
-      const Parsed parsed(source, flags);
-      return std::string(text_of(parsed.ast().source_type)) + ' ' + parsed.problems();
-    };
-  };
   expect_cases(
-      decide(kUnambiguous),
+      decided_source_type(kUnambiguous),
       {
           {"import 'm'", "module "},
           {"import x from 'm'", "module "},
@@ -579,15 +573,16 @@ TEST(Modules, ImportsAndExportsDecideTheSourceType) {
           {"function f() { import('m'); }", "script "},
           {"return", "commonjs "},
       });
-  expect_cases(decide({.source_type = ast::SourceType::Unambiguous, .lang = ast::Lang::Ts}),
-               {
-                   {"import x = require('m')", "module "},
-                   {"export import x = require('m')", "module "},
-                   {"import type from 'm'", "module "},
-               });
+  expect_cases(
+      decided_source_type({.source_type = ast::SourceType::Unambiguous, .lang = ast::Lang::Ts}),
+      {
+          {"import x = require('m')", "module "},
+          {"export import x = require('m')", "module "},
+          {"import type from 'm'", "module "},
+      });
   // A given source type is never changed.
-  expect_cases(decide(kScript), {{"export {}", "script "}});
-  expect_cases(decide(kCommonJs), {{"import 'm'; return", "commonjs "}});
+  expect_cases(decided_source_type(kScript), {{"export {}", "script "}});
+  expect_cases(decided_source_type(kCommonJs), {{"import 'm'; return", "commonjs "}});
 }
 
 // test262-parser-tests: each module accepted, and each invalid one rejected, except where only

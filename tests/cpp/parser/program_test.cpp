@@ -46,14 +46,8 @@ TEST(Program, DiagnosticsAreSortedStably) {
 }
 
 TEST(Program, TheSourceTypeIsDecided) {
-  const auto decide = [](parser::ParseFlags flags) {
-    return [flags](std::string_view source) {
-      const Parsed parsed(source, flags);
-      return std::string(text_of(parsed.ast().source_type)) + ' ' + parsed.problems();
-    };
-  };
   expect_cases(
-      decide(kUnambiguous),
+      decided_source_type(kUnambiguous),
       {
           {"", "script "},
           {"a; <!-- b", "script "},
@@ -77,7 +71,7 @@ TEST(Program, TheSourceTypeIsDecided) {
           {"a +", "module 3-3 Unexpected token 'end of file'"},
           {"'x", "module 2-2 Unterminated string literal"},
       });
-  expect_cases(decide({.source_type = SourceType::Unambiguous, .lang = Lang::Dts}),
+  expect_cases(decided_source_type({.source_type = SourceType::Unambiguous, .lang = Lang::Dts}),
                {{"return", "module 0-6 'return' statement is only valid inside a function"}});
 
   EXPECT_EQ(Parsed("await (x)", kUnambiguous).tree(), Parsed("await (x)", kScript).tree());

@@ -60,6 +60,14 @@ inline std::string last_expression(std::string_view source, parser::ParseFlags f
   return dump_node(view, view.get<ast::payload::ExpressionStatement>(last).expression, options);
 }
 
+// For rows of source and "<decided source type> <diagnostics>".
+inline auto decided_source_type(parser::ParseFlags flags) {
+  return [flags](std::string_view source) {
+    const Parsed parsed(source, flags);
+    return std::string(text_of(parsed.ast().source_type)) + ' ' + parsed.problems();
+  };
+}
+
 // Rows of source and the tree of its last expression statement's expression.
 inline void expect_expressions(parser::ParseFlags flags, DumpOptions options,
                                std::initializer_list<Case> cases) {
