@@ -2,7 +2,7 @@
 // results. The types are in index.d.ts.
 'use strict';
 
-const { isAscii } = require('node:buffer');
+const { isAscii, transcode } = require('node:buffer');
 const { ENUMS, LAYOUTS } = require('./node-layouts');
 
 // In the numbering of the option words. The addon's own enum objects can be changed by anyone.
@@ -17,6 +17,9 @@ const KIND_FIELDS = Object.values(LAYOUTS).map(Object.entries);
 const NONE = 0xffffffff;
 // Keeps a leading U+FEFF, as toString() does.
 const UTF8 = new TextDecoder('utf-8', { ignoreBOM: true });
+// From about a megabyte on, Node.js keeps a string that it makes from a Buffer outside the
+// engine's heap, which spares the engine a large allocation and a collection to reclaim it.
+const LARGE_TEXT_BYTES = 1 << 20;
 const PAYLOAD_BYTES = 16;
 const RECORD_INDEX_BYTE = 12;
 
@@ -110,11 +113,27 @@ class Reader {
   }
 
   text(length = this.u32()) {
-    const bytes = this.bytes(length);
-    // The same strings as toString() gives, made faster for a large text. Node.js 18 before 18.15
-    // has no isAscii.
-    return isAscii?.(bytes) ? bytes.latin1Slice(0, bytes.length) : UTF8.decode(bytes);
+    return decodeUtf8(this.bytes(length));
   }
+}
+
+/**
+ * The same string as toString() gives, made faster for a large text. Node.js 18 before 18.15 has
+ * no isAscii, and a Node.js built without ICU has no transcode.
+ */
+function decodeUtf8(bytes) {
+  if (isAscii?.(bytes)) return bytes.latin1Slice(0, bytes.length);
+  if (bytes.length >= LARGE_TEXT_BYTES && transcode) {
+    // The engine's own decoding of a large text that is not ASCII lands on its heap, at about five
+    // times the cost of this.
+    try {
+      const units = transcode(bytes, 'utf8', 'ucs2');
+      return units.ucs2Slice(0, units.length);
+    } catch {
+      // Not valid UTF-8, which the decoder below replaces as toString() does.
+    }
+  }
+  return UTF8.decode(bytes);
 }
 
 function decodeDiagnostics(buffer, offset, count) {

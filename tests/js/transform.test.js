@@ -27,6 +27,16 @@ test('an error stops the pipeline, also when a map was asked for', () => {
   assert.deepEqual([code, map, diagnostics[0].start, diagnostics[0].end], ['', undefined, 3, 9]);
 });
 
+test('large code decodes as toString() would, beside its map', () => {
+  // Megabytes are decoded another way than short texts; a lone U+FEFF at the start stays.
+  for (const extra of ['', '\uFEFF é😀']) {
+    const source = `//${extra}\n${'a = "x";\n'.repeat(150_000)}//${extra}\n`;
+    const result = rawTransform(source, { sourceMap: true });
+    assert.equal(wire.decodeTransformResult(result).code, source);
+    assert.equal(result.toString('utf8', 12, 12 + result.readUInt32LE(0)), source);
+  }
+});
+
 test('the file name chooses the source type and the language', () => {
   assert.equal(rawTransform('return', { filename: 'a.cjs' }), 'return;\n');
   assert.equal(rawTransform('await (a!)', { filename: 'a.ts' }), 'await(a!);\n');
