@@ -8,7 +8,8 @@ namespace zarn::codegen {
 // Walks down to the head of the chain in a loop, so that a chain of any length costs no recursion.
 void Printer::print_chain(Operand operand) {
   const size_t base = chain_stack.size();
-  while (const std::optional<Operand> inner = open_chain_link(operand)) operand = *inner;
+  while (open_chain_link(operand)) {
+  }
 
   // `let [` would begin a declaration.
   const bool guard_let = is_identifier_named(operand.node, "let") &&
@@ -30,21 +31,23 @@ bool Printer::is_computed_member(NodeId node) const {
          ast.get<payload::MemberExpression>(node).computed;
 }
 
-// Writes what precedes the link's operand, stacks the rest, and returns the operand. Nothing when
-// the node is no link.
-[[gnu::always_inline]] inline std::optional<Operand> Printer::open_chain_link(Operand link) {
+// Writes what precedes the link's operand, stacks the rest, and puts the operand in the link's
+// place. False when the node is no link. The operand goes back through the reference rather than
+// as an optional, which the compiler repacked through the stack on every link.
+[[gnu::always_inline]] inline bool Printer::open_chain_link(Operand& link) {
   const auto postfix_operand = [&](NodeId operand) {
     // Without parentheses an optional chain would run on into this link.
     const Level level =
         ast.kind(operand) == NodeKind::ChainExpression ? Level::Member : Level::Postfix;
     push_chain_frame(link.node, false);
-    return Operand{operand, level,
-                   static_cast<ExpressionFlags>((link.flags & kInNewCallee) | kAngleOrSignFollows)};
+    link = {operand, level,
+            static_cast<ExpressionFlags>((link.flags & kInNewCallee) | kAngleOrSignFollows)};
+    return true;
   };
 
   switch (ast.kind(link.node)) {
-    case NodeKind::MemberExpression: return open_member_expression(link);
-    case NodeKind::CallExpression: return open_call_expression(link);
+    case NodeKind::MemberExpression: link = open_member_expression(link); return true;
+    case NodeKind::CallExpression: link = open_call_expression(link); return true;
     case NodeKind::TaggedTemplateExpression:
       return postfix_operand(ast.get<payload::TaggedTemplateExpression>(link.node).tag);
     case NodeKind::TsNonNullExpression:
@@ -53,11 +56,13 @@ bool Printer::is_computed_member(NodeId node) const {
       const NodeId chain = ast.get<payload::ChainExpression>(link.node).expression;
       const bool parenthesized = link.level >= Level::Member || (link.flags & kInNewCallee);
       push_chain_frame(link.node, parenthesized);
-      if (parenthesized) return Operand{chain, Level::Lowest, 0};
-      return Operand{chain, link.level,
-                     static_cast<ExpressionFlags>(link.flags & kAngleOrSignFollows)};
+      link = parenthesized
+                 ? Operand{chain, Level::Lowest, 0}
+                 : Operand{chain, link.level,
+                           static_cast<ExpressionFlags>(link.flags & kAngleOrSignFollows)};
+      return true;
     }
-    default: return std::nullopt;
+    default: return false;
   }
 }
 

@@ -272,7 +272,7 @@ struct Printer {
   // chains.cpp
 
   void print_chain(Operand operand);
-  std::optional<Operand> open_chain_link(Operand link);
+  bool open_chain_link(Operand& link);
   bool is_computed_member(NodeId node) const;
   void push_chain_frame(NodeId link, bool parenthesized);
   Level level_of_chain_operand(NodeId operand) const;
