@@ -144,8 +144,8 @@ struct Printer {
   }
   void write_indent();
 
-  // Keeps a word from running into what precedes it.
-  void write_space_if_needed() {
+  // Whether a word would run into what precedes it.
+  bool word_needs_space() const {
     static constexpr auto kJoinsWord = [] {
       std::array<bool, 256> joins{};
       for (char32_t c = 0; c < 256; ++c) {
@@ -153,14 +153,14 @@ struct Printer {
       }
       return joins;
     }();
-    write_bytes_if(kJoinsWord[out.last_byte()] || at(forced_space_at), " ");
+    return kJoinsWord[out.last_byte()] | at(forced_space_at);
   }
+  void write_space_if_needed() { write_bytes_if(word_needs_space(), " "); }
   void print_word(std::string_view word) {
-    write_space_if_needed();
     if (options.ascii_only) [[unlikely]] {
-      return write_ascii_escaped_word(word);
+      return print_ascii_escaped_word(word);
     }
-    write_bytes(word);
+    out.append_spaced(word_needs_space(), word);
   }
   // The keyword with which a node begins.
   [[gnu::always_inline]] void print_keyword(NodeId node, std::string_view keyword) {
@@ -225,6 +225,13 @@ struct Printer {
   // expressions.cpp
 
   void print_expression(NodeId node, Level level = Level::Lowest, ExpressionFlags flags = 0);
+  [[gnu::cold]] void print_expression_after_comments(NodeId node, Level level,
+                                                     ExpressionFlags flags);
+  // Any expression but a name.
+  void print_compound_expression(NodeId node, NodeKind kind, Level level, ExpressionFlags flags);
+  // A literal, `this`, `super` or a private name.
+  void print_token_expression(NodeId node, Level level);
+  void print_parenthesized_expression(NodeId node);
   // Where `in` is an operator again, whatever lies outside.
   void print_bracketed_expression(NodeId node, Level level = Level::Lowest) {
     const ScopedValue allow_in(no_in, false);
@@ -234,6 +241,7 @@ struct Printer {
     return ast.kind(node) == NodeKind::IdentifierReference && ast.ast_string_text(node) == name;
   }
   void print_name(NodeId node);
+  [[gnu::noinline]] void print_mapped_name(NodeId node, std::string_view name);
   void print_identifier(NodeId node);
   void print_identifier_reference(NodeId node);
   void print_regexp_literal(NodeId node);
@@ -292,7 +300,8 @@ struct Printer {
   size_t write_escaped_char(std::string_view text, size_t at, char quote);
   void write_hex_escape(std::string_view prefix, char32_t value, int digits);
   void write_unicode_escape(char32_t c);
-  void write_ascii_escaped_word(std::string_view word);
+  // Spaced apart from what precedes it like any word.
+  void print_ascii_escaped_word(std::string_view word);
   void print_template_literal(NodeId node, bool raw_only);
 
   // numbers.cpp

@@ -95,7 +95,8 @@ void Printer::write_unicode_escape(char32_t c) {
   write_bytes("}");
 }
 
-void Printer::write_ascii_escaped_word(std::string_view word) {
+void Printer::print_ascii_escaped_word(std::string_view word) {
+  write_space_if_needed();
   for (size_t at = 0;;) {
     const size_t stop = find_non_ascii(word, at);
     write_bytes(word.substr(at, stop - at));
