@@ -11,10 +11,11 @@ void Printer::print_chain(Operand operand) {
   while (open_chain_link(operand)) {
   }
 
-  // `let [` would begin a declaration.
-  const bool guard_let = is_identifier_named(operand.node, "let") &&
+  // `let [` would begin a declaration. The name is looked at last: it costs the most.
+  const bool guard_let = ast.kind(operand.node) == NodeKind::IdentifierReference &&
                          is_computed_member(chain_stack.back().node) &&
-                         (!options.minify || at(statement_start) || at(for_head_start));
+                         (!options.minify || at(statement_start) || at(for_head_start)) &&
+                         is_identifier_named(operand.node, "let");
   write_bytes_if(guard_let, "(");
   print_expression(operand.node, operand.level, operand.flags);
   write_bytes_if(guard_let, ")");
@@ -29,6 +30,34 @@ void Printer::print_chain(Operand operand) {
 bool Printer::is_computed_member(NodeId node) const {
   return ast.kind(node) == NodeKind::MemberExpression &&
          ast.get<payload::MemberExpression>(node).computed;
+}
+
+[[gnu::always_inline]] inline void Printer::push_chain_frame(NodeId link, bool parenthesized) {
+  chain_stack.push_back({link, parenthesized});
+  write_bytes_if(parenthesized, "(");
+}
+
+// A `new` expression keeps its argument list here, and with it needs no parentheses.
+inline Level Printer::level_of_chain_operand(NodeId operand) const {
+  return ast.kind(operand) == NodeKind::NewExpression ? Level::New : Level::Member;
+}
+
+[[gnu::always_inline]] inline Operand Printer::open_member_expression(Operand link) {
+  const auto member = ast.get<payload::MemberExpression>(link.node);
+  push_chain_frame(link.node, false);
+  ExpressionFlags flags = link.flags & kInNewCallee;
+  if (!(member.optional && member.computed)) flags |= kAngleOrSignFollows;
+  return {member.object, level_of_chain_operand(member.object), flags};
+}
+
+[[gnu::always_inline]] inline Operand Printer::open_call_expression(Operand link) {
+  const auto call = ast.get<payload::CallExpression>(link.node);
+  const bool annotated = call.pure && options.print_comments;
+  push_chain_frame(link.node,
+                   (link.flags & kInNewCallee) || (annotated && link.level >= Level::Postfix));
+  if (annotated) write_pure_annotation();
+  return {call.callee, level_of_chain_operand(call.callee),
+          call.optional ? ExpressionFlags{0} : kAngleOrSignFollows};
 }
 
 // Writes what precedes the link's operand, stacks the rest, and puts the operand in the link's
@@ -64,34 +93,6 @@ bool Printer::is_computed_member(NodeId node) const {
     }
     default: return false;
   }
-}
-
-void Printer::push_chain_frame(NodeId link, bool parenthesized) {
-  chain_stack.push_back({link, parenthesized});
-  write_bytes_if(parenthesized, "(");
-}
-
-// A `new` expression keeps its argument list here, and with it needs no parentheses.
-Level Printer::level_of_chain_operand(NodeId operand) const {
-  return ast.kind(operand) == NodeKind::NewExpression ? Level::New : Level::Member;
-}
-
-Operand Printer::open_member_expression(Operand link) {
-  const auto member = ast.get<payload::MemberExpression>(link.node);
-  push_chain_frame(link.node, false);
-  ExpressionFlags flags = link.flags & kInNewCallee;
-  if (!(member.optional && member.computed)) flags |= kAngleOrSignFollows;
-  return {member.object, level_of_chain_operand(member.object), flags};
-}
-
-Operand Printer::open_call_expression(Operand link) {
-  const auto call = ast.get<payload::CallExpression>(link.node);
-  const bool annotated = call.pure && options.print_comments;
-  push_chain_frame(link.node,
-                   (link.flags & kInNewCallee) || (annotated && link.level >= Level::Postfix));
-  if (annotated) write_pure_annotation();
-  return {call.callee, level_of_chain_operand(call.callee),
-          call.optional ? ExpressionFlags{0} : kAngleOrSignFollows};
 }
 
 // A comment is no token: what was about to be the first token still is.
@@ -148,7 +149,8 @@ void Printer::print_call_arguments(NodeId call, ExtraRange arguments) {
   const uint32_t close = closing_offset(call);
   const ScopedValue allow_in(no_in, false);
   write_bytes("(");
-  const bool on_lines = !options.minify && !list.empty() && comment_outside(list, close);
+  const bool on_lines =
+      !options.minify && !list.empty() && comment_ends_by(close) && comment_outside(list, close);
   if (on_lines) {
     ++indent;
     write_bytes("\n");
@@ -185,15 +187,8 @@ void Printer::print_call_arguments(NodeId call, ExtraRange arguments) {
   write_bytes(")");
 }
 
-void Printer::print_property_key(NodeId key, bool computed) {
-  if (computed) {
-    // The key maps itself, and the bracket is no part of it.
-    write_bytes("[");
-    print_comments_in_place(ast.span(key).start);
-    print_property_key_expression(key, Level::Assignment);
-    return write_bytes("]");
-  }
-  map_start(key);
+// A key that is no name is not worth a path of its own.
+[[gnu::always_inline]] inline void Printer::print_uncomputed_property_key(NodeId key) {
   switch (ast.kind(key)) {
     case NodeKind::IdentifierName: return print_word(ast.ast_string_text(key));
     case NodeKind::StringLiteral:
@@ -201,6 +196,26 @@ void Printer::print_property_key(NodeId key, bool computed) {
     case NodeKind::NumericLiteral: return print_numeric_property_key(key);
     default: return print_property_key_expression(key, Level::Assignment);
   }
+}
+
+// The call that maps the key is out of line, so that a key of unmapped output saves no registers.
+void Printer::print_property_key(NodeId key, bool computed) {
+  if (computed) return print_computed_property_key(key);
+  if (source_map) return print_mapped_property_key(key);
+  print_uncomputed_property_key(key);
+}
+
+void Printer::print_mapped_property_key(NodeId key) {
+  map_start(key);
+  print_uncomputed_property_key(key);
+}
+
+// The key maps itself, and the bracket is no part of it.
+void Printer::print_computed_property_key(NodeId key) {
+  write_bytes("[");
+  print_comments_in_place(ast.span(key).start);
+  print_property_key_expression(key, Level::Assignment);
+  write_bytes("]");
 }
 
 // The key has been mapped already.

@@ -127,8 +127,15 @@ void Printer::print_identifier(NodeId node) {
 }
 
 void Printer::print_identifier_reference(NodeId node) {
-  // The target of a for-of statement may not begin with `let`.
-  if (!at(for_of_left_start) || !is_identifier_named(node, "let")) return print_name(node);
+  if (at(for_of_left_start)) [[unlikely]] {
+    return print_for_of_target_name(node);
+  }
+  print_name(node);
+}
+
+// The target of a for-of statement may not begin with `let`.
+void Printer::print_for_of_target_name(NodeId node) {
+  if (!is_identifier_named(node, "let")) return print_name(node);
   write_bytes("(");
   print_name(node);
   write_bytes(")");

@@ -87,7 +87,14 @@ void Printer::write_indent() {
   if (std::exchange(pending_space, false)) {
     write_bytes(" ");
   } else if (indent > 0) {
-    out.append(2 * indent, ' ');
+    // A whole row of spaces is copied and the end set after the indentation, which costs less
+    // than filling so few bytes by their count.
+    static constexpr std::string_view kSpaces = "                                ";
+    size_t count = 2 * indent;
+    for (; count > kSpaces.size(); count -= kSpaces.size()) write_bytes(kSpaces);
+    char* to = out.reserve(kSpaces.size());
+    std::memcpy(to, kSpaces.data(), kSpaces.size());
+    out.commit(to + count);
   }
 }
 

@@ -244,6 +244,7 @@ struct Printer {
   [[gnu::noinline]] void print_mapped_name(NodeId node, std::string_view name);
   void print_identifier(NodeId node);
   void print_identifier_reference(NodeId node);
+  [[gnu::noinline]] void print_for_of_target_name(NodeId node);
   void print_regexp_literal(NodeId node);
   void print_sequence_expression(NodeId node, Level level);
   void print_conditional_expression(NodeId node, Level level);
@@ -291,6 +292,9 @@ struct Printer {
   void print_member_access(NodeId node);
   void print_call_arguments(NodeId call, ExtraRange arguments);
   void print_property_key(NodeId key, bool computed);
+  void print_uncomputed_property_key(NodeId key);
+  [[gnu::noinline]] void print_mapped_property_key(NodeId key);
+  [[gnu::noinline]] void print_computed_property_key(NodeId key);
   void print_property_key_expression(NodeId key, Level level);
 
   // strings.cpp
@@ -364,7 +368,7 @@ struct Printer {
   // The source offset of the token of one byte that ends the node, such as a closing bracket.
   uint32_t closing_offset(NodeId node) const { return std::max(ast.span(node).end, 1u) - 1; }
   // Whether a comment before `close` lies outside every one of the nodes, which puts the nodes on
-  // lines of their own.
+  // lines of their own. Only when `comment_ends_by(close)` can it be true.
   bool comment_outside(NodeList nodes, uint32_t close) const;
 
   // functions.cpp
