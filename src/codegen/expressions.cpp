@@ -122,7 +122,9 @@ void Printer::print_mapped_name(NodeId node, std::string_view name) {
 }
 
 void Printer::print_identifier(NodeId node) {
-  write_space_if_needed();
+  // A mapped name needs the space first, so that the mapping falls on the name; otherwise the name
+  // keeps itself apart as well.
+  if (source_map) write_space_if_needed();
   print_name(node);
 }
 
