@@ -132,11 +132,16 @@ TEST(Printer, Strings) {
                    {R"('\t\1\x7f')", "\"\t\1\x7f\""},
                    {R"('\u2028\u2029\ufeff\ud800é\u{1F600}')", R"("\u2028\u2029\uFEFF\uD800é😀")"},
                    {R"('</script>${')", R"("</script>${")"},
+                   // Tabs are copied with the run around them, across blocks of sixteen bytes.
+                   {R"('\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\n\\\t\t\t\t\t\t\t\t\t\t\t\t\t\t\n')",
+                    "\"\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\\n\\\\\t\t\t\t\t\t\t\t\t\t\t\t\t\t\\n\""},
                });
   expect_cases(literal({.minify = true}), {
                                               {R"('\'"\n$')", "`'\"\n$`"},
                                               {R"('\'\'\'"""`${')", R"(`'''"""\`\${`)"},
                                               {R"('\'"${')", R"("'\"${")"},
+                                              {R"('\'"\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\n\\')",
+                                               "`'\"\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\n\\\\`"},
                                           });
   expect_cases(literal({.ascii_only = true}),
                {{R"('\x7fé€😀\u{10FFFF}')", R"("\x7F\xE9\u20AC\u{1F600}\u{10FFFF}")"}});
