@@ -70,7 +70,7 @@ void Printer::print_comments_before(uint32_t position, bool leading, bool all) {
   while (comment_cursor < comments.size()) {
     const Comment& comment = comments[comment_cursor];
     if (position < comment.end) return;
-    ++comment_cursor;
+    consume_comment();
     if (all || is_legal_comment(comment)) print_comment(comment, leading);
   }
 }
@@ -89,7 +89,7 @@ void Printer::move_marks(size_t from, size_t to) {
 }
 
 void Printer::skip_comments_before(uint32_t position) {
-  while (comment_ends_by(position)) ++comment_cursor;
+  while (comment_ends_by(position)) consume_comment();
 }
 
 void Printer::skip_comments_before_comma(uint32_t limit) {
@@ -100,7 +100,7 @@ void Printer::skip_comments_before_comma(uint32_t limit) {
         source.substr(comment.end, limit - comment.end).find(',') == std::string_view::npos) {
       return;
     }
-    ++comment_cursor;
+    consume_comment();
   }
 }
 
@@ -116,7 +116,7 @@ bool Printer::print_trailing_body_comments(uint32_t end_position) {
   while (comment_cursor < comments.size()) {
     const Comment& comment = comments[comment_cursor];
     if (!comment.trailing || comment.anchor != end_position) break;
-    ++comment_cursor;
+    consume_comment();
     printed = true;
     // What follows a block comment on the line decides about its own space.
     const bool ends_line = comment_has_line_break(comment);
@@ -246,7 +246,7 @@ uint32_t Printer::leftmost_operand_start(NodeId node) const {
 // A line break between `yield` and its argument would end the expression, so the comments go
 // inside parentheses, after which a line break is harmless.
 void Printer::print_expression_guarding_line_comments(NodeId node) {
-  if (!comments.empty() && line_break_comment_before(leftmost_operand_start(node))) {
+  if (comments_remain() && line_break_comment_before(leftmost_operand_start(node))) {
     write_bytes("(");
     print_expression(node);
     return write_bytes(")");

@@ -8,7 +8,7 @@ namespace zarn::codegen {
 // registers; a name, the most common expression, goes straight on. Comments before the node are
 // rare and take a second pass.
 void Printer::print_expression(NodeId node, Level level, ExpressionFlags flags) {
-  if (comment_cursor < comments.size() && comment_ends_by(ast.span(node).start)) [[unlikely]] {
+  if (comments_remain() && comment_ends_by(ast.span(node).start)) [[unlikely]] {
     return print_expression_after_comments(node, level, flags);
   }
   const NodeKind kind = ast.kind(node);

@@ -18,6 +18,7 @@ Printer::Printer(const AstView& ast, CodegenOptions options)
       options(std::move(options)) {
   if (this->options.source_name) source_map.emplace(ast.source());
   if (this->options.print_comments) comments = ast.sections().comments;
+  if (!comments.empty()) next_comment_end = comments[0].end;
 }
 
 void Printer::print_program() {

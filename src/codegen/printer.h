@@ -320,8 +320,11 @@ struct Printer {
   // comments.cpp
 
   // Whether the next comment ends at or before `position`.
-  bool comment_ends_by(uint32_t position) const {
-    return comment_cursor < comments.size() && comments[comment_cursor].end <= position;
+  bool comment_ends_by(uint32_t position) const { return next_comment_end <= position; }
+  bool comments_remain() const { return next_comment_end != kNoComment; }
+  void consume_comment() {
+    ++comment_cursor;
+    next_comment_end = comment_cursor < comments.size() ? comments[comment_cursor].end : kNoComment;
   }
   // Prints the comments that end at or before `position`; with `all` false only the legal ones.
   void print_comments_before(uint32_t position, bool leading, bool all = true);
@@ -424,6 +427,10 @@ struct Printer {
   std::span<const Comment> comments;
   // The first comment not consumed yet; it only moves forward.
   size_t comment_cursor = 0;
+  // The end of that comment, kept at hand because nearly every token asks for it; beyond any
+  // position when none is left.
+  static constexpr uint64_t kNoComment = UINT64_MAX;
+  uint64_t next_comment_end = kNoComment;
   CodegenOptions options;
   std::optional<SourceMapBuilder> source_map;
   std::vector<BinaryFrame> binary_stack;
