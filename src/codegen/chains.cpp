@@ -13,7 +13,7 @@ void Printer::print_chain(Operand operand) {
 
   // `let [` would begin a declaration. The name is looked at last: it costs the most.
   const bool guard_let = ast.kind(operand.node) == NodeKind::IdentifierReference &&
-                         is_computed_member(chain_stack.back().node) &&
+                         chain_stack.back().computed_member &&
                          (!options.minify || at(statement_start) || at(for_head_start)) &&
                          is_identifier_named(operand.node, "let");
   write_bytes_if(guard_let, "(");
@@ -27,13 +27,9 @@ void Printer::print_chain(Operand operand) {
   }
 }
 
-bool Printer::is_computed_member(NodeId node) const {
-  return ast.kind(node) == NodeKind::MemberExpression &&
-         ast.get<payload::MemberExpression>(node).computed;
-}
-
-[[gnu::always_inline]] inline void Printer::push_chain_frame(NodeId link, bool parenthesized) {
-  chain_stack.push_back({link, parenthesized});
+[[gnu::always_inline]] inline void Printer::push_chain_frame(NodeId link, bool parenthesized,
+                                                             bool computed_member) {
+  chain_stack.push_back({link, parenthesized, computed_member});
   write_bytes_if(parenthesized, "(");
 }
 
@@ -44,7 +40,7 @@ inline Level Printer::level_of_chain_operand(NodeId operand) const {
 
 [[gnu::always_inline]] inline Operand Printer::open_member_expression(Operand link) {
   const auto member = ast.get<payload::MemberExpression>(link.node);
-  push_chain_frame(link.node, false);
+  push_chain_frame(link.node, false, member.computed);
   ExpressionFlags flags = link.flags & kInNewCallee;
   if (!(member.optional && member.computed)) flags |= kAngleOrSignFollows;
   return {member.object, level_of_chain_operand(member.object), flags};

@@ -76,6 +76,8 @@ struct BinaryFrame {
 struct ChainFrame {
   NodeId node;
   bool parenthesized;
+  // The link is a computed member access, `a[b]`.
+  bool computed_member = false;
 };
 
 // An expression together with what its position asks of it.
@@ -282,8 +284,7 @@ struct Printer {
 
   void print_chain(Operand operand);
   bool open_chain_link(Operand& link);
-  bool is_computed_member(NodeId node) const;
-  void push_chain_frame(NodeId link, bool parenthesized);
+  void push_chain_frame(NodeId link, bool parenthesized, bool computed_member = false);
   Level level_of_chain_operand(NodeId operand) const;
   Operand open_member_expression(Operand link);
   Operand open_call_expression(Operand link);
