@@ -99,7 +99,7 @@ void Printer::write_pure_annotation() {
   move_marks(before, out.size());
 }
 
-void Printer::close_chain_link(ChainFrame frame) {
+[[gnu::always_inline]] inline void Printer::close_chain_link(ChainFrame frame) {
   switch (ast.kind(frame.node)) {
     case NodeKind::MemberExpression: print_member_access(frame.node); break;
     case NodeKind::CallExpression: {
