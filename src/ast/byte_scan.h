@@ -27,6 +27,26 @@ inline ByteBlock load_block(const char* bytes) {
   return block;
 }
 
+// The `count` bytes, fewer than a block, followed by zeros. Two overlapping moves of a fixed size
+// fill each class of lengths: a copy of a length only known at run time would be a library call,
+// which costs more than the scan of a short text.
+inline ByteBlock load_partial_block(const char* bytes, size_t count) {
+  ByteBlock block{};
+  auto* to = reinterpret_cast<unsigned char*>(&block);
+  if (count >= 8) {
+    std::memcpy(to, bytes, 8);
+    std::memcpy(to + count - 8, bytes + count - 8, 8);
+  } else if (count >= 4) {
+    std::memcpy(to, bytes, 4);
+    std::memcpy(to + count - 4, bytes + count - 4, 4);
+  } else if (count > 0) {
+    to[0] = static_cast<unsigned char>(bytes[0]);
+    to[count / 2] = static_cast<unsigned char>(bytes[count / 2]);
+    to[count - 1] = static_cast<unsigned char>(bytes[count - 1]);
+  }
+  return block;
+}
+
 // Bit n is set when byte n matched.
 inline uint32_t match_bits(ByteMatches matches) {
 #ifdef __SSE2__
@@ -54,9 +74,9 @@ template <typename Matcher>
     if (bits != 0) return from + std::countr_zero(bits);
   }
   if (from >= text.size()) return text.size();
-  ByteBlock tail{};
-  std::memcpy(&tail, text.data() + from, text.size() - from);
-  return std::min(from + std::countr_zero(match_bits(matcher(tail))), text.size());
+  return std::min(from + std::countr_zero(match_bits(
+                             matcher(load_partial_block(text.data() + from, text.size() - from)))),
+                  text.size());
 }
 
 inline size_t find_non_ascii(std::string_view text, size_t from = 0) {

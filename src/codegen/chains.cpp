@@ -8,12 +8,14 @@ namespace zarn::codegen {
 // Walks down to the head of the chain in a loop, so that a chain of any length costs no recursion.
 void Printer::print_chain(Operand operand) {
   const size_t base = chain_stack.size();
-  while (const std::optional<Operand> inner = open_chain_link(operand)) operand = *inner;
+  while (open_chain_link(operand)) {
+  }
 
-  // `let [` would begin a declaration.
-  const bool guard_let = is_identifier_named(operand.node, "let") &&
-                         is_computed_member(chain_stack.back().node) &&
-                         (!options.minify || at(statement_start) || at(for_head_start));
+  // `let [` would begin a declaration. The name is looked at last: it costs the most.
+  const bool guard_let = ast.kind(operand.node) == NodeKind::IdentifierReference &&
+                         chain_stack.back().computed_member &&
+                         (!options.minify || at(statement_start) || at(for_head_start)) &&
+                         is_identifier_named(operand.node, "let");
   write_bytes_if(guard_let, "(");
   print_expression(operand.node, operand.level, operand.flags);
   write_bytes_if(guard_let, ")");
@@ -25,26 +27,52 @@ void Printer::print_chain(Operand operand) {
   }
 }
 
-bool Printer::is_computed_member(NodeId node) const {
-  return ast.kind(node) == NodeKind::MemberExpression &&
-         ast.get<payload::MemberExpression>(node).computed;
+[[gnu::always_inline]] inline void Printer::push_chain_frame(NodeId link, bool parenthesized,
+                                                             bool computed_member) {
+  chain_stack.push_back({link, parenthesized, computed_member});
+  write_bytes_if(parenthesized, "(");
 }
 
-// Writes what precedes the link's operand, stacks the rest, and returns the operand. Nothing when
-// the node is no link.
-[[gnu::always_inline]] inline std::optional<Operand> Printer::open_chain_link(Operand link) {
+// A `new` expression keeps its argument list here, and with it needs no parentheses.
+inline Level Printer::level_of_chain_operand(NodeId operand) const {
+  return ast.kind(operand) == NodeKind::NewExpression ? Level::New : Level::Member;
+}
+
+[[gnu::always_inline]] inline Operand Printer::open_member_expression(Operand link) {
+  const auto member = ast.get<payload::MemberExpression>(link.node);
+  push_chain_frame(link.node, false, member.computed);
+  ExpressionFlags flags = link.flags & kInNewCallee;
+  if (!(member.optional && member.computed)) flags |= kAngleOrSignFollows;
+  return {member.object, level_of_chain_operand(member.object), flags};
+}
+
+[[gnu::always_inline]] inline Operand Printer::open_call_expression(Operand link) {
+  const auto call = ast.get<payload::CallExpression>(link.node);
+  const bool annotated = call.pure && options.print_comments;
+  push_chain_frame(link.node,
+                   (link.flags & kInNewCallee) || (annotated && link.level >= Level::Postfix));
+  if (annotated) write_pure_annotation();
+  return {call.callee, level_of_chain_operand(call.callee),
+          call.optional ? ExpressionFlags{0} : kAngleOrSignFollows};
+}
+
+// Writes what precedes the link's operand, stacks the rest, and puts the operand in the link's
+// place. False when the node is no link. The operand goes back through the reference rather than
+// as an optional, which the compiler repacked through the stack on every link.
+[[gnu::always_inline]] inline bool Printer::open_chain_link(Operand& link) {
   const auto postfix_operand = [&](NodeId operand) {
     // Without parentheses an optional chain would run on into this link.
     const Level level =
         ast.kind(operand) == NodeKind::ChainExpression ? Level::Member : Level::Postfix;
     push_chain_frame(link.node, false);
-    return Operand{operand, level,
-                   static_cast<ExpressionFlags>((link.flags & kInNewCallee) | kAngleOrSignFollows)};
+    link = {operand, level,
+            static_cast<ExpressionFlags>((link.flags & kInNewCallee) | kAngleOrSignFollows)};
+    return true;
   };
 
   switch (ast.kind(link.node)) {
-    case NodeKind::MemberExpression: return open_member_expression(link);
-    case NodeKind::CallExpression: return open_call_expression(link);
+    case NodeKind::MemberExpression: link = open_member_expression(link); return true;
+    case NodeKind::CallExpression: link = open_call_expression(link); return true;
     case NodeKind::TaggedTemplateExpression:
       return postfix_operand(ast.get<payload::TaggedTemplateExpression>(link.node).tag);
     case NodeKind::TsNonNullExpression:
@@ -53,40 +81,14 @@ bool Printer::is_computed_member(NodeId node) const {
       const NodeId chain = ast.get<payload::ChainExpression>(link.node).expression;
       const bool parenthesized = link.level >= Level::Member || (link.flags & kInNewCallee);
       push_chain_frame(link.node, parenthesized);
-      if (parenthesized) return Operand{chain, Level::Lowest, 0};
-      return Operand{chain, link.level,
-                     static_cast<ExpressionFlags>(link.flags & kAngleOrSignFollows)};
+      link = parenthesized
+                 ? Operand{chain, Level::Lowest, 0}
+                 : Operand{chain, link.level,
+                           static_cast<ExpressionFlags>(link.flags & kAngleOrSignFollows)};
+      return true;
     }
-    default: return std::nullopt;
+    default: return false;
   }
-}
-
-void Printer::push_chain_frame(NodeId link, bool parenthesized) {
-  chain_stack.push_back({link, parenthesized});
-  write_bytes_if(parenthesized, "(");
-}
-
-// A `new` expression keeps its argument list here, and with it needs no parentheses.
-Level Printer::level_of_chain_operand(NodeId operand) const {
-  return ast.kind(operand) == NodeKind::NewExpression ? Level::New : Level::Member;
-}
-
-Operand Printer::open_member_expression(Operand link) {
-  const auto member = ast.get<payload::MemberExpression>(link.node);
-  push_chain_frame(link.node, false);
-  ExpressionFlags flags = link.flags & kInNewCallee;
-  if (!(member.optional && member.computed)) flags |= kAngleOrSignFollows;
-  return {member.object, level_of_chain_operand(member.object), flags};
-}
-
-Operand Printer::open_call_expression(Operand link) {
-  const auto call = ast.get<payload::CallExpression>(link.node);
-  const bool annotated = call.pure && options.print_comments;
-  push_chain_frame(link.node,
-                   (link.flags & kInNewCallee) || (annotated && link.level >= Level::Postfix));
-  if (annotated) write_pure_annotation();
-  return {call.callee, level_of_chain_operand(call.callee),
-          call.optional ? ExpressionFlags{0} : kAngleOrSignFollows};
 }
 
 // A comment is no token: what was about to be the first token still is.
@@ -97,7 +99,7 @@ void Printer::write_pure_annotation() {
   move_marks(before, out.size());
 }
 
-void Printer::close_chain_link(ChainFrame frame) {
+[[gnu::always_inline]] inline void Printer::close_chain_link(ChainFrame frame) {
   switch (ast.kind(frame.node)) {
     case NodeKind::MemberExpression: print_member_access(frame.node); break;
     case NodeKind::CallExpression: {
@@ -143,7 +145,8 @@ void Printer::print_call_arguments(NodeId call, ExtraRange arguments) {
   const uint32_t close = closing_offset(call);
   const ScopedValue allow_in(no_in, false);
   write_bytes("(");
-  const bool on_lines = !options.minify && !list.empty() && comment_outside(list, close);
+  const bool on_lines =
+      !options.minify && !list.empty() && comment_ends_by(close) && comment_outside(list, close);
   if (on_lines) {
     ++indent;
     write_bytes("\n");
@@ -180,15 +183,8 @@ void Printer::print_call_arguments(NodeId call, ExtraRange arguments) {
   write_bytes(")");
 }
 
-void Printer::print_property_key(NodeId key, bool computed) {
-  if (computed) {
-    // The key maps itself, and the bracket is no part of it.
-    write_bytes("[");
-    print_comments_in_place(ast.span(key).start);
-    print_property_key_expression(key, Level::Assignment);
-    return write_bytes("]");
-  }
-  map_start(key);
+// A key that is no name is not worth a path of its own.
+[[gnu::always_inline]] inline void Printer::print_uncomputed_property_key(NodeId key) {
   switch (ast.kind(key)) {
     case NodeKind::IdentifierName: return print_word(ast.ast_string_text(key));
     case NodeKind::StringLiteral:
@@ -196,6 +192,26 @@ void Printer::print_property_key(NodeId key, bool computed) {
     case NodeKind::NumericLiteral: return print_numeric_property_key(key);
     default: return print_property_key_expression(key, Level::Assignment);
   }
+}
+
+// The call that maps the key is out of line, so that a key of unmapped output saves no registers.
+void Printer::print_property_key(NodeId key, bool computed) {
+  if (computed) return print_computed_property_key(key);
+  if (source_map) return print_mapped_property_key(key);
+  print_uncomputed_property_key(key);
+}
+
+void Printer::print_mapped_property_key(NodeId key) {
+  map_start(key);
+  print_uncomputed_property_key(key);
+}
+
+// The key maps itself, and the bracket is no part of it.
+void Printer::print_computed_property_key(NodeId key) {
+  write_bytes("[");
+  print_comments_in_place(ast.span(key).start);
+  print_property_key_expression(key, Level::Assignment);
+  write_bytes("]");
 }
 
 // The key has been mapped already.

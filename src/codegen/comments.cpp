@@ -25,6 +25,12 @@ bool is_annotation(std::string_view trimmed) {
          trimmed == "@__NO_SIDE_EFFECTS__";
 }
 
+// Most comments are no annotation, and their first character says so.
+bool may_be_annotation(std::string_view text) {
+  while (!text.empty() && is_whitespace(text.front())) text.remove_prefix(1);
+  return text.starts_with('#') || text.starts_with('@');
+}
+
 // The length of the line break at the start of the text.
 size_t line_break_length(std::string_view text) {
   if (text[0] == '\n') return 1;
@@ -39,11 +45,12 @@ std::string_view Printer::comment_text(const Comment& comment) const {
   if (comment.start > comment.end || comment.end > source.size()) {
     throw MalformedAst("index out of bounds");
   }
-  std::string_view text = source.substr(comment.start, comment.end - comment.start);
+  // The bounds are checked, so the text is cut without the checks of substr.
+  const std::string_view text(source.data() + comment.start, comment.end - comment.start);
   const size_t opener = text.starts_with('<') ? 4 : text.starts_with('-') ? 3 : 2;
   const size_t closer = comment.kind == CommentKind::Block ? 2 : 0;
   if (text.size() < opener + closer) throw MalformedAst("comment is shorter than its delimiters");
-  return text.substr(opener, text.size() - opener - closer);
+  return {text.data() + opener, text.size() - opener - closer};
 }
 
 bool Printer::is_legal_comment(const Comment& comment) const {
@@ -63,7 +70,7 @@ void Printer::print_comments_before(uint32_t position, bool leading, bool all) {
   while (comment_cursor < comments.size()) {
     const Comment& comment = comments[comment_cursor];
     if (position < comment.end) return;
-    ++comment_cursor;
+    consume_comment();
     if (all || is_legal_comment(comment)) print_comment(comment, leading);
   }
 }
@@ -82,7 +89,7 @@ void Printer::move_marks(size_t from, size_t to) {
 }
 
 void Printer::skip_comments_before(uint32_t position) {
-  while (comment_ends_by(position)) ++comment_cursor;
+  while (comment_ends_by(position)) consume_comment();
 }
 
 void Printer::skip_comments_before_comma(uint32_t limit) {
@@ -93,7 +100,7 @@ void Printer::skip_comments_before_comma(uint32_t limit) {
         source.substr(comment.end, limit - comment.end).find(',') == std::string_view::npos) {
       return;
     }
-    ++comment_cursor;
+    consume_comment();
   }
 }
 
@@ -109,7 +116,7 @@ bool Printer::print_trailing_body_comments(uint32_t end_position) {
   while (comment_cursor < comments.size()) {
     const Comment& comment = comments[comment_cursor];
     if (!comment.trailing || comment.anchor != end_position) break;
-    ++comment_cursor;
+    consume_comment();
     printed = true;
     // What follows a block comment on the line decides about its own space.
     const bool ends_line = comment_has_line_break(comment);
@@ -130,7 +137,7 @@ void Printer::print_comment(const Comment& comment, bool leading, bool space_aft
   const std::string_view text = comment_text(comment);
   const bool ends_with_whitespace = is_whitespace(static_cast<char>(out.last_byte()));
 
-  if (comment.kind == CommentKind::Block) {
+  if (comment.kind == CommentKind::Block && may_be_annotation(text)) {
     const std::string_view trimmed = trim(text);
     if (is_annotation(trimmed)) {
       write_bytes_if(!out.empty() && !ends_with_whitespace, " ");
@@ -239,7 +246,7 @@ uint32_t Printer::leftmost_operand_start(NodeId node) const {
 // A line break between `yield` and its argument would end the expression, so the comments go
 // inside parentheses, after which a line break is harmless.
 void Printer::print_expression_guarding_line_comments(NodeId node) {
-  if (!comments.empty() && line_break_comment_before(leftmost_operand_start(node))) {
+  if (comments_remain() && line_break_comment_before(leftmost_operand_start(node))) {
     write_bytes("(");
     print_expression(node);
     return write_bytes(")");

@@ -4,37 +4,40 @@
 
 namespace zarn::codegen {
 
+// Nearly every node passes through here, so the entry only ends in tail calls and saves no
+// registers; a name, the most common expression, goes straight on. Comments before the node are
+// rare and take a second pass.
 void Printer::print_expression(NodeId node, Level level, ExpressionFlags flags) {
-  using enum NodeKind;
-  if (comment_cursor < comments.size()) print_comments_in_place(ast.span(node).start);
+  if (comments_remain() && comment_ends_by(ast.span(node).start)) [[unlikely]] {
+    return print_expression_after_comments(node, level, flags);
+  }
   const NodeKind kind = ast.kind(node);
-  if (kind == IdentifierReference) return print_identifier_reference(node);
+  if (kind == NodeKind::IdentifierReference) return print_identifier_reference(node);
+  print_compound_expression(node, kind, level, flags);
+}
 
+// Once the comments are out, none ends before the node any more.
+void Printer::print_expression_after_comments(NodeId node, Level level, ExpressionFlags flags) {
+  print_comments_moving_marks(ast.span(node).start);
+  print_expression(node, level, flags);
+}
+
+void Printer::print_compound_expression(NodeId node, NodeKind kind, Level level,
+                                        ExpressionFlags flags) {
+  using enum NodeKind;
   check_stack();
   switch (kind) {
-    case Super: return print_keyword(node, "super");
-    case ThisExpression: return print_keyword(node, "this");
-    case NullLiteral: return print_keyword(node, "null");
+    case Super:
+    case ThisExpression:
+    case NullLiteral:
     case BooleanLiteral:
-      return print_keyword(node, ast.get<payload::BooleanLiteral>(node).value ? "true" : "false");
     case StringLiteral:
-      map_start(node);
-      return print_string_choosing_quote(ast.ast_string_text(node), true);
-    case NumericLiteral: map_start(node); return print_numeric_expression(node, level);
+    case NumericLiteral:
     case BigIntLiteral:
-      write_space_if_needed();
-      map_start(node);
-      return print_bigint_literal(node);
+    case PrivateIdentifier: return print_token_expression(node, level);
     case RegExpLiteral: return print_regexp_literal(node);
     case TemplateLiteral: return print_template_literal(node, false);
-    case PrivateIdentifier:
-      map_start(node, ast.ast_string_text(node));
-      return print_property_key_expression(node, level);
-    case ParenthesizedExpression:
-      write_bytes("(");
-      print_bracketed_expression(ast.get<payload::ParenthesizedExpression>(node).expression);
-      flush_comments_before(ast.span(node).end, false);
-      return write_bytes(")");
+    case ParenthesizedExpression: return print_parenthesized_expression(node);
 
     case MemberExpression:
     case CallExpression:
@@ -75,21 +78,66 @@ void Printer::print_expression(NodeId node, Level level, ExpressionFlags flags) 
   }
 }
 
+void Printer::print_token_expression(NodeId node, Level level) {
+  using enum NodeKind;
+  switch (ast.kind(node)) {
+    case Super: return print_keyword(node, "super");
+    case ThisExpression: return print_keyword(node, "this");
+    case NullLiteral: return print_keyword(node, "null");
+    case BooleanLiteral:
+      return print_keyword(node, ast.get<payload::BooleanLiteral>(node).value ? "true" : "false");
+    case StringLiteral:
+      map_start(node);
+      return print_string_choosing_quote(ast.ast_string_text(node), true);
+    case NumericLiteral: map_start(node); return print_numeric_expression(node, level);
+    case BigIntLiteral:
+      write_space_if_needed();
+      map_start(node);
+      return print_bigint_literal(node);
+    case PrivateIdentifier:
+      map_start(node, ast.ast_string_text(node));
+      return print_property_key_expression(node, level);
+    default: ast.misplaced(node);
+  }
+}
+
+void Printer::print_parenthesized_expression(NodeId node) {
+  write_bytes("(");
+  print_bracketed_expression(ast.get<payload::ParenthesizedExpression>(node).expression);
+  flush_comments_before(ast.span(node).end, false);
+  write_bytes(")");
+}
+
 // A name with its mapping, which covers a separating space too.
 void Printer::print_name(NodeId node) {
   const std::string_view name = ast.ast_string_text(node);
+  // Out of line, the call that maps the name costs the names of unmapped output nothing.
+  if (source_map) return print_mapped_name(node, name);
+  print_word(name);
+}
+
+void Printer::print_mapped_name(NodeId node, std::string_view name) {
   map_start(node, name);
   print_word(name);
 }
 
 void Printer::print_identifier(NodeId node) {
-  write_space_if_needed();
+  // A mapped name needs the space first, so that the mapping falls on the name; otherwise the name
+  // keeps itself apart as well.
+  if (source_map) write_space_if_needed();
   print_name(node);
 }
 
 void Printer::print_identifier_reference(NodeId node) {
-  // The target of a for-of statement may not begin with `let`.
-  if (!at(for_of_left_start) || !is_identifier_named(node, "let")) return print_name(node);
+  if (at(for_of_left_start)) [[unlikely]] {
+    return print_for_of_target_name(node);
+  }
+  print_name(node);
+}
+
+// The target of a for-of statement may not begin with `let`.
+void Printer::print_for_of_target_name(NodeId node) {
+  if (!is_identifier_named(node, "let")) return print_name(node);
   write_bytes("(");
   print_name(node);
   write_bytes(")");

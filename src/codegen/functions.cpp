@@ -133,7 +133,7 @@ void Printer::print_arrow_function(NodeId node, Level level) {
     print_function_body(arrow.body);
   } else {
     const ScopedValue inside(no_in, no_in && !parenthesized);
-    if (comment_cursor < comments.size()) {
+    if (comments_remain()) {
       print_comments_in_place(ast.span(arrow.body).start);
       print_comments_in_place(leftmost_operand_start(arrow.body));
     }

@@ -34,6 +34,12 @@ std::string with_integer_mantissa(std::string text) {
 
 // `value` is finite and not negative.
 std::string shortest_number_text(double value, bool minify) {
+  // Most numbers are small integers, whose digits are their shortest form unless they end in
+  // three zeros or more, which an exponent would shorten, or reach the size where hex may win.
+  if (value == std::floor(value) && value < 1e12 && (value < 1000 || std::fmod(value, 1000) != 0)) {
+    char digits[16];
+    return {digits, std::to_chars(digits, std::end(digits), static_cast<uint64_t>(value)).ptr};
+  }
   std::string text = js_number_text(value);
   if (minify && text.starts_with("0.")) text.erase(0, 1);
   if (text.size() <= 3) return text;

@@ -69,6 +69,51 @@ bool is_word(std::string_view op) { return is_ascii_letter(op[0]); }
 
 }  // namespace
 
+// Writes what precedes the left operand, stacks the rest, and returns the left operand.
+[[gnu::always_inline]] inline Operand Printer::open_binary_expression(Operand operand) {
+  const auto node = ast.get<payload::BinaryExpression>(operand.node);
+  const Level level = level_of(node.op);
+  const bool parenthesized = operand.level > level || (no_in && node.op == BinaryOperator::In);
+  Operand left{node.left, level, flags_before(node.op)};
+  Operand right{node.right, tighter_than(level), right_operand_flags(operand.flags, parenthesized)};
+  if (node.op == BinaryOperator::Exponent) {
+    // Right-associative, and a prefix operator on its left is a syntax error.
+    std::swap(left.level, right.level);
+    const NodeKind kind = ast.kind(node.left);
+    if (kind == NodeKind::UnaryExpression || kind == NodeKind::AwaitExpression ||
+        kind == NodeKind::TsTypeAssertion) {
+      left.level = Level::Member;
+    }
+  }
+  push_binary_frame(text_of(node.op), right, parenthesized);
+  return left;
+}
+
+[[gnu::always_inline]] inline Operand Printer::open_logical_expression(Operand operand) {
+  const auto node = ast.get<payload::LogicalExpression>(operand.node);
+  const Level level = level_of(node.op);
+  const bool parenthesized = operand.level > level;
+  // `??` may not be mixed with `&&` and `||`, although they bind tighter.
+  const auto level_for = [&](NodeId child, Level usual) {
+    const bool mixes = node.op == LogicalOperator::Coalesce &&
+                       ast.kind(child) == NodeKind::LogicalExpression &&
+                       ast.get<payload::LogicalExpression>(child).op != LogicalOperator::Coalesce;
+    return mixes ? Level::Prefix : usual;
+  };
+  push_binary_frame(text_of(node.op),
+                    {node.right, level_for(node.right, tighter_than(level)),
+                     right_operand_flags(operand.flags, parenthesized)},
+                    parenthesized);
+  return {node.left, level_for(node.left, level), 0};
+}
+
+[[gnu::always_inline]] inline void Printer::push_binary_frame(std::string_view text, Operand right,
+                                                              bool parenthesized) {
+  binary_stack.push_back({text, right.node, right.level, right.flags, parenthesized, no_in});
+  write_bytes_if(parenthesized, "(");
+  no_in = no_in && !parenthesized;
+}
+
 // Walks down the left operands in a loop, so that a chain of any length costs no recursion.
 void Printer::print_binary_expression(Operand operand) {
   const size_t base = binary_stack.size();
@@ -88,50 +133,6 @@ void Printer::print_binary_expression(Operand operand) {
     binary_stack.pop_back();
     print_binary_operator_and_right(frame);
   }
-}
-
-// Writes what precedes the left operand, stacks the rest, and returns the left operand.
-Operand Printer::open_binary_expression(Operand operand) {
-  const auto node = ast.get<payload::BinaryExpression>(operand.node);
-  const Level level = level_of(node.op);
-  const bool parenthesized = operand.level > level || (no_in && node.op == BinaryOperator::In);
-  Operand left{node.left, level, flags_before(node.op)};
-  Operand right{node.right, tighter_than(level), right_operand_flags(operand.flags, parenthesized)};
-  if (node.op == BinaryOperator::Exponent) {
-    // Right-associative, and a prefix operator on its left is a syntax error.
-    std::swap(left.level, right.level);
-    const NodeKind kind = ast.kind(node.left);
-    if (kind == NodeKind::UnaryExpression || kind == NodeKind::AwaitExpression ||
-        kind == NodeKind::TsTypeAssertion) {
-      left.level = Level::Member;
-    }
-  }
-  push_binary_frame(text_of(node.op), right, parenthesized);
-  return left;
-}
-
-Operand Printer::open_logical_expression(Operand operand) {
-  const auto node = ast.get<payload::LogicalExpression>(operand.node);
-  const Level level = level_of(node.op);
-  const bool parenthesized = operand.level > level;
-  // `??` may not be mixed with `&&` and `||`, although they bind tighter.
-  const auto level_for = [&](NodeId child, Level usual) {
-    const bool mixes = node.op == LogicalOperator::Coalesce &&
-                       ast.kind(child) == NodeKind::LogicalExpression &&
-                       ast.get<payload::LogicalExpression>(child).op != LogicalOperator::Coalesce;
-    return mixes ? Level::Prefix : usual;
-  };
-  push_binary_frame(text_of(node.op),
-                    {node.right, level_for(node.right, tighter_than(level)),
-                     right_operand_flags(operand.flags, parenthesized)},
-                    parenthesized);
-  return {node.left, level_for(node.left, level), 0};
-}
-
-void Printer::push_binary_frame(std::string_view text, Operand right, bool parenthesized) {
-  binary_stack.push_back({text, right.node, right.level, right.flags, parenthesized, no_in});
-  write_bytes_if(parenthesized, "(");
-  no_in = no_in && !parenthesized;
 }
 
 void Printer::print_binary_operator_and_right(BinaryFrame frame) {

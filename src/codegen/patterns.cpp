@@ -15,7 +15,7 @@ AssignmentTargetClass assignment_target_class(const AstView& ast, NodeId target)
 
 void Printer::print_binding_target(NodeId target) {
   check_stack();
-  if (comment_cursor < comments.size()) print_comments_in_place(ast.span(target).start);
+  if (comments_remain()) print_comments_in_place(ast.span(target).start);
   switch (ast.kind(target)) {
     case NodeKind::BindingIdentifier: return print_identifier(target);
     case NodeKind::AssignmentPattern: {

@@ -18,6 +18,7 @@ Printer::Printer(const AstView& ast, CodegenOptions options)
       options(std::move(options)) {
   if (this->options.source_name) source_map.emplace(ast.source());
   if (this->options.print_comments) comments = ast.sections().comments;
+  if (!comments.empty()) next_comment_end = comments[0].end;
 }
 
 void Printer::print_program() {
@@ -87,7 +88,14 @@ void Printer::write_indent() {
   if (std::exchange(pending_space, false)) {
     write_bytes(" ");
   } else if (indent > 0) {
-    out.append(2 * indent, ' ');
+    // A whole row of spaces is copied and the end set after the indentation, which costs less
+    // than filling so few bytes by their count.
+    static constexpr std::string_view kSpaces = "                                ";
+    size_t count = 2 * indent;
+    for (; count > kSpaces.size(); count -= kSpaces.size()) write_bytes(kSpaces);
+    char* to = out.reserve(kSpaces.size());
+    std::memcpy(to, kSpaces.data(), kSpaces.size());
+    out.commit(to + count);
   }
 }
 

@@ -76,6 +76,8 @@ struct BinaryFrame {
 struct ChainFrame {
   NodeId node;
   bool parenthesized;
+  // The link is a computed member access, `a[b]`.
+  bool computed_member = false;
 };
 
 // An expression together with what its position asks of it.
@@ -144,8 +146,8 @@ struct Printer {
   }
   void write_indent();
 
-  // Keeps a word from running into what precedes it.
-  void write_space_if_needed() {
+  // Whether a word would run into what precedes it.
+  bool word_needs_space() const {
     static constexpr auto kJoinsWord = [] {
       std::array<bool, 256> joins{};
       for (char32_t c = 0; c < 256; ++c) {
@@ -153,14 +155,14 @@ struct Printer {
       }
       return joins;
     }();
-    write_bytes_if(kJoinsWord[out.last_byte()] || at(forced_space_at), " ");
+    return kJoinsWord[out.last_byte()] | at(forced_space_at);
   }
+  void write_space_if_needed() { write_bytes_if(word_needs_space(), " "); }
   void print_word(std::string_view word) {
-    write_space_if_needed();
     if (options.ascii_only) [[unlikely]] {
-      return write_ascii_escaped_word(word);
+      return print_ascii_escaped_word(word);
     }
-    write_bytes(word);
+    out.append_spaced(word_needs_space(), word);
   }
   // The keyword with which a node begins.
   [[gnu::always_inline]] void print_keyword(NodeId node, std::string_view keyword) {
@@ -225,6 +227,13 @@ struct Printer {
   // expressions.cpp
 
   void print_expression(NodeId node, Level level = Level::Lowest, ExpressionFlags flags = 0);
+  [[gnu::cold]] void print_expression_after_comments(NodeId node, Level level,
+                                                     ExpressionFlags flags);
+  // Any expression but a name.
+  void print_compound_expression(NodeId node, NodeKind kind, Level level, ExpressionFlags flags);
+  // A literal, `this`, `super` or a private name.
+  void print_token_expression(NodeId node, Level level);
+  void print_parenthesized_expression(NodeId node);
   // Where `in` is an operator again, whatever lies outside.
   void print_bracketed_expression(NodeId node, Level level = Level::Lowest) {
     const ScopedValue allow_in(no_in, false);
@@ -234,8 +243,10 @@ struct Printer {
     return ast.kind(node) == NodeKind::IdentifierReference && ast.ast_string_text(node) == name;
   }
   void print_name(NodeId node);
+  [[gnu::noinline]] void print_mapped_name(NodeId node, std::string_view name);
   void print_identifier(NodeId node);
   void print_identifier_reference(NodeId node);
+  [[gnu::noinline]] void print_for_of_target_name(NodeId node);
   void print_regexp_literal(NodeId node);
   void print_sequence_expression(NodeId node, Level level);
   void print_conditional_expression(NodeId node, Level level);
@@ -272,9 +283,8 @@ struct Printer {
   // chains.cpp
 
   void print_chain(Operand operand);
-  std::optional<Operand> open_chain_link(Operand link);
-  bool is_computed_member(NodeId node) const;
-  void push_chain_frame(NodeId link, bool parenthesized);
+  bool open_chain_link(Operand& link);
+  void push_chain_frame(NodeId link, bool parenthesized, bool computed_member = false);
   Level level_of_chain_operand(NodeId operand) const;
   Operand open_member_expression(Operand link);
   Operand open_call_expression(Operand link);
@@ -283,6 +293,9 @@ struct Printer {
   void print_member_access(NodeId node);
   void print_call_arguments(NodeId call, ExtraRange arguments);
   void print_property_key(NodeId key, bool computed);
+  void print_uncomputed_property_key(NodeId key);
+  [[gnu::noinline]] void print_mapped_property_key(NodeId key);
+  [[gnu::noinline]] void print_computed_property_key(NodeId key);
   void print_property_key_expression(NodeId key, Level level);
 
   // strings.cpp
@@ -292,7 +305,8 @@ struct Printer {
   size_t write_escaped_char(std::string_view text, size_t at, char quote);
   void write_hex_escape(std::string_view prefix, char32_t value, int digits);
   void write_unicode_escape(char32_t c);
-  void write_ascii_escaped_word(std::string_view word);
+  // Spaced apart from what precedes it like any word.
+  void print_ascii_escaped_word(std::string_view word);
   void print_template_literal(NodeId node, bool raw_only);
 
   // numbers.cpp
@@ -307,8 +321,11 @@ struct Printer {
   // comments.cpp
 
   // Whether the next comment ends at or before `position`.
-  bool comment_ends_by(uint32_t position) const {
-    return comment_cursor < comments.size() && comments[comment_cursor].end <= position;
+  bool comment_ends_by(uint32_t position) const { return next_comment_end <= position; }
+  bool comments_remain() const { return next_comment_end != kNoComment; }
+  void consume_comment() {
+    ++comment_cursor;
+    next_comment_end = comment_cursor < comments.size() ? comments[comment_cursor].end : kNoComment;
   }
   // Prints the comments that end at or before `position`; with `all` false only the legal ones.
   void print_comments_before(uint32_t position, bool leading, bool all = true);
@@ -355,7 +372,7 @@ struct Printer {
   // The source offset of the token of one byte that ends the node, such as a closing bracket.
   uint32_t closing_offset(NodeId node) const { return std::max(ast.span(node).end, 1u) - 1; }
   // Whether a comment before `close` lies outside every one of the nodes, which puts the nodes on
-  // lines of their own.
+  // lines of their own. Only when `comment_ends_by(close)` can it be true.
   bool comment_outside(NodeList nodes, uint32_t close) const;
 
   // functions.cpp
@@ -411,6 +428,10 @@ struct Printer {
   std::span<const Comment> comments;
   // The first comment not consumed yet; it only moves forward.
   size_t comment_cursor = 0;
+  // The end of that comment, kept at hand because nearly every token asks for it; beyond any
+  // position when none is left.
+  static constexpr uint64_t kNoComment = UINT64_MAX;
+  uint64_t next_comment_end = kNoComment;
   CodegenOptions options;
   std::optional<SourceMapBuilder> source_map;
   std::vector<BinaryFrame> binary_stack;

@@ -177,7 +177,7 @@ void Printer::print_exit(std::string_view keyword, NodeId argument) {
     write_space_unless_minify();
     // A line break after the keyword would end the statement there.
     const bool guarded =
-        !comments.empty() && line_break_comment_before(leftmost_operand_start(argument));
+        comments_remain() && line_break_comment_before(leftmost_operand_start(argument));
     write_bytes_if(guarded, "(");
     print_expression(argument);
     write_bytes_if(guarded, ")");

@@ -56,14 +56,25 @@ void Printer::write_escaped_text(std::string_view text, char quote) {
   const auto quote_byte = static_cast<uint8_t>(quote);
   const uint8_t dollar = quote == '`' ? '$' : quote_byte;
   const uint8_t slash = options.escape_script ? '/' : quote_byte;
+  // A tab stands for itself, so it goes with the run; line breaks and backslashes, which strings
+  // of code are full of, are escaped here rather than as characters of any kind.
+  const bool escapes_line_breaks = quote != '`';
   for (size_t at = 0; at < text.size();) {
     const size_t stop = find_byte(text, at, [=](ByteBlock b) {
-      return ~in_range(b, 0x20, 0x7E) | (b == '\\') | (b == quote_byte) | (b == dollar) |
-             (b == slash);
+      return ~(in_range(b, 0x20, 0x7E) | (b == '\t')) | (b == '\\') | (b == quote_byte) |
+             (b == dollar) | (b == slash);
     });
     write_bytes(text.substr(at, stop - at));
     if (stop == text.size()) return;
-    at = stop + write_escaped_char(text, stop, quote);
+    if (text[stop] == '\\') {
+      write_bytes("\\\\");
+      at = stop + 1;
+    } else if (text[stop] == '\n' && escapes_line_breaks) {
+      write_bytes("\\n");
+      at = stop + 1;
+    } else {
+      at = stop + write_escaped_char(text, stop, quote);
+    }
   }
 }
 
@@ -95,7 +106,8 @@ void Printer::write_unicode_escape(char32_t c) {
   write_bytes("}");
 }
 
-void Printer::write_ascii_escaped_word(std::string_view word) {
+void Printer::print_ascii_escaped_word(std::string_view word) {
+  write_space_if_needed();
   for (size_t at = 0;;) {
     const size_t stop = find_non_ascii(word, at);
     write_bytes(word.substr(at, stop - at));

@@ -25,4 +25,9 @@ void TextBuffer::grow(size_t additional) {
   *this = std::move(larger);
 }
 
+void TextBuffer::grow_and_append_spaced(bool spaced, std::string_view text) {
+  grow(text.size() + 1);
+  append_spaced(spaced, text);
+}
+
 }  // namespace zarn::codegen

@@ -24,23 +24,21 @@ class TextBuffer {
   void push(char byte) { *extend(1) = byte; }
 
   [[gnu::always_inline]] void append(std::string_view text) {
-    const size_t n = text.size();
-    const char* from = text.data();
-    char* to = extend(n);
-    // Two overlapping fixed-size moves cover each class of short lengths.
-    if (n > 16) {
-      std::memcpy(to, from, n);
-    } else if (n >= 8) {
-      std::memcpy(to, from, 8);
-      std::memcpy(to + n - 8, from + n - 8, 8);
-    } else if (n >= 4) {
-      std::memcpy(to, from, 4);
-      std::memcpy(to + n - 4, from + n - 4, 4);
-    } else if (n > 0) {
-      to[0] = from[0];
-      to[n / 2] = from[n / 2];
-      to[n - 1] = from[n - 1];
+    copy_short(extend(text.size()), text.data(), text.size());
+  }
+
+  // The text after a space when `spaced` holds, which is how a word joins what precedes it. Short
+  // of room it goes out of line whole, so that the common path saves no registers for a call.
+  [[gnu::always_inline]] void append_spaced(bool spaced, std::string_view text) {
+    if (text.size() >= static_cast<size_t>(limit_ - end_)) [[unlikely]] {
+      return grow_and_append_spaced(spaced, text);
     }
+    // The space is written either way; unless it is wanted, the text overwrites it.
+    char* to = end_;
+    *to = ' ';
+    to += spaced;
+    end_ = to + text.size();
+    copy_short(to, text.data(), text.size());
   }
 
   void append(size_t count, char byte) { std::memset(extend(count), byte, count); }
@@ -56,6 +54,26 @@ class TextBuffer {
   void commit(char* end) { end_ = end; }
 
  private:
+  // Two overlapping fixed-size moves cover each class of short lengths.
+  [[gnu::always_inline]] static void copy_short(char* to, const char* from, size_t n) {
+    if (n > 32) {
+      std::memcpy(to, from, n);
+    } else if (n > 16) {
+      std::memcpy(to, from, 16);
+      std::memcpy(to + n - 16, from + n - 16, 16);
+    } else if (n >= 8) {
+      std::memcpy(to, from, 8);
+      std::memcpy(to + n - 8, from + n - 8, 8);
+    } else if (n >= 4) {
+      std::memcpy(to, from, 4);
+      std::memcpy(to + n - 4, from + n - 4, 4);
+    } else if (n > 0) {
+      to[0] = from[0];
+      to[n / 2] = from[n / 2];
+      to[n - 1] = from[n - 1];
+    }
+  }
+
   char* extend(size_t count) {
     if (count > static_cast<size_t>(limit_ - end_)) [[unlikely]] {
       grow(count);
@@ -66,6 +84,7 @@ class TextBuffer {
   }
 
   void grow(size_t additional);
+  [[gnu::noinline]] void grow_and_append_spaced(bool spaced, std::string_view text);
 
   std::unique_ptr<char[]> bytes_;
   char* end_;

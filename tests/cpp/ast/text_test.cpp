@@ -1,6 +1,7 @@
 #include <bit>
 #include <random>
 
+#include "ast/byte_scan.h"
 #include "ast/js_number.h"
 #include "ast/unicode.h"
 #include "ast/utf8.h"
@@ -85,6 +86,25 @@ TEST(Utf8, TranscodingAndCountingAgreeWithTheCompiler) {
     units.resize(transcode_to_utf16(text, units.data()));
     ASSERT_EQ(units, expected);
     ASSERT_EQ(utf16_length(text), expected.size());
+  }
+}
+
+// The last bytes of a text are scanned as a partial block: each length around the block size, a
+// match at each offset or none, and zero bytes in the text, which the padding of the block holds
+// too.
+TEST(ByteScan, FindsTheFirstMatchAtEveryOffsetAndLength) {
+  const auto is_x_or_zero = [](ByteBlock b) { return (b == 'x') | (b == 0); };
+  for (size_t length = 0; length <= 40; ++length) {
+    for (size_t from = 0; from <= length; ++from) {
+      for (size_t match = from; match <= length; ++match) {
+        std::string text(length, 'a');
+        if (match < length) text[match] = 'x';
+        ASSERT_EQ(find_byte(text, from, is_x_or_zero), match) << length << " " << from;
+        if (match < length) text[match] = '\0';
+        ASSERT_EQ(find_byte(text, from, is_x_or_zero), match) << length << " " << from;
+        ASSERT_EQ(find_byte(text, from, [](ByteBlock b) { return b == 'y'; }), length);
+      }
+    }
   }
 }
 

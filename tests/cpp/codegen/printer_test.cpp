@@ -102,6 +102,9 @@ TEST(Printer, Numbers) {
           {"0.5, 0.001, 0.0001, 0.0001234, 123.456", ".5,.001,1e-4,1234e-7,123.456;"},
           {"1e21, 1e30, 5e-10, 1.5e300, 1.5e-7", "1e21,1e30,5e-10,15e299,15e-8;"},
           {"999999999999999, 9007199254740992", "999999999999999,9007199254740992;"},
+          // Around the digits-only path for integers: trailing zeros and the size limit.
+          {"999, 1001, 2000, 123000, 999999999999, 999999999000, 1e12",
+           "999,1001,2e3,123e3,999999999999,999999999e3,1e12;"},
           {"1000000000001, 281474976710655", "0xe8d4a51001,0xffffffffffff;"},
           {"18446744073709547520, 18446744073709551616", "0xfffffffffffff000,18446744073709552e3;"},
           {"1e400, 2 * 1e400, 1e400.a", "1/0,2*1e999,1e999.a;"},
@@ -129,11 +132,16 @@ TEST(Printer, Strings) {
                    {R"('\t\1\x7f')", "\"\t\1\x7f\""},
                    {R"('\u2028\u2029\ufeff\ud800é\u{1F600}')", R"("\u2028\u2029\uFEFF\uD800é😀")"},
                    {R"('</script>${')", R"("</script>${")"},
+                   // Tabs are copied with the run around them, across blocks of sixteen bytes.
+                   {R"('\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\n\\\t\t\t\t\t\t\t\t\t\t\t\t\t\t\n')",
+                    "\"\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\\n\\\\\t\t\t\t\t\t\t\t\t\t\t\t\t\t\\n\""},
                });
   expect_cases(literal({.minify = true}), {
                                               {R"('\'"\n$')", "`'\"\n$`"},
                                               {R"('\'\'\'"""`${')", R"(`'''"""\`\${`)"},
                                               {R"('\'"${')", R"("'\"${")"},
+                                              {R"('\'"\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\n\\')",
+                                               "`'\"\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\n\\\\`"},
                                           });
   expect_cases(literal({.ascii_only = true}),
                {{R"('\x7fé€😀\u{10FFFF}')", R"("\x7F\xE9\u20AC\u{1F600}\u{10FFFF}")"}});
