@@ -44,21 +44,8 @@ inline ast::ByteMatches ascii_name_bytes(ast::ByteBlock b) {
   return ast::in_range(b | 0x20, 'a', 'z') | ast::in_range(b, '0', '9') | (b == '$') | (b == '_');
 }
 
-// Two blocks a step: a quarter of the names in real code are longer than one block, and whether
-// a loop goes round a second time is a branch that no predictor learns. The source's padding
-// covers both blocks, and stops the loop.
 [[gnu::always_inline]] inline size_t skip_ascii_name(const ast::SourceText& source, size_t from) {
-  static_assert(ast::SourceText::kPadding >= 2 * ast::kBlockSize);
-  for (;; from += 2 * ast::kBlockSize) {
-    const char* bytes = source.data() + from;
-    const uint32_t first = ast::match_bits(ascii_name_bytes(ast::load_block(bytes)));
-    const uint32_t second =
-        ast::match_bits(ascii_name_bytes(ast::load_block(bytes + ast::kBlockSize)));
-    const uint32_t others = ~(first | second << ast::kBlockSize);
-    if (others != 0) [[likely]] {
-      return from + static_cast<uint32_t>(std::countr_zero(others));
-    }
-  }
+  return source.skip(from, [](ast::ByteBlock b) { return ascii_name_bytes(b); });
 }
 
 // Whether a name may go on at this byte with an escape or a character beyond ASCII.

@@ -72,11 +72,6 @@ TEST(Lexer, Names) {
       {R"(\u{110000})", "error 7@1-2"},
       {"\xFF", "error 18@0-1"},
       {"a\xC3", "error 18@1-2"},
-      // Names that end on either side of the two blocks that one step of the name scan covers.
-      {"abcdefghijklmnopqrstuvwxyz012345 abcdefghijklmnopqrstuvwxyz012345a",
-       "Ident@0-32 Ident@33-66"},
-      {R"(abcdefghijklmnopqrstuvwxyz01234\u0041)",
-       R"(Ident@0-37\=abcdefghijklmnopqrstuvwxyz01234A)"},
   });
 }
 
