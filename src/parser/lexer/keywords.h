@@ -58,9 +58,15 @@ static_assert(std::ranges::count_if(kKeywordTable, [](KeywordSlot slot) { return
               "two keywords share a slot");
 
 // A name that is too long has a twelfth byte in its key, which no keyword has.
+//
+// The slot's word is chosen by a mask rather than a branch: keywords and identifiers alternate
+// in no pattern that a branch predictor could learn.
 constexpr uint32_t keyword_lookup(KeywordKey key) {
   const KeywordSlot& slot = kKeywordTable[key.slot()];
-  return ((slot.lo ^ key.lo) | (slot.hi ^ key.hi)) == 0 ? slot.word : word_of(TokenKind::Ident);
+  const bool matches = ((slot.lo ^ key.lo) | (slot.hi ^ key.hi)) == 0;
+  const uint32_t keep_slot = 0 - static_cast<uint32_t>(matches);
+  constexpr uint32_t kIdent = word_of(TokenKind::Ident);
+  return kIdent ^ ((slot.word ^ kIdent) & keep_slot);
 }
 
 // The token word of a name: a keyword's, or that of Ident.

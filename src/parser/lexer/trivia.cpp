@@ -74,20 +74,41 @@ size_t Lexer::skip_line_comment(size_t start, uint32_t previous_word, TokenFlags
 // Nothing when the comment is never closed.
 std::optional<size_t> Lexer::skip_block_comment(size_t start, uint32_t previous_word,
                                                 TokenFlags& flags) {
-  // Slashes are rarer than stars in documentation comments. The one in "/*/" closes nothing.
+  const bool after_line_break = (flags & kLineBreakBefore) != 0;
+  // The one slash in "/*/" closes nothing.
+  const auto closes_at = [&](size_t slash) {
+    return slash >= start + 3 && source[slash - 1] == '*';
+  };
   size_t end = start + 2;
-  do {
+  bool closed = false;
+  // A comment on the same line as the token before it is mostly short, such as `/* @__PURE__ */`,
+  // so its first line end is looked for in the same pass as its end.
+  while (!after_line_break) {
+    const size_t stop = source.find(
+        end, [](ast::ByteBlock b) { return (b == '/') | (b == '\n') | (b == '\r') | (b == 0xE2); });
+    if (stop == source.size()) return std::nullopt;
+    end = stop + 1;
+    if (source[stop] == '/') {
+      if (closes_at(stop)) {
+        closed = true;
+        break;
+      }
+    } else if (source[stop] != 0xE2 || source.has_at(stop, "\u2028") ||
+               source.has_at(stop, "\u2029")) {
+      flags |= kLineBreakBefore;
+      break;
+    }
+  }
+  // Slashes are rarer than stars in documentation comments.
+  while (!closed) {
     const size_t slash = source.find(end, [](ast::ByteBlock b) { return b == '/'; });
     if (slash == source.size()) return std::nullopt;
     end = slash + 1;
-  } while (end < start + 4 || source[end - 2] != '*');
-
-  bool trailing = false;
-  if (!(flags & kLineBreakBefore)) {
-    trailing = previous_word != kNoPreviousToken &&
-               (source[end] == ';' || (previous_word & kTrailingCommentAnchor));
-    if (ast::find_line_terminator({source.data(), end}, start) < end) flags |= kLineBreakBefore;
+    closed = closes_at(slash);
   }
+
+  const bool trailing = !after_line_break && previous_word != kNoPreviousToken &&
+                        (source[end] == ';' || (previous_word & kTrailingCommentAnchor));
   record_comment(start, end, CommentKind::Block, trailing);
   return end;
 }

@@ -201,6 +201,12 @@ TEST(Lexer, LineBreaks) {
        "Ident@0-1 Ident@6-7^ Ident@12-13 Ident@20-21^ Ident@24-25^"},
       {"a//€\u2028b", "Ident@0-1 Ident@9-10^"},
       {"a/*/b", "Ident@0-1 error 6@5-5"},
+      // A comment after code on its line is searched for its end and its first line end at once.
+      {"a/* € */b", "Ident@0-1 Ident@10-11"},
+      {"a/* €\n */b", "Ident@0-1 Ident@11-12^"},
+      {"a/* a comment that is longer than one block\r */b", "Ident@0-1 Ident@47-48^"},
+      {"a/* 0123456789abcdef\u2028 */b", "Ident@0-1 Ident@26-27^"},
+      {"a/*/\n*/b", "Ident@0-1 Ident@7-8^"},
       {"#!x\r\na", "Ident@5-6^"},
       {" #!x", "error 4@2-3"},
   });
