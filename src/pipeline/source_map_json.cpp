@@ -33,7 +33,8 @@ constexpr std::string_view escape(char byte) {
 
 // The control characters that have no two-byte escape and so take six bytes.
 ast::ByteMatches needs_long_escape(ast::ByteBlock b) {
-  return (b < 0x20) & (b != '\b') & (b != '\t') & (b != '\n') & (b != '\f') & (b != '\r');
+  // The two-byte ones are '\b' to '\r', but for '\v'.
+  return (b < 0x20) & ~(ast::in_range(b, '\b', '\r') & (b != '\v'));
 }
 
 // For each byte below 0x60, the letter of its two-byte escape, or 0.
@@ -106,15 +107,20 @@ class JsonWriter {
   void write_string(std::string_view text) {
     write("\"");
     size_t at = 0;
-    // A whole block is copied at once and the written part kept: up to the first byte that needs
-    // an escape, or all of it. That takes sixteen bytes of room, which is there but near the end.
-    while (at + ast::kBlockSize <= text.size() && end_ - to_ >= ast::kBlockSize) {
-      const ast::ByteBlock block = ast::load_block(text.data() + at);
-      std::memcpy(to_, &block, ast::kBlockSize);
-      const uint32_t escapes = ast::match_bits(needs_escape(block));
+    // Sixty-four bytes are copied at once and the written part kept: up to the first byte that
+    // needs an escape, or all of them. In source code that is a line or so a step. It takes room
+    // for all sixty-four, which is there but near the end.
+    constexpr size_t kStride = 4 * ast::kBlockSize;
+    while (at + kStride <= text.size() && end_ - to_ >= static_cast<ptrdiff_t>(kStride)) {
+      uint64_t escapes = 0;
+      for (size_t i = 0; i < 4; ++i) {
+        const ast::ByteBlock block = ast::load_block(text.data() + at + i * ast::kBlockSize);
+        std::memcpy(to_ + i * ast::kBlockSize, &block, ast::kBlockSize);
+        escapes |= uint64_t{ast::match_bits(needs_escape(block))} << (i * ast::kBlockSize);
+      }
       if (escapes == 0) {
-        to_ += ast::kBlockSize;
-        at += ast::kBlockSize;
+        to_ += kStride;
+        at += kStride;
         continue;
       }
       const int plain = std::countr_zero(escapes);
