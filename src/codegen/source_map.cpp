@@ -55,6 +55,22 @@ ast::ByteMatches needs_decoding(ast::ByteBlock block) {
   return (block == '\n') | (block == '\r') | ast::non_ascii(block);
 }
 
+// The offset of the first byte at or after `from` that `needs_decoding` picks, or the size. Lines
+// of code are a few dozen bytes long, so the search looks at sixty-four at a time.
+size_t find_special(std::string_view text, size_t from) {
+  constexpr size_t kStride = 4 * ast::kBlockSize;
+  for (; from + kStride <= text.size(); from += kStride) {
+    uint64_t bits = 0;
+    for (size_t i = 0; i < 4; ++i) {
+      bits |= uint64_t{ast::match_bits(
+                  needs_decoding(ast::load_block(text.data() + from + i * ast::kBlockSize)))}
+              << (i * ast::kBlockSize);
+    }
+    if (bits != 0) return from + std::countr_zero(bits);
+  }
+  return ast::find_byte(text, from, needs_decoding);
+}
+
 constexpr char kBase64Digits[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
 
 // The sign goes to the lowest bit; then five bits to a base64 digit, with 32 for "more follow".
@@ -237,7 +253,7 @@ void SourceMapBuilder::skip_to(size_t offset, std::string_view out) {
   for (size_t at = plain_to_;;) {
     // The search runs on past `offset`, over all that is printed, so that the mappings after
     // this one have nothing to look at until the next break.
-    at = ast::find_byte(out, at, needs_decoding);
+    at = find_special(out, at);
     if (at >= offset) {
       plain_to_ = at;
       return;
