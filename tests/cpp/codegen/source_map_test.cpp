@@ -103,10 +103,10 @@ std::string vlq(size_t value) {
   return text + kDigits[bits];
 }
 
-// The output is counted sixteen bytes at a time: an unmapped first line of every length moves
-// the rows above across the edges of those blocks.
+// The output is searched sixty-four bytes at a time: an unmapped first line of every length moves
+// the rows above across the edges of those stretches and into the rest after the last.
 TEST(SourceMapBuilder, CountsTheOutputWhereverItsCharactersLie) {
-  for (size_t pad = 0; pad <= 40; ++pad) {
+  for (size_t pad = 0; pad <= 140; ++pad) {
     for (const std::string_view end : {"\n", "é😀\r\n", "\u2029"}) {
       const std::string prefix = std::string(pad, 'x') + std::string(end);
       EXPECT_EQ(mappings({{"", 1}, {"xy", 4}, {"é😀", 0}}, "", prefix), ";AAAC,EACA,GADD");
