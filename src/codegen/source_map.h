@@ -141,8 +141,9 @@ class SourceMapBuilder {
   // A segment has five values of at most seven digits each, and a separator.
   static constexpr size_t kMaxSegmentSize = 40;
 
-  // Mappings are encoded in batches, some way behind the printer: counting the columns of bytes
-  // that were just written would have to wait for those writes to land.
+  // Mappings are encoded in batches, some way behind the printer. The output printed since the
+  // last mapping is then there to read on, so each line break is looked for once, not once for
+  // each of the mappings before it.
   static constexpr size_t kBatchSize = 256;
   struct PendingMapping {
     size_t output_offset;
