@@ -49,9 +49,26 @@ uint64_t hash_name(const NameIndex::Key& key, std::string_view name) {
   return h * 0xBF58476D1CE4E5B9;
 }
 
-// The ASCII characters that take one column each; the others are looked at one by one.
+// The bytes that do not simply take one column each: line breaks and the bytes of characters
+// beyond ASCII.
 ast::ByteMatches needs_decoding(ast::ByteBlock block) {
-  return (block <= static_cast<uint8_t>('\r')) | ast::non_ascii(block);
+  return (block == '\n') | (block == '\r') | ast::non_ascii(block);
+}
+
+// The offset of the first byte at or after `from` that `needs_decoding` picks, or the size. Lines
+// of code are a few dozen bytes long, so the search looks at sixty-four at a time.
+size_t find_special(std::string_view text, size_t from) {
+  constexpr size_t kStride = 4 * ast::kBlockSize;
+  for (; from + kStride <= text.size(); from += kStride) {
+    uint64_t bits = 0;
+    for (size_t i = 0; i < 4; ++i) {
+      bits |= uint64_t{ast::match_bits(
+                  needs_decoding(ast::load_block(text.data() + from + i * ast::kBlockSize)))}
+              << (i * ast::kBlockSize);
+    }
+    if (bits != 0) return from + std::countr_zero(bits);
+  }
+  return ast::find_byte(text, from, needs_decoding);
 }
 
 constexpr char kBase64Digits[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
@@ -68,71 +85,84 @@ constexpr char kBase64Digits[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrst
 
 LineTable::LineTable(std::string_view source) : source_size_(source.size()) {
   // Real code has a line break every few dozen bytes.
-  lines_.reserve(source.size() / 32 + 1);
-  size_t non_ascii = ast::find_non_ascii(source);
-  size_t start = 0;
-  for_each_match(
-      source, [](ast::ByteBlock b) { return (b == '\n') | (b == '\r') | (b == 0xE2); },
-      [&](size_t at) {
-        const std::string_view rest = source.substr(at);
-        // The line feed of a pair ends the line; a three-byte character that is not U+2028 or
-        // U+2029 ends none.
-        if (rest.starts_with("\r\n") ||
-            (rest[0] == '\xE2' && !rest.starts_with("\u2028") && !rest.starts_with("\u2029"))) {
-          return;
-        }
-        const size_t end = at + line_break_length(source, at);
-        add_line(source, start, end, non_ascii);
-        if (non_ascii < end) non_ascii = ast::find_non_ascii(source, end);
-        start = end;
-      });
-  add_line(source, start, source.size(), non_ascii);
+  starts_.reserve(source.size() / 32 + 2);
+  starts_.push_back(0);
+  // Sixty-four bytes at a time. In an ASCII stretch only line feeds need a look, and their
+  // successors are the line starts; anything else goes through `visit_special` in order.
+  constexpr size_t kStride = 4 * ast::kBlockSize;
+  const char* bytes = source.data();
+  size_t at = 0;
+  for (; at + kStride <= source.size(); at += kStride) {
+    uint64_t feeds = 0;
+    uint64_t others = 0;
+    for (size_t i = 0; i < 4; ++i) {
+      const ast::ByteBlock block = ast::load_block(bytes + at + i * ast::kBlockSize);
+      feeds |= uint64_t{ast::match_bits(block == '\n')} << (i * ast::kBlockSize);
+      others |= uint64_t{ast::match_bits((block == '\r') | ast::non_ascii(block))}
+                << (i * ast::kBlockSize);
+    }
+    if (others == 0 && at >= consumed_to_ && line_first_non_ascii_ == SIZE_MAX) [[likely]] {
+      for (; feeds != 0; feeds &= feeds - 1) {
+        starts_.push_back(static_cast<uint32_t>(at + std::countr_zero(feeds) + 1));
+      }
+      continue;
+    }
+    for (uint64_t bits = feeds | others; bits != 0; bits &= bits - 1) {
+      visit_special(source, at + std::countr_zero(bits));
+    }
+  }
+  for (; at < source.size(); ++at) {
+    const auto byte = static_cast<uint8_t>(source[at]);
+    if (byte == '\n' || byte == '\r' || byte >= 0x80) visit_special(source, at);
+  }
+  // The last line, which runs to the end of the source.
+  end_line(source, SIZE_MAX);
 }
 
-void LineTable::add_line(std::string_view source, size_t start, size_t end,
-                         size_t first_non_ascii) {
-  if (first_non_ascii >= end) {
-    lines_.push_back({static_cast<uint32_t>(start), UINT32_MAX, 0});
-    return;
+// A line feed, a carriage return or a byte beyond ASCII.
+void LineTable::visit_special(std::string_view source, size_t at) {
+  if (at < consumed_to_) return;
+  const std::string_view rest = source.substr(at);
+  if (rest[0] == '\n' || rest[0] == '\r') {
+    consumed_to_ = at + (rest.starts_with("\r\n") ? 2 : 1);
+    return end_line(source, consumed_to_);
   }
-  lines_.push_back(
-      {static_cast<uint32_t>(start), static_cast<uint32_t>(first_non_ascii), columns_.size()});
-  auto column = static_cast<uint32_t>(first_non_ascii - start);
-  for (size_t at = first_non_ascii; at < end;) {
-    const ast::DecodedChar c = ast::decode_utf8_char_at(source, at);
+  if (line_first_non_ascii_ == SIZE_MAX) line_first_non_ascii_ = at;
+  consumed_to_ = at + ast::decode_utf8_char_at(source, at).length;
+  if (rest.starts_with("\u2028") || rest.starts_with("\u2029")) end_line(source, consumed_to_);
+}
+
+// Ends the last line, and begins the next at `next_start` unless that is SIZE_MAX.
+void LineTable::end_line(std::string_view source, size_t next_start) {
+  const size_t start = starts_.back();
+  const size_t end = std::min(next_start, source.size());
+  if (line_first_non_ascii_ != SIZE_MAX) {
+    wide_.resize(starts_.size());
+    wide_.back() = {static_cast<uint32_t>(line_first_non_ascii_), columns_.size()};
+    auto column = static_cast<uint32_t>(line_first_non_ascii_ - start);
+    for (size_t at = line_first_non_ascii_; at < end;) {
+      const ast::DecodedChar c = ast::decode_utf8_char_at(source, at);
+      columns_.push_back(column);
+      column += ast::utf16_units(c.code_point);
+      columns_.insert(columns_.end(), c.length - 1, column);
+      at += c.length;
+    }
+    // For the end of the source, which lies on the last line.
     columns_.push_back(column);
-    column += ast::utf16_units(c.code_point);
-    columns_.insert(columns_.end(), c.length - 1, column);
-    at += c.length;
+    line_first_non_ascii_ = SIZE_MAX;
   }
-  // For the end of the source, which lies on the last line.
-  columns_.push_back(column);
-}
-
-LineTable::Position LineTable::locate(uint32_t offset, uint32_t hint) const {
-  // Mappings come in output order, which is nearly source order: the offset is on the hinted
-  // line or a little after it.
-  constexpr size_t kNearby = 4;
-  size_t line = hint;
-  if (offset > source_size_ || line >= lines_.size() || offset < lines_[line].start ||
-      (line + kNearby < lines_.size() && offset >= lines_[line + kNearby].start)) {
-    return locate_far(offset);
+  if (next_start != SIZE_MAX) {
+    starts_.push_back(static_cast<uint32_t>(next_start));
+  } else if (!wide_.empty()) {
+    wide_.resize(starts_.size());
   }
-  while (line + 1 < lines_.size() && lines_[line + 1].start <= offset) ++line;
-
-  const OriginalLine& found = lines_[line];
-  const uint32_t column = offset <= found.first_non_ascii
-                              ? offset - found.start
-                              : columns_[found.first_column + (offset - found.first_non_ascii)];
-  return {static_cast<uint32_t>(line), column};
 }
 
 LineTable::Position LineTable::locate_far(uint32_t offset) const {
   if (offset > source_size_) throw ast::MalformedAst("index out of bounds");
-  const auto line = static_cast<uint32_t>(
-      std::ranges::upper_bound(lines_, offset, {}, &OriginalLine::start) - lines_.begin() - 1);
-  // The line is found, so the walk of `locate` stops at once.
-  return locate(offset, line);
+  const auto line =
+      static_cast<uint32_t>(std::ranges::upper_bound(starts_, offset) - starts_.begin() - 1);
+  return {line, column_on_line(line, offset)};
 }
 
 NameIndex::NameIndex() : slots_(1024), shift_(64 - 10) {}
@@ -179,13 +209,25 @@ void SourceMapBuilder::record_mapping(uint32_t source_position, std::string_view
   last_position_ = source_position;
   last_output_length_ = out.size();
   last_name_ = name;
+  // Checked now, so that a bad position fails the call that passed it.
+  if (source_position > source_.size()) throw ast::MalformedAst("index out of bounds");
+  pending_[pending_count_++] = {out.size(), source_position, name};
+  if (pending_count_ == kBatchSize) encode_pending(out);
+}
 
-  advance_generated_position(out);
-  if (generated_column_ > 0) continue_previous_mapping();
-  const LineTable::Position original = lines_.locate(source_position, previous_original_.line);
-  char* to = write_segment(mappings_.reserve(kMaxSegmentSize), generated_column_, original);
-  if (!name.empty()) {
-    const uint32_t index = name_index_.intern(name, names_);
+void SourceMapBuilder::encode_pending(std::string_view out) {
+  for (size_t i = 0; i < pending_count_; ++i) encode_mapping(pending_[i], out);
+  pending_count_ = 0;
+}
+
+void SourceMapBuilder::encode_mapping(const PendingMapping& mapping, std::string_view out) {
+  const uint32_t column = generated_column(mapping.output_offset, out);
+  if (column > 0) continue_previous_mapping();
+  const LineTable::Position original =
+      lines_.locate(mapping.source_position, previous_original_.line);
+  char* to = write_segment(mappings_.reserve(kMaxSegmentSize), column, original);
+  if (!mapping.name.empty()) {
+    const uint32_t index = name_index_.intern(mapping.name, names_);
     to = write_vlq(to, int64_t{index} - previous_name_);
     previous_name_ = index;
   }
@@ -193,50 +235,48 @@ void SourceMapBuilder::record_mapping(uint32_t source_position, std::string_view
 }
 
 SourceMap SourceMapBuilder::finish(std::string_view out, std::string source_name) && {
-  advance_generated_position(out);
+  encode_pending(out);
+  // The line breaks after the last mapping still end lines of the map.
+  if (out.size() > plain_to_) skip_to(out.size(), out);
   return {std::move(source_name), source_, std::move(names_), std::move(mappings_)};
 }
 
-// Sixteen bytes at a time; a short rest is read as the end of the last sixteen.
-void SourceMapBuilder::advance_generated_position(std::string_view out) {
-  const size_t end = out.size();
-  uint32_t column = generated_column_;
-  for (size_t at = std::exchange(scanned_, end); at < end;) {
-    const size_t count = std::min(end - at, ast::kBlockSize);
-    uint32_t special = 0;
-    if (end >= ast::kBlockSize) {
-      const size_t block_start = std::min(at, end - ast::kBlockSize);
-      special = ast::match_bits(needs_decoding(ast::load_block(out.data() + block_start))) >>
-                (at - block_start);
-    } else {
-      for (size_t i = 0; i < count; ++i) {
-        special |= static_cast<uint32_t>(static_cast<int8_t>(out[at + i]) <= '\r') << i;
-      }
+// Printed code is ASCII nearly throughout, so the column of an offset is mostly its distance
+// from the start of its line: only the line breaks and characters beyond ASCII on the way are
+// looked at, and each is found once.
+uint32_t SourceMapBuilder::generated_column(size_t offset, std::string_view out) {
+  if (offset > plain_to_) skip_to(offset, out);
+  return static_cast<uint32_t>(offset - line_start_ - line_surplus_);
+}
+
+void SourceMapBuilder::skip_to(size_t offset, std::string_view out) {
+  for (size_t at = plain_to_;;) {
+    // The search runs on past `offset`, over all that is printed, so that the mappings after
+    // this one have nothing to look at until the next break.
+    at = find_special(out, at);
+    if (at >= offset) {
+      plain_to_ = at;
+      return;
     }
-    special &= (1u << count) - 1;
-    if (special == 0) {
-      column += static_cast<uint32_t>(count);
-      at += count;
+    if (out[at] == '\n') {
+      end_generated_line(at + 1);
+      ++at;
       continue;
     }
-    const int plain = std::countr_zero(special);
-    column += plain;
-    at += plain;
-
     const ast::DecodedChar c = ast::decode_utf8_char_at(out, at);
     if (ast::is_line_terminator(c.code_point)) {
-      end_generated_line();
-      column = 0;
       at += line_break_length(out, at);
+      end_generated_line(at);
     } else {
-      column += ast::utf16_units(c.code_point);
+      line_surplus_ += c.length - ast::utf16_units(c.code_point);
       at += c.length;
     }
   }
-  generated_column_ = column;
 }
 
-void SourceMapBuilder::end_generated_line() {
+void SourceMapBuilder::end_generated_line(size_t next_line_start) {
+  line_start_ = next_line_start;
+  line_surplus_ = 0;
   continue_previous_mapping();
   mappings_.push(';');
   previous_column_ = 0;

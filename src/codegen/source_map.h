@@ -2,6 +2,7 @@
 
 #pragma once
 
+#include <array>
 #include <bit>
 #include <cstdint>
 #include <cstring>
@@ -13,35 +14,6 @@
 #include "codegen/text_buffer.h"
 
 namespace zarn::codegen {
-
-// Calls `visit` with the offset of each byte that the matcher picks, in order. Unlike repeated
-// `find_byte` calls it does not start over after each, which matters for bytes as frequent as
-// line breaks.
-template <typename Matcher, typename Visit>
-[[gnu::always_inline]] inline void for_each_match(std::string_view text, Matcher matcher,
-                                                  Visit visit) {
-  const char* bytes = text.data();
-  const size_t n = text.size();
-  size_t at = 0;
-  for (; at + ast::kBlockSize <= n; at += ast::kBlockSize) {
-    for (uint32_t bits = ast::match_bits(matcher(ast::load_block(bytes + at))); bits != 0;
-         bits &= bits - 1) {
-      visit(at + std::countr_zero(bits));
-    }
-  }
-  if (at == n) return;
-  uint32_t bits;
-  if (n >= ast::kBlockSize) {
-    // The last sixteen bytes, of which those before `at` were seen already.
-    bits = ast::match_bits(matcher(ast::load_block(bytes + n - ast::kBlockSize))) >>
-           (ast::kBlockSize - (n - at));
-  } else {
-    ast::ByteBlock tail{};
-    std::memcpy(&tail, bytes + at, n - at);
-    bits = ast::match_bits(matcher(tail)) & ((1u << (n - at)) - 1);
-  }
-  for (; bits != 0; bits &= bits - 1) visit(at + std::countr_zero(bits));
-}
 
 // A map with a single source.
 struct SourceMap {
@@ -62,23 +34,47 @@ class LineTable {
   explicit LineTable(std::string_view source);
 
   // `hint` is a line that the offset is likely to be on or just after.
-  Position locate(uint32_t offset, uint32_t hint) const;
+  Position locate(uint32_t offset, uint32_t hint) const {
+    // Mappings come in output order, which is nearly source order: the offset is on the hinted
+    // line or a little after it.
+    constexpr size_t kNearby = 4;
+    size_t line = hint;
+    if (offset > source_size_ || line >= starts_.size() || offset < starts_[line] ||
+        (line + kNearby < starts_.size() && offset >= starts_[line + kNearby])) [[unlikely]] {
+      return locate_far(offset);
+    }
+    while (line + 1 < starts_.size() && starts_[line + 1] <= offset) ++line;
+    return {static_cast<uint32_t>(line), column_on_line(line, offset)};
+  }
 
  private:
-  struct OriginalLine {
-    uint32_t start;
-    // The offset in the source from which on the line's columns are listed in `columns_`, and the
-    // index of the first there. An ASCII line lists none.
-    uint32_t first_non_ascii;
-    size_t first_column;
+  // Of a line with characters beyond ASCII: the offset of the first, from which on the columns of
+  // the line's bytes are listed in `columns_`, starting at `first_column`.
+  struct WideLine {
+    uint32_t first_non_ascii = UINT32_MAX;
+    size_t first_column = 0;
   };
 
-  void add_line(std::string_view source, size_t start, size_t end, size_t first_non_ascii);
+  uint32_t column_on_line(size_t line, uint32_t offset) const {
+    if (wide_.empty() || offset <= wide_[line].first_non_ascii) return offset - starts_[line];
+    return columns_[wide_[line].first_column + (offset - wide_[line].first_non_ascii)];
+  }
+
+  void visit_special(std::string_view source, size_t at);
+  void end_line(std::string_view source, size_t next_start);
   Position locate_far(uint32_t offset) const;
 
-  std::vector<OriginalLine> lines_;
+  // The offset at which each line starts.
+  std::vector<uint32_t> starts_;
+  // One for each line once a line is wide, and empty while the source is ASCII.
+  std::vector<WideLine> wide_;
   std::vector<uint32_t> columns_;
   size_t source_size_;
+
+  // While the table is built: the first character beyond ASCII on the last line, and the offset
+  // up to which the bytes belong to a character or line break that was seen already.
+  size_t line_first_non_ascii_ = SIZE_MAX;
+  size_t consumed_to_ = 0;
 };
 
 // Numbers the names of a map in the order of their first use. A map names most of its tokens,
@@ -145,9 +141,22 @@ class SourceMapBuilder {
   // A segment has five values of at most seven digits each, and a separator.
   static constexpr size_t kMaxSegmentSize = 40;
 
+  // Mappings are encoded in batches, some way behind the printer. The output printed since the
+  // last mapping is then there to read on, so each line break is looked for once, not once for
+  // each of the mappings before it.
+  static constexpr size_t kBatchSize = 256;
+  struct PendingMapping {
+    size_t output_offset;
+    uint32_t source_position;
+    std::string_view name;
+  };
+
   void record_mapping(uint32_t source_position, std::string_view name, std::string_view out);
-  void advance_generated_position(std::string_view out);
-  void end_generated_line();
+  void encode_pending(std::string_view out);
+  void encode_mapping(const PendingMapping& mapping, std::string_view out);
+  uint32_t generated_column(size_t offset, std::string_view out);
+  void skip_to(size_t offset, std::string_view out);
+  void end_generated_line(size_t next_line_start);
   void continue_previous_mapping();
   char* write_segment(char* to, uint32_t generated_column, LineTable::Position original);
 
@@ -156,15 +165,19 @@ class SourceMapBuilder {
   TextBuffer mappings_;
   std::vector<std::string_view> names_;
   NameIndex name_index_;
+  std::array<PendingMapping, kBatchSize> pending_;
+  size_t pending_count_ = 0;
 
   // The last accepted request; no position equals the initial one.
   uint64_t last_position_ = UINT64_MAX;
   size_t last_output_length_ = 0;
   std::string_view last_name_;
 
-  // The output is counted lazily; `generated_column_` is the column at the offset `scanned_`.
-  size_t scanned_ = 0;
-  uint32_t generated_column_ = 0;
+  // The output before `plain_to_` has been looked at: the line that holds that offset starts at
+  // `line_start_`, and before it has `line_surplus_` more bytes than UTF-16 units.
+  size_t plain_to_ = 0;
+  size_t line_start_ = 0;
+  size_t line_surplus_ = 0;
 
   // Each field of a segment is written as its difference from these.
   uint32_t previous_column_ = 0;

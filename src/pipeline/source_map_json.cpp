@@ -1,5 +1,7 @@
 #include "pipeline/source_map_json.h"
 
+#include <array>
+
 #include "allocator/failure.h"
 #include "ast/byte_scan.h"
 #include "ast/utf8.h"
@@ -16,13 +18,7 @@ constexpr std::string_view kVersion = R"(],"version":3})";
 // The bytes that a JSON string cannot hold as they are.
 ast::ByteMatches needs_escape(ast::ByteBlock b) { return (b < 0x20) | (b == '"') | (b == '\\'); }
 
-// Calls `visit` with the offset of each byte that needs an escape, in order.
-template <typename Visit>
-[[gnu::always_inline]] inline void for_each_escaped(std::string_view text, Visit visit) {
-  codegen::for_each_match(text, needs_escape, visit);
-}
-
-std::string_view escape(char byte) {
+constexpr std::string_view escape(char byte) {
   switch (byte) {
     case '"': return "\\\"";
     case '\\': return "\\\\";
@@ -37,8 +33,19 @@ std::string_view escape(char byte) {
 
 // The control characters that have no two-byte escape and so take six bytes.
 ast::ByteMatches needs_long_escape(ast::ByteBlock b) {
-  return (b < 0x20) & (b != '\b') & (b != '\t') & (b != '\n') & (b != '\f') & (b != '\r');
+  // The two-byte ones are '\b' to '\r', but for '\v'.
+  return (b < 0x20) & ~(ast::in_range(b, '\b', '\r') & (b != '\v'));
 }
+
+// For each byte below 0x60, the letter of its two-byte escape, or 0.
+constexpr auto kShortEscapeLetters = [] {
+  std::array<char, 0x60> letters{};
+  for (int byte = 0; byte < 0x60; ++byte) {
+    const std::string_view short_form = escape(static_cast<char>(byte));
+    if (!short_form.empty()) letters[byte] = short_form[1];
+  }
+  return letters;
+}();
 
 // The bytes that its escape adds to a byte that needs one.
 size_t escape_growth(char byte) {
@@ -46,11 +53,18 @@ size_t escape_growth(char byte) {
   return (short_form > 0 ? short_form : 6) - 1;
 }
 
+struct StringSize {
+  size_t bytes;
+  bool ascii;
+};
+
 // With its quotes. Counted a block at a time, each lane of `growth` summing what the escapes of
-// its bytes add; a lane gains at most five a block, so it is emptied before it can overflow.
-size_t string_size(std::string_view text) {
+// its bytes add; a lane gains at most five a block, so it is emptied before it can overflow. The
+// same pass tells whether the text is ASCII, which spares most texts a check of their encoding.
+StringSize string_size(std::string_view text) {
   constexpr size_t kBlocksPerSum = 255 / 5;
   size_t size = text.size() + 2;
+  ast::ByteBlock any_byte{};
   size_t at = 0;
   while (at + ast::kBlockSize <= text.size()) {
     ast::ByteBlock growth{};
@@ -59,14 +73,24 @@ size_t string_size(std::string_view text) {
       const ast::ByteBlock block = ast::load_block(text.data() + at);
       growth += reinterpret_cast<ast::ByteBlock>(needs_escape(block)) & 1;
       growth += reinterpret_cast<ast::ByteBlock>(needs_long_escape(block)) & 4;
+      any_byte |= block;
     }
     for (size_t lane = 0; lane < ast::kBlockSize; ++lane) size += growth[lane];
   }
+  bool ascii = ast::match_bits(ast::non_ascii(any_byte)) == 0;
   for (; at < text.size(); ++at) {
     const auto byte = static_cast<uint8_t>(text[at]);
     if (byte < 0x20 || byte == '"' || byte == '\\') size += escape_growth(text[at]);
+    ascii &= byte < 0x80;
   }
-  return size;
+  return {size, ascii};
+}
+
+// Adds the size of the string to `size`, and whether it is valid UTF-8 to `valid`.
+void measure_string(std::string_view text, size_t& size, bool& valid) {
+  const StringSize measured = string_size(text);
+  size += measured.bytes;
+  valid &= measured.ascii || ast::is_valid_utf8(text);
 }
 
 // Writes into a range that was measured beforehand.
@@ -82,22 +106,49 @@ class JsonWriter {
 
   void write_string(std::string_view text) {
     write("\"");
-    size_t plain = 0;
-    for_each_escaped(text, [&](size_t at) {
-      write(text.substr(plain, at - plain));
-      const char byte = text[at];
-      const std::string_view short_form = escape(byte);
-      if (!short_form.empty()) {
-        write(short_form);
-      } else {
-        const char digits[] = {
-            '\\', 'u', '0', '0', byte < 0x10 ? '0' : '1', "0123456789abcdef"[byte & 0xF]};
-        write({digits, sizeof digits});
+    size_t at = 0;
+    // Sixty-four bytes are copied at once and the written part kept: up to the first byte that
+    // needs an escape, or all of them. In source code that is a line or so a step. It takes room
+    // for all sixty-four, which is there but near the end.
+    constexpr size_t kStride = 4 * ast::kBlockSize;
+    while (at + kStride <= text.size() && end_ - to_ >= static_cast<ptrdiff_t>(kStride)) {
+      uint64_t escapes = 0;
+      for (size_t i = 0; i < 4; ++i) {
+        const ast::ByteBlock block = ast::load_block(text.data() + at + i * ast::kBlockSize);
+        std::memcpy(to_ + i * ast::kBlockSize, &block, ast::kBlockSize);
+        escapes |= uint64_t{ast::match_bits(needs_escape(block))} << (i * ast::kBlockSize);
       }
-      plain = at + 1;
-    });
-    write(text.substr(plain));
+      if (escapes == 0) {
+        to_ += kStride;
+        at += kStride;
+        continue;
+      }
+      const int plain = std::countr_zero(escapes);
+      to_ += plain;
+      at += plain;
+      write_escape(text[at++]);
+    }
+    for (; at < text.size(); ++at) {
+      const auto byte = static_cast<uint8_t>(text[at]);
+      if (byte < 0x20 || byte == '"' || byte == '\\') {
+        write_escape(text[at]);
+      } else {
+        write({&text[at], 1});
+      }
+    }
     write("\"");
+  }
+
+  // `byte` is one that needs an escape.
+  void write_escape(char byte) {
+    const char letter = kShortEscapeLetters[static_cast<uint8_t>(byte)];
+    if (letter != 0) [[likely]] {
+      const char short_form[] = {'\\', letter};
+      return write({short_form, sizeof short_form});
+    }
+    const char digits[] = {
+        '\\', 'u', '0', '0', byte < 0x10 ? '0' : '1', "0123456789abcdef"[byte & 0xF]};
+    write({digits, sizeof digits});
   }
 
   bool is_full() const { return to_ == end_; }
@@ -115,11 +166,11 @@ SourceMapJson::SourceMapJson(const codegen::SourceMap& map) : map_(map) {
           kContentKey.size() + kVersion.size();
   bool valid = true;
   for (size_t i = 0; i < map.names.size(); ++i) {
-    size_ += (i > 0) + string_size(map.names[i]);
-    valid &= ast::is_valid_utf8(map.names[i]);
+    size_ += i > 0;
+    measure_string(map.names[i], size_, valid);
   }
-  size_ += string_size(map.source_name) + string_size(map.source_content);
-  valid &= ast::is_valid_utf8(map.source_name) && ast::is_valid_utf8(map.source_content);
+  measure_string(map.source_name, size_, valid);
+  measure_string(map.source_content, size_, valid);
   if (!valid) fatal("source map strings must be valid UTF-8");
 }
 

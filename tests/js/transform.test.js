@@ -61,7 +61,7 @@ test('the map is compact JSON with sorted keys, behind the code', () => {
 });
 
 test('the map keeps every byte of a long source and every name', () => {
-  // The bytes to escape are looked for sixteen at a time: the rows put each at every place.
+  // The bytes to escape are looked for by blocks: the rows put each at every place in them.
   let source = '';
   for (let i = 0; i < 40; i++) source += `// "${'x'.repeat(i)}\\\t\x01\x1f é\r\n`;
   // Their escapes are counted by byte lanes: a long run of six-byte escapes fills each lane.
@@ -70,6 +70,17 @@ test('the map keeps every byte of a long source and every name', () => {
   source += names.map((name) => `var ${name};`).join('\n');
   const map = JSON.parse(transform(source, { sourceMap: true }).map);
   assert.deepEqual([map.sourcesContent, map.names], [[source], names]);
+});
+
+test('every control character of the source is escaped in the map, wherever it lies', () => {
+  // Each takes its own escape, six bytes or two, and is counted before it is written.
+  let controls = '';
+  for (let c = 0; c < 0x20; c++) if (c !== 0x0a && c !== 0x0d) controls += String.fromCharCode(c);
+  let source = '';
+  for (let i = 0; i < 70; i++) source += `/*${'x'.repeat(i)}${controls}"\\*/\n`;
+  const { map } = transform(source, { sourceMap: true });
+  assert.deepEqual(JSON.parse(map).sourcesContent, [source]);
+  assert.ok(map.includes('\\u0000\\u0001') && map.includes('\\b\\t\\u000b\\f\\u000e'));
 });
 
 /** What a token is compared by: a literal's spelling may change, but not its sort. */

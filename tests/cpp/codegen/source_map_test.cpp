@@ -28,13 +28,18 @@ TEST(LineTable, CountsLinesAndUtf16Columns) {
       });
 }
 
-// The table is searched sixteen bytes at a time: a prefix moves every line break of the rows
-// above across the edges of those blocks, and only the first line's columns may change.
+// The table is searched sixty-four bytes at a time: a prefix moves every line break of the rows
+// above across the edges of those stretches and into the rest after the last, and only the first
+// line's columns may change. The long rows carry a wide line, or a pair, into the next stretch.
 TEST(LineTable, FindsLineBreaksWhereverTheyLie) {
-  for (const std::string_view row : {"aé=😀", "a\r\nb\rc\n", "a\u2028b\né", "€\u2029\r\r\n€a"}) {
-    const std::string source(row);
+  const std::string long_line(70, 'b');
+  for (const std::string& source :
+       {std::string("aé=😀"), std::string("a\r\nb\rc\n"), std::string("a\u2028b\né"),
+        std::string("€\u2029\r\r\n€a"), "é" + long_line + "\nc\n" + long_line + "\nd",
+        long_line + "\r\n" + long_line + "é\n" + long_line + "\r"}) {
+    const std::string_view row = source;
     const LineTable table(source);
-    for (size_t pad = 1; pad <= 40; ++pad) {
+    for (size_t pad = 1; pad <= 140; ++pad) {
       const std::string padded = std::string(pad, 'x') + source;
       const LineTable padded_table(padded);
       for (uint32_t offset = 0; offset <= source.size(); ++offset) {
@@ -98,10 +103,10 @@ std::string vlq(size_t value) {
   return text + kDigits[bits];
 }
 
-// The output is counted sixteen bytes at a time: an unmapped first line of every length moves
-// the rows above across the edges of those blocks.
+// The output is searched sixty-four bytes at a time: an unmapped first line of every length moves
+// the rows above across the edges of those stretches and into the rest after the last.
 TEST(SourceMapBuilder, CountsTheOutputWhereverItsCharactersLie) {
-  for (size_t pad = 0; pad <= 40; ++pad) {
+  for (size_t pad = 0; pad <= 140; ++pad) {
     for (const std::string_view end : {"\n", "é😀\r\n", "\u2029"}) {
       const std::string prefix = std::string(pad, 'x') + std::string(end);
       EXPECT_EQ(mappings({{"", 1}, {"xy", 4}, {"é😀", 0}}, "", prefix), ";AAAC,EACA,GADD");
@@ -111,6 +116,47 @@ TEST(SourceMapBuilder, CountsTheOutputWhereverItsCharactersLie) {
           << pad;
     }
   }
+}
+
+// A signed difference in base64 VLQ.
+std::string signed_vlq(int64_t value) {
+  static constexpr char kDigits[] =
+      "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+  std::string text;
+  uint64_t bits = value < 0 ? -2 * value + 1 : 2 * value;
+  for (; bits >= 32; bits >>= 5) text += kDigits[32 | (bits & 31)];
+  return text + kDigits[bits];
+}
+
+// Mappings are encoded in batches, behind the printer: line breaks, continued mappings and wide
+// characters fall on every side of the edges between batches.
+TEST(SourceMapBuilder, LinesRunAcrossBatches) {
+  const std::string source(100, ' ');
+  SourceMapBuilder builder(source);
+  std::string out;
+  std::string expected;
+  int64_t previous_position = 0;
+  for (int64_t line = 0; line < 3000; ++line) {
+    if (line % 3 == 2) {
+      // Left to the mapping before it.
+      out += "y\n";
+      expected += "AAAA;";
+      continue;
+    }
+    int64_t column = 0;
+    if (line % 5 == 0 && line > 0) {
+      out += "é";
+      column = 1;
+      expected += "AAAA,";
+    }
+    const int64_t position = line % 97;
+    builder.add_mapping(static_cast<uint32_t>(position), "", out);
+    expected += signed_vlq(column) + "AA" + signed_vlq(position - previous_position) + ";";
+    previous_position = position;
+    out += "x\n";
+  }
+  const SourceMap map = std::move(builder).finish(out, "");
+  EXPECT_EQ(map.mappings.view(), expected);
 }
 
 TEST(SourceMapBuilder, NamesAreNumberedInTheOrderOfTheirFirstUse) {
