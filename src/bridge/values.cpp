@@ -1,6 +1,7 @@
 #include "bridge/values.h"
 
 #include <algorithm>
+#include <cstring>
 #include <iterator>
 #include <memory>
 
@@ -8,8 +9,67 @@
 #include "ast/byte_scan.h"
 #include "ast/utf8.h"
 
+// Node.js has these from 18.18 and 20.4 on. With an older one they resolve to null, and every
+// string is made on the engine's heap.
+extern "C" {
+[[gnu::weak]] napi_status node_api_create_external_string_latin1(napi_env env, char* text,
+                                                                 size_t length,
+                                                                 napi_finalize finalize, void* hint,
+                                                                 napi_value* result, bool* copied);
+[[gnu::weak]] napi_status node_api_create_external_string_utf16(napi_env env, char16_t* text,
+                                                                size_t length,
+                                                                napi_finalize finalize, void* hint,
+                                                                napi_value* result, bool* copied);
+}
+
 namespace zarn::bridge {
 namespace {
+
+// The engine gives a string of this size or more fresh pages of its own, which on a result of
+// megabytes costs more than transcoding it; and it frees them when the string dies, so the next
+// result faults them in again. Such a string keeps its characters in the addon's heap instead,
+// which hands the same memory to the next one. The engine learns of the bytes as external
+// memory, which paces its collections as its own heap would.
+constexpr size_t kExternalStringBytes = size_t{128} << 10;
+
+// The characters of an external string, and how many bytes the engine was told of.
+template <typename Unit>
+struct ExternalCharacters {
+  std::unique_ptr<Unit[]> units;
+  int64_t bytes;
+
+  explicit ExternalCharacters(size_t count)
+      : units(std::make_unique_for_overwrite<Unit[]>(count)),
+        bytes(static_cast<int64_t>(count * sizeof(Unit))) {}
+
+  // Called once the engine no longer needs the characters, when the string is collected or at
+  // once when it copied them.
+  static void release(napi_env env, void* /*units*/, void* hint) {
+    const std::unique_ptr<ExternalCharacters> characters(static_cast<ExternalCharacters*>(hint));
+    int64_t total = 0;
+    static_cast<void>(napi_adjust_external_memory(env, -characters->bytes, &total));
+  }
+};
+
+// Hands the characters to the engine. `create` is the Node-API call for their encoding.
+template <typename Unit, typename Create>
+napi_value external_string(napi_env env, std::unique_ptr<ExternalCharacters<Unit>> characters,
+                           size_t length, Create create, const char* failure) {
+  int64_t total = 0;
+  check(napi_adjust_external_memory(env, characters->bytes, &total), failure);
+  napi_value string = nullptr;
+  bool copied = false;
+  Unit* units = characters->units.get();
+  const napi_status status = create(env, units, length, &ExternalCharacters<Unit>::release,
+                                    characters.get(), &string, &copied);
+  if (status != napi_ok) {
+    ExternalCharacters<Unit>::release(env, units, characters.release());
+    check(status, failure);
+  }
+  // Whether it copied or not, the engine calls release().
+  static_cast<void>(characters.release());
+  return string;
+}
 
 // Like check(), with a reason that names the type of the value that could not be converted.
 void check_conversion(napi_status status, napi_env env, napi_value value, const char* wanted) {
@@ -63,7 +123,23 @@ std::string js_string_arg(napi_env env, napi_value value) {
 }
 
 napi_value string_to_js(napi_env env, std::string_view text) {
+  const bool external = text.size() >= kExternalStringBytes &&
+                        node_api_create_external_string_latin1 &&
+                        node_api_create_external_string_utf16;
   napi_value string = nullptr;
+  if (external && ast::is_ascii(text)) {
+    auto characters = std::make_unique<ExternalCharacters<char>>(text.size());
+    std::memcpy(characters->units.get(), text.data(), text.size());
+    return external_string(env, std::move(characters), text.size(),
+                           node_api_create_external_string_latin1,
+                           "Failed to create Latin-1 string");
+  }
+  if (external) {
+    auto characters = std::make_unique<ExternalCharacters<char16_t>>(text.size());
+    const size_t length = ast::transcode_to_utf16(text, characters->units.get());
+    return external_string(env, std::move(characters), length,
+                           node_api_create_external_string_utf16, "Failed to create UTF-16 string");
+  }
   if (text.empty()) {
     check(napi_create_string_utf8(env, "", 0, &string), "Failed to create string");
   } else if (ast::is_ascii(text)) {

@@ -131,6 +131,24 @@ test('Workers can come and go in a process whose main thread never loads the add
   ]);
 });
 
+test('large results stay whole after collections, and threads can end holding them', () => {
+  // Results of this size keep their characters outside the engine's heap until they are collected.
+  const body = `const { transform } = require(${HELPERS});
+    const make = (extra) => transform(\`//\${extra}\\n\${'x;\\n'.repeat(100_000)}\`).code;
+    globalThis.kept = ['', 'é', '😀'].map(make);
+    for (let i = 0; i < 10; i++) make('é');
+    globalThis.gc?.();
+    if (kept[2].length !== 300_005 || kept.some((code) => !code.endsWith('x;\\n'))) process.exit(1);`;
+  execFileSync(process.execPath, [
+    '--expose-gc',
+    '-e',
+    `${body}
+     const { Worker } = require('node:worker_threads');
+     const start = (left) => left && new Worker(${JSON.stringify(body)}, { eval: true }).on('exit', () => start(left - 1));
+     start(3);`,
+  ]);
+});
+
 test('many comments beside many parentheses do not stall their removal', () => {
   const source = `a${'/**/'.repeat(200_000)}${'+(a)'.repeat(200_000)}`;
   assert.equal(parse(source, { preserveParens: false }).header.commentCount, 200_000);

@@ -27,10 +27,11 @@ test('an error stops the pipeline, also when a map was asked for', () => {
   assert.deepEqual([code, map, diagnostics[0].start, diagnostics[0].end], ['', undefined, 3, 9]);
 });
 
-test('large code decodes as toString() would, beside its map', () => {
-  // Megabytes are decoded another way than short texts; a lone U+FEFF at the start stays.
+test('large code comes back whole, alone and beside its map', () => {
+  // Large results are made and decoded another way than short ones; a U+FEFF at the start stays.
   for (const extra of ['', '\uFEFF é😀']) {
     const source = `//${extra}\n${'a = "x";\n'.repeat(150_000)}//${extra}\n`;
+    assert.equal(rawTransform(source), source);
     const result = rawTransform(source, { sourceMap: true });
     assert.equal(wire.decodeTransformResult(result).code, source);
     assert.equal(result.toString('utf8', 12, 12 + result.readUInt32LE(0)), source);
