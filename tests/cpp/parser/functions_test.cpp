@@ -263,6 +263,12 @@ TEST(Parameters, TypeScript) {
            "parameters=[(FormalParameter@11-17 target=(BindingIdentifier@16-17 \"x\") "
            "decorators=[(Decorator@11-15 dec@12-15)])] kind=\"function\") "
            "body=(FunctionBody@19-21))"},
+          // The decorators of a rest parameter lie before its span, which begins at the `...`.
+          {"function f(@dec ...x) {}",
+           "(Function@0-24 name=(BindingIdentifier@9-10 \"f\") parameters=(FormalParameters@10-21 "
+           "rest=(FormalParameterRest@16-20 decorators=[(Decorator@11-15 dec@12-15)] "
+           "target=(BindingIdentifier@19-20 \"x\")) kind=\"function\") "
+           "body=(FunctionBody@22-24))"},
           {"class C { constructor(private readonly x = 1, public\n, readonly) {} }",
            "(Class@0-69 name=(BindingIdentifier@6-7 \"C\") body=(ClassBody@8-69 "
            "[(MethodDefinition@10-67 key=(IdentifierName@10-21 \"constructor\") "

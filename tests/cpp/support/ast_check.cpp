@@ -15,15 +15,21 @@ void check_span(const AstView& view, Span span) {
   require(span.start <= span.end && span.end <= view.source().size(), "span outside the source");
 }
 
-void check_child(const AstView& view, NodeId parent, NodeId child, bool may_be_absent) {
+void check_child(const AstView& view, NodeId parent, NodeId child, bool may_be_absent,
+                 bool may_precede = false) {
   if (!child) return require(may_be_absent, "missing child");
   require(child.index < parent.index, "child after its parent");
   const Span outer = view.span(parent);
   const Span inner = view.span(child);
   // After an error in the first token the Program is empty at offset 0, even with a hashbang.
   require(view.kind(child) == NodeKind::Hashbang ||
-              (outer.start <= inner.start && inner.end <= outer.end),
+              ((may_precede || outer.start <= inner.start) && inner.end <= outer.end),
           "child outside its parent's span");
+}
+
+// A rest parameter's span begins at its `...`, after its decorators.
+bool may_precede_parent(const AstView& view, NodeId node, const FieldLayout& field) {
+  return view.kind(node) == NodeKind::FormalParameterRest && field.name == "decorators";
 }
 
 // The view's accessors throw for a range, record or text that is out of bounds.
@@ -36,7 +42,8 @@ void check_field(const AstView& view, NodeId node, const FieldLayout& field) {
     case FieldType::List:
     case FieldType::SparseList:
       for (const NodeId child : view.list(read_field<ExtraRange>(view, node, field))) {
-        check_child(view, node, child, field.type == FieldType::SparseList);
+        check_child(view, node, child, field.type == FieldType::SparseList,
+                    may_precede_parent(view, node, field));
       }
       return;
     case FieldType::Text:
