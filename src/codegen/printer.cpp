@@ -86,7 +86,7 @@ void Printer::write_raw_text(std::string_view text) {
     write_bytes("\\");
     text.remove_prefix(slash);
   }
-  write_bytes(text);
+  write_source_text(text);
 }
 
 void Printer::write_indent() {

@@ -176,6 +176,13 @@ struct Printer {
     }
     out.append_spaced(spaced, word);
   }
+  // A text that most often lies in the source, such as a run of a string.
+  [[gnu::always_inline]] void write_source_text(std::string_view text) {
+    if (text.size() <= TextBuffer::kWordBlock && block_readable_in_source(text)) {
+      return out.append_block(text);
+    }
+    write_bytes(text);
+  }
   // Whether the text lies in the source with a whole block of the source from its start.
   bool block_readable_in_source(std::string_view text) const {
     const auto at = reinterpret_cast<uintptr_t>(text.data());

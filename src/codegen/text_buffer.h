@@ -56,6 +56,15 @@ class TextBuffer {
     std::memcpy(to, text.data(), kWordBlock);
   }
 
+  // The same without the space.
+  [[gnu::always_inline]] void append_block(std::string_view text) {
+    if (kWordBlock > static_cast<size_t>(limit_ - end_)) [[unlikely]] {
+      return grow_and_append_spaced(false, text);
+    }
+    std::memcpy(end_, text.data(), kWordBlock);
+    end_ += text.size();
+  }
+
   void append(size_t count, char byte) { std::memset(extend(count), byte, count); }
 
   // For a writer that knows only a bound on its length: room for `max_count` bytes at the end,

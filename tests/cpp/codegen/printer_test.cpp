@@ -149,9 +149,10 @@ TEST(Printer, Strings) {
                {{"'</SCRIPT> /script </scrip'", R"("<\/SCRIPT> /script </scrip")"}});
 }
 
-// A name is copied as a whole block when enough of the source follows it; names of every length
-// around the block size, ending at or just before the end of the source, come out whole.
-TEST(Printer, NamesNearTheEndOfTheSource) {
+// A name or a run of a string is copied as a whole block when enough of the source follows it;
+// texts of every length around the block size, ending at or just before the end of the source,
+// come out whole.
+TEST(Printer, TextsNearTheEndOfTheSource) {
   for (const size_t length : {1, 2, 7, 8, 15, 16, 17, 33}) {
     const std::string name = std::string(length - 1, 'n') + "z";
     for (size_t padding = 0; padding <= 18; ++padding) {
@@ -163,6 +164,10 @@ TEST(Printer, NamesNearTheEndOfTheSource) {
           SCOPED_TRACE(source + std::string(tail));
           expect_printed({{source + std::string(tail), normal, minified}});
         }
+        const std::string source = std::string(padding, ' ') + "x='" + name + "'";
+        SCOPED_TRACE(source + std::string(tail));
+        expect_printed(
+            {{source + std::string(tail), "x = \"" + name + "\";\n", "x=\"" + name + "\";"}});
       }
     }
   }
