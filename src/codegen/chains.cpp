@@ -186,7 +186,7 @@ void Printer::print_call_arguments(NodeId call, ExtraRange arguments) {
 // A key that is no name is not worth a path of its own.
 [[gnu::always_inline]] inline void Printer::print_uncomputed_property_key(NodeId key) {
   switch (ast.kind(key)) {
-    case NodeKind::IdentifierName: return print_word(ast.ast_string_text(key));
+    case NodeKind::IdentifierName: return print_node_word(ast.ast_string_text(key));
     case NodeKind::StringLiteral:
       return print_string_choosing_quote(ast.ast_string_text(key), false);
     case NodeKind::NumericLiteral: return print_numeric_property_key(key);
@@ -218,7 +218,7 @@ void Printer::print_computed_property_key(NodeId key) {
 void Printer::print_property_key_expression(NodeId key, Level level) {
   switch (ast.kind(key)) {
     case NodeKind::PrivateIdentifier: write_bytes("#"); [[fallthrough]];
-    case NodeKind::IdentifierName: return print_word(ast.ast_string_text(key));
+    case NodeKind::IdentifierName: return print_node_word(ast.ast_string_text(key));
     default: return print_expression(key, level);
   }
 }

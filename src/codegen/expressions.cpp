@@ -34,7 +34,7 @@ void Printer::print_compound_expression(NodeId node, NodeKind kind, Level level,
     case StringLiteral:
     case NumericLiteral:
     case BigIntLiteral:
-    case PrivateIdentifier: return print_token_expression(node, level);
+    case PrivateIdentifier: return print_token_expression(node, kind, level);
     case RegExpLiteral: return print_regexp_literal(node);
     case TemplateLiteral: return print_template_literal(node, false);
     case ParenthesizedExpression: return print_parenthesized_expression(node);
@@ -78,9 +78,9 @@ void Printer::print_compound_expression(NodeId node, NodeKind kind, Level level,
   }
 }
 
-void Printer::print_token_expression(NodeId node, Level level) {
+void Printer::print_token_expression(NodeId node, NodeKind kind, Level level) {
   using enum NodeKind;
-  switch (ast.kind(node)) {
+  switch (kind) {
     case Super: return print_keyword(node, "super");
     case ThisExpression: return print_keyword(node, "this");
     case NullLiteral: return print_keyword(node, "null");
@@ -113,12 +113,12 @@ void Printer::print_name(NodeId node) {
   const std::string_view name = ast.ast_string_text(node);
   // Out of line, the call that maps the name costs the names of unmapped output nothing.
   if (source_map) return print_mapped_name(node, name);
-  print_word(name);
+  print_node_word(name);
 }
 
 void Printer::print_mapped_name(NodeId node, std::string_view name) {
   map_start(node, name);
-  print_word(name);
+  print_node_word(name);
 }
 
 void Printer::print_identifier(NodeId node) {
@@ -330,9 +330,9 @@ void Printer::print_import_expression(NodeId node, ExpressionFlags flags) {
 void Printer::print_meta_property(NodeId node) {
   const auto property = ast.get<payload::MetaProperty>(node);
   map_start(node);
-  print_word(ast.ast_string_text(property.meta));
+  print_node_word(ast.ast_string_text(property.meta));
   write_bytes(".");
-  print_word(ast.ast_string_text(property.property));
+  print_node_word(ast.ast_string_text(property.property));
 }
 
 }  // namespace zarn::codegen

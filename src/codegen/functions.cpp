@@ -270,10 +270,10 @@ void Printer::print_body_statements(NodeList directives, NodeList statements, ui
       write_statement_terminator();
     }
     // A string after the directives would be read back as one more.
-    bool is_first = true;
-    for (const NodeId statement : statements) {
+    for (uint32_t i = 0; i < statements.size(); ++i) {
+      prefetch_element(statements, i + kPrefetchDistance);
       flush_semicolon();
-      print_statement(statement, std::exchange(is_first, false));
+      print_statement(statements[i], i == 0);
     }
     // No semicolon is needed before the closing brace.
     pending_semicolon = false;

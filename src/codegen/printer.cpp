@@ -16,6 +16,10 @@ Printer::Printer(const AstView& ast, CodegenOptions options)
     : out(ast.source().size() + ast.source().size() / 2 + 64),
       ast(ast),
       options(std::move(options)) {
+  if (const std::string_view source = ast.source(); source.size() >= TextBuffer::kWordBlock) {
+    block_source_begin = reinterpret_cast<uintptr_t>(source.data());
+    block_source_span = source.size() - TextBuffer::kWordBlock;
+  }
   if (this->options.source_name) source_map.emplace(ast.source());
   if (this->options.print_comments) comments = ast.sections().comments;
   if (!comments.empty()) next_comment_end = comments[0].end;
@@ -37,9 +41,11 @@ void Printer::print_program() {
     write_newline_unless_minify();
     last_end = ast.span(directive).end;
   }
-  bool is_first = true;
-  for (const NodeId statement : ast.list(program.statements)) {
-    print_statement(statement, std::exchange(is_first, false));
+  const NodeList statements = ast.list(program.statements);
+  for (uint32_t i = 0; i < statements.size(); ++i) {
+    prefetch_element(statements, i + kPrefetchDistance);
+    const NodeId statement = statements[i];
+    print_statement(statement, i == 0);
     flush_semicolon();
     last_end = ast.span(statement).end;
   }
@@ -80,7 +86,7 @@ void Printer::write_raw_text(std::string_view text) {
     write_bytes("\\");
     text.remove_prefix(slash);
   }
-  write_bytes(text);
+  write_source_text(text);
 }
 
 void Printer::write_indent() {

@@ -164,11 +164,51 @@ struct Printer {
     }
     out.append_spaced(word_needs_space(), word);
   }
+  // The same for the text of a node, which most often lies in the source: then a whole block can
+  // be moved, whatever the length of the name.
+  void print_node_word(std::string_view word) {
+    if (options.ascii_only) [[unlikely]] {
+      return print_ascii_escaped_word(word);
+    }
+    const bool spaced = word_needs_space();
+    if (word.size() <= TextBuffer::kWordBlock && block_readable_in_source(word)) {
+      return out.append_spaced_block(spaced, word);
+    }
+    out.append_spaced(spaced, word);
+  }
+  // A text that most often lies in the source, such as a run of a string.
+  [[gnu::always_inline]] void write_source_text(std::string_view text) {
+    if (text.size() <= TextBuffer::kWordBlock && block_readable_in_source(text)) {
+      return out.append_block(text);
+    }
+    write_bytes(text);
+  }
+  // Whether the text lies in the source with a whole block of the source from its start.
+  bool block_readable_in_source(std::string_view text) const {
+    const auto at = reinterpret_cast<uintptr_t>(text.data());
+    return at >= block_source_begin && at - block_source_begin <= block_source_span;
+  }
   // The keyword with which a node begins.
   [[gnu::always_inline]] void print_keyword(NodeId node, std::string_view keyword) {
     write_space_if_needed();
     map_start(node);
     write_bytes(keyword);
+  }
+
+  // A parent is stored after its whole subtree, so the next element of a list lies far from the
+  // one being printed, and its first read would wait for memory. Asked for a few elements ahead,
+  // its span, kind and payload arrive while the elements before it are printed.
+  static constexpr uint32_t kPrefetchDistance = 2;
+  void prefetch_node(NodeId node) const {
+    const AstView::Sections& sections = ast.sections();
+    if (node.index >= sections.node_count) return;
+    const size_t index = node.index;
+    __builtin_prefetch(static_cast<const char*>(sections.spans) + index * sizeof(Span));
+    __builtin_prefetch(static_cast<const char*>(sections.kinds) + index);
+    __builtin_prefetch(static_cast<const char*>(sections.payloads) + index * sizeof(NodePayload));
+  }
+  void prefetch_element(NodeList list, uint32_t index) const {
+    if (index < list.size()) prefetch_node(list[index]);
   }
 
   // Each maps what is written next to a place in the source.
@@ -231,8 +271,8 @@ struct Printer {
                                                      ExpressionFlags flags);
   // Any expression but a name.
   void print_compound_expression(NodeId node, NodeKind kind, Level level, ExpressionFlags flags);
-  // A literal, `this`, `super` or a private name.
-  void print_token_expression(NodeId node, Level level);
+  // A literal, `this`, `super` or a private name, whose kind has been read.
+  void print_token_expression(NodeId node, NodeKind kind, Level level);
   void print_parenthesized_expression(NodeId node);
   // Where `in` is an operator again, whatever lies outside.
   void print_bracketed_expression(NodeId node, Level level = Level::Lowest) {
@@ -424,6 +464,10 @@ struct Printer {
 
   TextBuffer out;
   const AstView ast;
+  // Where the blocks that block_readable_in_source accepts may begin: from the start of the source
+  // over `block_source_span` bytes. None for a source shorter than a block.
+  uintptr_t block_source_begin = UINTPTR_MAX;
+  uintptr_t block_source_span = 0;
   // Empty when comments are not printed, as if the source had none.
   std::span<const Comment> comments;
   // The first comment not consumed yet; it only moves forward.

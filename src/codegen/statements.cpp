@@ -64,9 +64,10 @@ void Printer::print_statement(NodeId statement, bool is_first) {
 void Printer::print_statement_list(NodeList statements) {
   write_newline_unless_minify();
   const ScopedValue deeper(indent, indent + 1);
-  for (const NodeId statement : statements) {
+  for (uint32_t i = 0; i < statements.size(); ++i) {
+    prefetch_element(statements, i + kPrefetchDistance);
     flush_semicolon();
-    print_statement(statement);
+    print_statement(statements[i]);
   }
 }
 
@@ -126,9 +127,10 @@ void Printer::print_block_statement(NodeId block) {
   write_newline_unless_minify();
   {
     const ScopedValue deeper(indent, indent + 1);
-    for (const NodeId statement : statements) {
+    for (uint32_t i = 0; i < statements.size(); ++i) {
+      prefetch_element(statements, i + kPrefetchDistance);
       flush_semicolon();
-      print_statement(statement);
+      print_statement(statements[i]);
     }
     // No semicolon is needed before the brace.
     pending_semicolon = false;

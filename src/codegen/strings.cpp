@@ -64,7 +64,7 @@ void Printer::write_escaped_text(std::string_view text, char quote) {
       return ~(in_range(b, 0x20, 0x7E) | (b == '\t')) | (b == '\\') | (b == quote_byte) |
              (b == dollar) | (b == slash);
     });
-    write_bytes(text.substr(at, stop - at));
+    write_source_text(text.substr(at, stop - at));
     if (stop == text.size()) return;
     if (text[stop] == '\\') {
       write_bytes("\\\\");

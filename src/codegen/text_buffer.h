@@ -41,6 +41,30 @@ class TextBuffer {
     copy_short(to, text.data(), text.size());
   }
 
+  // Like append_spaced, for a text of at most kWordBlock bytes of which a whole block may be read
+  // from its start. One move of a fixed size takes the place of the choice among lengths, whose
+  // branch guesses wrong on names of mixed lengths; what it copies past the text is overwritten.
+  static constexpr size_t kWordBlock = 16;
+  [[gnu::always_inline]] void append_spaced_block(bool spaced, std::string_view text) {
+    if (kWordBlock + 1 > static_cast<size_t>(limit_ - end_)) [[unlikely]] {
+      return grow_and_append_spaced(spaced, text);
+    }
+    char* to = end_;
+    *to = ' ';
+    to += spaced;
+    end_ = to + text.size();
+    std::memcpy(to, text.data(), kWordBlock);
+  }
+
+  // The same without the space.
+  [[gnu::always_inline]] void append_block(std::string_view text) {
+    if (kWordBlock > static_cast<size_t>(limit_ - end_)) [[unlikely]] {
+      return grow_and_append_spaced(false, text);
+    }
+    std::memcpy(end_, text.data(), kWordBlock);
+    end_ += text.size();
+  }
+
   void append(size_t count, char byte) { std::memset(extend(count), byte, count); }
 
   // For a writer that knows only a bound on its length: room for `max_count` bytes at the end,

@@ -149,6 +149,30 @@ TEST(Printer, Strings) {
                {{"'</SCRIPT> /script </scrip'", R"("<\/SCRIPT> /script </scrip")"}});
 }
 
+// A name or a run of a string is copied as a whole block when enough of the source follows it;
+// texts of every length around the block size, ending at or just before the end of the source,
+// come out whole.
+TEST(Printer, TextsNearTheEndOfTheSource) {
+  for (const size_t length : {1, 2, 7, 8, 15, 16, 17, 33}) {
+    const std::string name = std::string(length - 1, 'n') + "z";
+    for (size_t padding = 0; padding <= 18; ++padding) {
+      for (const std::string_view tail : {"", " ", ";"}) {
+        for (const std::string_view head : {"", "o."}) {
+          const std::string source = std::string(padding, ' ') + std::string(head) + name;
+          const std::string normal = std::string(head) + name + ";\n";
+          const std::string minified = std::string(head) + name + ";";
+          SCOPED_TRACE(source + std::string(tail));
+          expect_printed({{source + std::string(tail), normal, minified}});
+        }
+        const std::string source = std::string(padding, ' ') + "x='" + name + "'";
+        SCOPED_TRACE(source + std::string(tail));
+        expect_printed(
+            {{source + std::string(tail), "x = \"" + name + "\";\n", "x=\"" + name + "\";"}});
+      }
+    }
+  }
+}
+
 TEST(Printer, AsciiOnly) {
   expect_printed({{"'é'; é.#é, 𐐀 in a", "\"\\xE9\";\n\\u00E9.#\\u00E9, \\u{10400} in a;\n",
                    R"("\xE9";\u00E9.#\u00E9,\u{10400} in a;)"}},
