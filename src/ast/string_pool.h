@@ -17,6 +17,10 @@ struct TextSpace {
 
   // Nothing for an id that is reversed, lies outside the space or straddles its two halves.
   std::optional<std::string_view> checked_get(StrId id) const {
+    // Most texts are slices of the source, which one comparison more than the order proves.
+    if (id.start < id.end && id.end <= source.size()) [[likely]] {
+      return std::string_view(source.data() + id.start, id.end - id.start);
+    }
     if (id.start == id.end) return std::string_view();
     const bool in_source = id.start < source.size();
     const std::string_view half = in_source ? source : store;
