@@ -51,20 +51,20 @@ struct ExternalCharacters {
   }
 };
 
-// Hands the characters to the engine. `create` is the Node-API call for their encoding.
+// Hands the characters to the engine; null when it will not take them, and the string is then
+// made the ordinary way. `create` is the Node-API call for their encoding.
 template <typename Unit, typename Create>
 napi_value external_string(napi_env env, std::unique_ptr<ExternalCharacters<Unit>> characters,
-                           size_t length, Create create, const char* failure) {
+                           size_t length, Create create) {
   int64_t total = 0;
-  check(napi_adjust_external_memory(env, characters->bytes, &total), failure);
+  if (napi_adjust_external_memory(env, characters->bytes, &total) != napi_ok) return nullptr;
   napi_value string = nullptr;
   bool copied = false;
   Unit* units = characters->units.get();
-  const napi_status status = create(env, units, length, &ExternalCharacters<Unit>::release,
-                                    characters.get(), &string, &copied);
-  if (status != napi_ok) {
+  if (create(env, units, length, &ExternalCharacters<Unit>::release, characters.get(), &string,
+             &copied) != napi_ok) {
     ExternalCharacters<Unit>::release(env, units, characters.release());
-    check(status, failure);
+    return nullptr;
   }
   // Whether it copied or not, the engine calls release().
   static_cast<void>(characters.release());
@@ -123,22 +123,21 @@ std::string js_string_arg(napi_env env, napi_value value) {
 }
 
 napi_value string_to_js(napi_env env, std::string_view text) {
-  const bool external = text.size() >= kExternalStringBytes &&
-                        node_api_create_external_string_latin1 &&
-                        node_api_create_external_string_utf16;
   napi_value string = nullptr;
-  if (external && ast::is_ascii(text)) {
-    auto characters = std::make_unique<ExternalCharacters<char>>(text.size());
-    std::memcpy(characters->units.get(), text.data(), text.size());
-    return external_string(env, std::move(characters), text.size(),
-                           node_api_create_external_string_latin1,
-                           "Failed to create Latin-1 string");
-  }
-  if (external) {
-    auto characters = std::make_unique<ExternalCharacters<char16_t>>(text.size());
-    const size_t length = ast::transcode_to_utf16(text, characters->units.get());
-    return external_string(env, std::move(characters), length,
-                           node_api_create_external_string_utf16, "Failed to create UTF-16 string");
+  if (text.size() >= kExternalStringBytes && node_api_create_external_string_latin1 &&
+      node_api_create_external_string_utf16) {
+    if (ast::is_ascii(text)) {
+      auto characters = std::make_unique<ExternalCharacters<char>>(text.size());
+      std::memcpy(characters->units.get(), text.data(), text.size());
+      string = external_string(env, std::move(characters), text.size(),
+                               node_api_create_external_string_latin1);
+    } else {
+      auto characters = std::make_unique<ExternalCharacters<char16_t>>(text.size());
+      const size_t length = ast::transcode_to_utf16(text, characters->units.get());
+      string = external_string(env, std::move(characters), length,
+                               node_api_create_external_string_utf16);
+    }
+    if (string) return string;
   }
   if (text.empty()) {
     check(napi_create_string_utf8(env, "", 0, &string), "Failed to create string");
