@@ -270,11 +270,7 @@ void Printer::print_body_statements(NodeList directives, NodeList statements, ui
       write_statement_terminator();
     }
     // A string after the directives would be read back as one more.
-    for (uint32_t i = 0; i < statements.size(); ++i) {
-      prefetch_element(statements, i + kPrefetchDistance);
-      flush_semicolon();
-      print_statement(statements[i], i == 0);
-    }
+    print_statements(statements, true);
     // No semicolon is needed before the closing brace.
     pending_semicolon = false;
     flush_comments_before(close, true);

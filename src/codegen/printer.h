@@ -227,6 +227,7 @@ struct Printer {
 
   void print_statement(NodeId statement, bool is_first = false);
   void print_statement_list(NodeList statements);
+  void print_statements(NodeList statements, bool first_is_first);
   void print_indented_statement(NodeId statement);
   void write_statement_terminator();
   void flush_semicolon() {

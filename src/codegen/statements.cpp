@@ -64,10 +64,15 @@ void Printer::print_statement(NodeId statement, bool is_first) {
 void Printer::print_statement_list(NodeList statements) {
   write_newline_unless_minify();
   const ScopedValue deeper(indent, indent + 1);
+  print_statements(statements, false);
+}
+
+// `first_is_first` passes the first statement on as the first of its body.
+void Printer::print_statements(NodeList statements, bool first_is_first) {
   for (uint32_t i = 0; i < statements.size(); ++i) {
     prefetch_element(statements, i + kPrefetchDistance);
     flush_semicolon();
-    print_statement(statements[i]);
+    print_statement(statements[i], first_is_first && i == 0);
   }
 }
 
@@ -127,11 +132,7 @@ void Printer::print_block_statement(NodeId block) {
   write_newline_unless_minify();
   {
     const ScopedValue deeper(indent, indent + 1);
-    for (uint32_t i = 0; i < statements.size(); ++i) {
-      prefetch_element(statements, i + kPrefetchDistance);
-      flush_semicolon();
-      print_statement(statements[i]);
-    }
+    print_statements(statements, false);
     // No semicolon is needed before the brace.
     pending_semicolon = false;
     flush_comments_before(close, true);
