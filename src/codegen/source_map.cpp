@@ -2,7 +2,13 @@
 
 #include <algorithm>
 #include <bit>
+#include <condition_variable>
+#include <deque>
+#include <exception>
+#include <mutex>
+#include <system_error>
 
+#include "allocator/background.h"
 #include "ast/ast_view.h"
 #include "ast/byte_scan.h"
 #include "ast/unicode.h"
@@ -167,42 +173,208 @@ LineTable::Position LineTable::locate_far(uint32_t offset) const {
 
 NameIndex::NameIndex() : slots_(1024), shift_(64 - 10) {}
 
-uint32_t NameIndex::intern(std::string_view name, std::vector<std::string_view>& names) {
+uint32_t NameIndex::intern(std::string_view name) {
   const Key key = name_key(name);
   const uint64_t hash = hash_name(key, name);
   const size_t mask = slots_.size() - 1;
   for (size_t at = hash >> shift_;; at = (at + 1) & mask) {
     Slot& slot = slots_[at];
     if (slot.index == 0) {
-      names.push_back(name);
+      text_.append(name);
+      ends_.push_back(static_cast<uint32_t>(text_.size()));
       slot = {key.head, key.tail, static_cast<uint32_t>(key.size),
-              static_cast<uint32_t>(names.size())};
+              static_cast<uint32_t>(ends_.size())};
       // At most three quarters full, so that probes stay short.
-      if (4 * names.size() > 3 * slots_.size()) grow(names);
-      return static_cast<uint32_t>(names.size() - 1);
+      if (4 * ends_.size() > 3 * slots_.size()) grow();
+      return static_cast<uint32_t>(ends_.size() - 1);
     }
     if (Key{slot.head, slot.tail, slot.size} == key &&
-        (key.size <= kShortName || same_text(names[slot.index - 1], name))) {
+        (key.size <= kShortName || same_text(this->name(slot.index - 1), name))) {
       return slot.index - 1;
     }
   }
 }
 
-void NameIndex::grow(const std::vector<std::string_view>& names) {
+void NameIndex::grow() {
   slots_.assign(2 * slots_.size(), Slot{});
   --shift_;
   const size_t mask = slots_.size() - 1;
-  for (size_t i = 0; i < names.size(); ++i) {
-    const Key key = name_key(names[i]);
-    size_t at = hash_name(key, names[i]) >> shift_;
+  for (size_t i = 0; i < ends_.size(); ++i) {
+    const std::string_view text = name(i);
+    const Key key = name_key(text);
+    size_t at = hash_name(key, text) >> shift_;
     while (slots_[at].index != 0) at = (at + 1) & mask;
     slots_[at] = {key.head, key.tail, static_cast<uint32_t>(key.size),
                   static_cast<uint32_t>(i + 1)};
   }
 }
 
-SourceMapBuilder::SourceMapBuilder(std::string_view source)
-    : source_(source), lines_(source), mappings_(source.size()) {}
+std::pair<std::vector<std::string_view>, TextBuffer> NameIndex::take() && {
+  std::vector<std::string_view> names(ends_.size());
+  for (size_t i = 0; i < ends_.size(); ++i) names[i] = name(i);
+  return {std::move(names), std::move(text_)};
+}
+
+SegmentWriter::SegmentWriter(std::string_view source) : lines_(source), mappings_(source.size()) {}
+
+void SegmentWriter::write(std::span<const PlacedMapping> mappings) {
+  for (const PlacedMapping& mapping : mappings) write_mapping(mapping);
+}
+
+void SegmentWriter::write_mapping(const PlacedMapping& mapping) {
+  end_lines_before(mapping.line);
+  if (mapping.column > 0) continue_previous_mapping();
+  const LineTable::Position original =
+      lines_.locate(mapping.source_position, previous_original_.line);
+  char* to = write_segment(mappings_.reserve(kMaxSegmentSize), mapping.column, original);
+  if (!mapping.name.empty()) {
+    const uint32_t index = names_.intern(mapping.name);
+    to = write_vlq(to, int64_t{index} - previous_name_);
+    previous_name_ = index;
+  }
+  mappings_.commit(to);
+}
+
+SourceMap SegmentWriter::finish(uint32_t line_count, std::string_view source,
+                                std::string source_name) && {
+  end_lines_before(line_count);
+  auto [names, name_text] = std::move(names_).take();
+  return {std::move(source_name), source, std::move(names), std::move(name_text),
+          std::move(mappings_)};
+}
+
+// Each line break of the output ends a line of the map.
+void SegmentWriter::end_lines_before(uint32_t line) {
+  for (; line_ < line; ++line_) {
+    continue_previous_mapping();
+    mappings_.push(';');
+    previous_column_ = 0;
+    segment_on_line_ = false;
+  }
+}
+
+// A mapping ends with its generated line, so a line that does not begin with one of its own
+// repeats the last one.
+void SegmentWriter::continue_previous_mapping() {
+  if (has_previous_ && !segment_on_line_) {
+    mappings_.commit(write_segment(mappings_.reserve(kMaxSegmentSize), 0, previous_original_));
+  }
+}
+
+char* SegmentWriter::write_segment(char* to, uint32_t generated_column,
+                                   LineTable::Position original) {
+  if (segment_on_line_) *to++ = ',';
+  to = write_vlq(to, int64_t{generated_column} - previous_column_);
+  *to++ = 'A';  // The index of the only source, which never changes.
+  to = write_vlq(to, int64_t{original.line} - previous_original_.line);
+  to = write_vlq(to, int64_t{original.column} - previous_original_.column);
+  previous_column_ = generated_column;
+  previous_original_ = original;
+  has_previous_ = segment_on_line_ = true;
+  return to;
+}
+
+// The second thread and the batches that go to it. The printer blocks only when the thread has
+// fallen this far behind, which keeps the batches in flight to a few hundred kilobytes.
+struct SourceMapBuilder::Background {
+  static constexpr size_t kMaxQueued = 8;
+
+  // On the second thread: segments from each batch until the last.
+  void run(std::string_view source) noexcept {
+    try {
+      writer.emplace(source);
+      for (std::vector<PlacedMapping> batch; take(batch);) {
+        writer->write(batch);
+        batch.clear();
+        {
+          const std::lock_guard lock(mutex);
+          spare.push_back(std::move(batch));
+        }
+        batch_free.notify_one();
+      }
+    } catch (...) {
+      const std::lock_guard lock(mutex);
+      failure = std::current_exception();
+    }
+    batch_free.notify_one();
+  }
+
+  // False once there are no more batches.
+  bool take(std::vector<PlacedMapping>& batch) {
+    std::unique_lock lock(mutex);
+    work_ready.wait(lock, [&] { return abandoned || finished || !queued.empty(); });
+    if (abandoned || queued.empty()) return false;
+    batch = std::move(queued.front());
+    queued.pop_front();
+    return true;
+  }
+
+  // Queues `batch` and leaves an empty one in its place.
+  void push(std::vector<PlacedMapping>& batch) {
+    {
+      std::unique_lock lock(mutex);
+      batch_free.wait(lock, [&] { return failure || queued.size() < kMaxQueued; });
+      if (failure) std::rethrow_exception(failure);
+      queued.push_back(std::move(batch));
+      batch = {};
+      if (!spare.empty()) {
+        batch = std::move(spare.back());
+        spare.pop_back();
+      }
+    }
+    work_ready.notify_one();
+  }
+
+  // Waits for the thread to write the last batch.
+  SegmentWriter& finish() {
+    stop(finished);
+    if (failure) std::rethrow_exception(failure);
+    return *writer;
+  }
+
+  void stop(bool& reason) {
+    {
+      const std::lock_guard lock(mutex);
+      reason = true;
+    }
+    work_ready.notify_one();
+    thread->join();
+  }
+
+  std::mutex mutex;
+  std::condition_variable work_ready;
+  std::condition_variable batch_free;
+  std::deque<std::vector<PlacedMapping>> queued;
+  std::vector<std::vector<PlacedMapping>> spare;
+  // No batch follows those queued.
+  bool finished = false;
+  // The printer has given up; the thread stops at once.
+  bool abandoned = false;
+  std::exception_ptr failure;
+  // Made and used on the thread until it has been joined.
+  std::optional<SegmentWriter> writer;
+  std::optional<allocator::BackgroundThread> thread;
+};
+
+SourceMapBuilder::SourceMapBuilder(std::string_view source, size_t background_from)
+    : source_(source) {
+  placed_.reserve(kHandOffSize);
+  if (source.size() >= background_from) {
+    try {
+      auto background = std::make_unique<Background>();
+      background->thread.emplace([state = background.get(), source] { state->run(source); });
+      background_ = std::move(background);
+      return;
+    } catch (const std::system_error&) {
+      // Without a second thread the printer writes the segments itself, as for a small source.
+    }
+  }
+  writer_.emplace(source);
+}
+
+SourceMapBuilder::~SourceMapBuilder() {
+  if (background_) background_->stop(background_->abandoned);
+}
 
 void SourceMapBuilder::record_mapping(uint32_t source_position, std::string_view name,
                                       std::string_view out) {
@@ -212,33 +384,36 @@ void SourceMapBuilder::record_mapping(uint32_t source_position, std::string_view
   // Checked now, so that a bad position fails the call that passed it.
   if (source_position > source_.size()) throw ast::MalformedAst("index out of bounds");
   pending_[pending_count_++] = {out.size(), source_position, name};
-  if (pending_count_ == kBatchSize) encode_pending(out);
+  if (pending_count_ == kBatchSize) place_pending(out);
 }
 
-void SourceMapBuilder::encode_pending(std::string_view out) {
-  for (size_t i = 0; i < pending_count_; ++i) encode_mapping(pending_[i], out);
-  pending_count_ = 0;
-}
-
-void SourceMapBuilder::encode_mapping(const PendingMapping& mapping, std::string_view out) {
-  const uint32_t column = generated_column(mapping.output_offset, out);
-  if (column > 0) continue_previous_mapping();
-  const LineTable::Position original =
-      lines_.locate(mapping.source_position, previous_original_.line);
-  char* to = write_segment(mappings_.reserve(kMaxSegmentSize), column, original);
-  if (!mapping.name.empty()) {
-    const uint32_t index = name_index_.intern(mapping.name, names_);
-    to = write_vlq(to, int64_t{index} - previous_name_);
-    previous_name_ = index;
+void SourceMapBuilder::place_pending(std::string_view out) {
+  for (size_t i = 0; i < pending_count_; ++i) {
+    const PendingMapping& mapping = pending_[i];
+    const uint32_t column = generated_column(mapping.output_offset, out);
+    placed_.push_back({line_, column, mapping.source_position, mapping.name});
   }
-  mappings_.commit(to);
+  pending_count_ = 0;
+  if (placed_.size() >= kHandOffSize) hand_off();
+}
+
+void SourceMapBuilder::hand_off() {
+  if (background_) {
+    background_->push(placed_);
+    placed_.reserve(kHandOffSize);
+  } else {
+    writer_->write(placed_);
+    placed_.clear();
+  }
 }
 
 SourceMap SourceMapBuilder::finish(std::string_view out, std::string source_name) && {
-  encode_pending(out);
+  place_pending(out);
   // The line breaks after the last mapping still end lines of the map.
   if (out.size() > plain_to_) skip_to(out.size(), out);
-  return {std::move(source_name), source_, std::move(names_), std::move(mappings_)};
+  hand_off();
+  SegmentWriter& writer = background_ ? background_->finish() : *writer_;
+  return std::move(writer).finish(line_, source_, std::move(source_name));
 }
 
 // Printed code is ASCII nearly throughout, so the column of an offset is mostly its distance
@@ -259,49 +434,20 @@ void SourceMapBuilder::skip_to(size_t offset, std::string_view out) {
       return;
     }
     if (out[at] == '\n') {
-      end_generated_line(at + 1);
       ++at;
-      continue;
-    }
-    const ast::DecodedChar c = ast::decode_utf8_char_at(out, at);
-    if (ast::is_line_terminator(c.code_point)) {
-      at += line_break_length(out, at);
-      end_generated_line(at);
     } else {
-      line_surplus_ += c.length - ast::utf16_units(c.code_point);
-      at += c.length;
+      const ast::DecodedChar c = ast::decode_utf8_char_at(out, at);
+      if (!ast::is_line_terminator(c.code_point)) {
+        line_surplus_ += c.length - ast::utf16_units(c.code_point);
+        at += c.length;
+        continue;
+      }
+      at += line_break_length(out, at);
     }
+    ++line_;
+    line_start_ = at;
+    line_surplus_ = 0;
   }
-}
-
-void SourceMapBuilder::end_generated_line(size_t next_line_start) {
-  line_start_ = next_line_start;
-  line_surplus_ = 0;
-  continue_previous_mapping();
-  mappings_.push(';');
-  previous_column_ = 0;
-  segment_on_line_ = false;
-}
-
-// A mapping ends with its generated line, so a line that does not begin with one of its own
-// repeats the last one.
-void SourceMapBuilder::continue_previous_mapping() {
-  if (has_previous_ && !segment_on_line_) {
-    mappings_.commit(write_segment(mappings_.reserve(kMaxSegmentSize), 0, previous_original_));
-  }
-}
-
-char* SourceMapBuilder::write_segment(char* to, uint32_t generated_column,
-                                      LineTable::Position original) {
-  if (segment_on_line_) *to++ = ',';
-  to = write_vlq(to, int64_t{generated_column} - previous_column_);
-  *to++ = 'A';  // The index of the only source, which never changes.
-  to = write_vlq(to, int64_t{original.line} - previous_original_.line);
-  to = write_vlq(to, int64_t{original.column} - previous_original_.column);
-  previous_column_ = generated_column;
-  previous_original_ = original;
-  has_previous_ = segment_on_line_ = true;
-  return to;
 }
 
 }  // namespace zarn::codegen

@@ -6,6 +6,9 @@
 #include <bit>
 #include <cstdint>
 #include <cstring>
+#include <memory>
+#include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -19,7 +22,9 @@ namespace zarn::codegen {
 struct SourceMap {
   std::string source_name;
   std::string_view source_content;
+  // Views of `name_text`.
   std::vector<std::string_view> names;
+  TextBuffer name_text;
   TextBuffer mappings;
 };
 
@@ -79,13 +84,18 @@ class LineTable {
 
 // Numbers the names of a map in the order of their first use. A map names most of its tokens,
 // from a few thousand distinct names, so a lookup has to cost little more than one probe: a slot
-// holds the bytes of a short name itself, which spares a visit to where the name lies.
+// holds the bytes of a short name itself, which spares a visit to where the name lies. New names
+// are copied one after another, so that a longer one is compared, and the names are later
+// written, without a visit to their first uses scattered over the source.
 class NameIndex {
  public:
   NameIndex();
 
-  // The index of `name`, which is appended to `names` when it is new.
-  uint32_t intern(std::string_view name, std::vector<std::string_view>& names);
+  // The index of `name`, which is copied when it is new.
+  uint32_t intern(std::string_view name);
+
+  // The names in the order of their indexes, and the text that they lie in.
+  std::pair<std::vector<std::string_view>, TextBuffer> take() &&;
 
   // A name of up to 16 bytes as two words that together hold each of its bytes; of a longer name
   // they hold the first and last eight.
@@ -105,10 +115,17 @@ class NameIndex {
     uint32_t index;
   };
 
-  void grow(const std::vector<std::string_view>& names);
+  std::string_view name(size_t index) const {
+    const uint32_t start = index == 0 ? 0 : ends_[index - 1];
+    return {text_.view().data() + start, ends_[index] - start};
+  }
+  void grow();
 
   std::vector<Slot> slots_;
   int shift_;
+  TextBuffer text_;
+  // Where each name ends in `text_`.
+  std::vector<uint32_t> ends_;
 };
 
 // Whether two texts have the same bytes.
@@ -117,10 +134,61 @@ class NameIndex {
          (a.empty() || a.data() == b.data() || std::memcmp(a.data(), b.data(), a.size()) == 0);
 }
 
+// A mapping once its place in the output is known: the generated line and its column there.
+struct PlacedMapping {
+  uint32_t line;
+  uint32_t column;
+  uint32_t source_position;
+  // Empty, or outlives the map.
+  std::string_view name;
+};
+
+// Writes the "mappings" text from mappings in output order, which needs nothing of the output
+// itself: the source's lines, the names, and the differences from the segment before.
+class SegmentWriter {
+ public:
+  explicit SegmentWriter(std::string_view source);
+
+  void write(std::span<const PlacedMapping> mappings);
+  // After the last mapping: the output has `line_count` lines in all.
+  SourceMap finish(uint32_t line_count, std::string_view source, std::string source_name) &&;
+
+ private:
+  // A segment has five values of at most seven digits each, and a separator.
+  static constexpr size_t kMaxSegmentSize = 40;
+
+  void write_mapping(const PlacedMapping& mapping);
+  void end_lines_before(uint32_t line);
+  void continue_previous_mapping();
+  char* write_segment(char* to, uint32_t generated_column, LineTable::Position original);
+
+  LineTable lines_;
+  TextBuffer mappings_;
+  NameIndex names_;
+  uint32_t line_ = 0;
+
+  // Each field of a segment is written as its difference from these.
+  uint32_t previous_column_ = 0;
+  LineTable::Position previous_original_;
+  uint32_t previous_name_ = 0;
+  bool has_previous_ = false;
+  bool segment_on_line_ = false;
+};
+
 // Collects mappings while code is printed. `out` is always the whole output so far.
+//
+// The printer only finds where in the output each mapping lands. What follows from that, the
+// source's line and column, the name's index and the segment's digits, is as much work again, so
+// for a large source a second thread does it while the printer goes on.
 class SourceMapBuilder {
  public:
-  explicit SourceMapBuilder(std::string_view source);
+  // A source from this size on has its segments written by a second thread, unless the system
+  // will not start one.
+  static constexpr size_t kBackgroundFrom = size_t{256} << 10;
+
+  explicit SourceMapBuilder(std::string_view source, size_t background_from = kBackgroundFrom);
+  ~SourceMapBuilder();
+  SourceMapBuilder(SourceMapBuilder&&) = delete;
 
   // What is written next comes from the byte `source_position`; `name` is empty or outlives the
   // map.
@@ -138,53 +206,46 @@ class SourceMapBuilder {
   SourceMap finish(std::string_view out, std::string source_name) &&;
 
  private:
-  // A segment has five values of at most seven digits each, and a separator.
-  static constexpr size_t kMaxSegmentSize = 40;
-
-  // Mappings are encoded in batches, some way behind the printer. The output printed since the
+  // Mappings are placed in batches, some way behind the printer. The output printed since the
   // last mapping is then there to read on, so each line break is looked for once, not once for
   // each of the mappings before it.
   static constexpr size_t kBatchSize = 256;
+  // Placed mappings go to the segment writer in batches of this many.
+  static constexpr size_t kHandOffSize = 8192;
   struct PendingMapping {
     size_t output_offset;
     uint32_t source_position;
     std::string_view name;
   };
+  struct Background;
 
   void record_mapping(uint32_t source_position, std::string_view name, std::string_view out);
-  void encode_pending(std::string_view out);
-  void encode_mapping(const PendingMapping& mapping, std::string_view out);
+  void place_pending(std::string_view out);
+  void hand_off();
   uint32_t generated_column(size_t offset, std::string_view out);
   void skip_to(size_t offset, std::string_view out);
-  void end_generated_line(size_t next_line_start);
-  void continue_previous_mapping();
-  char* write_segment(char* to, uint32_t generated_column, LineTable::Position original);
 
   std::string_view source_;
-  LineTable lines_;
-  TextBuffer mappings_;
-  std::vector<std::string_view> names_;
-  NameIndex name_index_;
   std::array<PendingMapping, kBatchSize> pending_;
   size_t pending_count_ = 0;
+  std::vector<PlacedMapping> placed_;
+
+  // Exactly one of the two writes the segments.
+  std::unique_ptr<Background> background_;
+  std::optional<SegmentWriter> writer_;
 
   // The last accepted request; no position equals the initial one.
   uint64_t last_position_ = UINT64_MAX;
   size_t last_output_length_ = 0;
   std::string_view last_name_;
 
-  // The output before `plain_to_` has been looked at: the line that holds that offset starts at
-  // `line_start_`, and before it has `line_surplus_` more bytes than UTF-16 units.
+  // The output before `plain_to_` has been looked at: it holds `line_` line breaks, the last
+  // line starts at `line_start_`, and before `plain_to_` it has `line_surplus_` more bytes than
+  // UTF-16 units.
   size_t plain_to_ = 0;
+  uint32_t line_ = 0;
   size_t line_start_ = 0;
   size_t line_surplus_ = 0;
-
-  // Each field of a segment is written as its difference from these.
-  uint32_t previous_column_ = 0;
-  LineTable::Position previous_original_;
-  uint32_t previous_name_ = 0;
-  bool has_previous_ = false;
-  bool segment_on_line_ = false;
 };
 
 }  // namespace zarn::codegen

@@ -160,7 +160,9 @@ class JsonWriter {
 
 }  // namespace
 
-SourceMapJson::SourceMapJson(const codegen::SourceMap& map) : map_(map) {
+SourceMapJson::SourceMapJson(const codegen::SourceMap& map,
+                             std::optional<codegen::TextBuffer> quoted_content)
+    : map_(map), quoted_content_(std::move(quoted_content)) {
   // The mappings are base64 digits and separators, which need neither a check nor escapes.
   size_ = kMappingsKey.size() + map.mappings.size() + 2 + kNamesKey.size() + kSourcesKey.size() +
           kContentKey.size() + kVersion.size();
@@ -170,7 +172,11 @@ SourceMapJson::SourceMapJson(const codegen::SourceMap& map) : map_(map) {
     measure_string(map.names[i], size_, valid);
   }
   measure_string(map.source_name, size_, valid);
-  measure_string(map.source_content, size_, valid);
+  if (quoted_content_) {
+    size_ += quoted_content_->size();
+  } else {
+    measure_string(map.source_content, size_, valid);
+  }
   if (!valid) fatal("source map strings must be valid UTF-8");
 }
 
@@ -188,9 +194,26 @@ void SourceMapJson::write(std::span<char> to) const {
   json.write(kSourcesKey);
   json.write_string(map_.source_name);
   json.write(kContentKey);
-  json.write_string(map_.source_content);
+  if (quoted_content_) {
+    json.write(quoted_content_->view());
+  } else {
+    json.write_string(map_.source_content);
+  }
   json.write(kVersion);
   if (!json.is_full()) fatal("source map JSON fell short of its size");
+}
+
+codegen::TextBuffer json_string(std::string_view text) {
+  size_t size = 0;
+  bool valid = true;
+  measure_string(text, size, valid);
+  if (!valid) fatal("source map strings must be valid UTF-8");
+  codegen::TextBuffer quoted(size);
+  char* const start = quoted.reserve(size);
+  JsonWriter json({start, size});
+  json.write_string(text);
+  quoted.commit(start + size);
+  return quoted;
 }
 
 }  // namespace zarn::pipeline

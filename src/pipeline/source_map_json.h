@@ -1,6 +1,8 @@
 #pragma once
 
+#include <optional>
 #include <span>
+#include <string_view>
 
 #include "codegen/source_map.h"
 
@@ -10,8 +12,10 @@ namespace zarn::pipeline {
 // straight into the result that carries it.
 class SourceMapJson {
  public:
-  // Ends the process when a text of the map is not valid UTF-8.
-  explicit SourceMapJson(const codegen::SourceMap& map);
+  // Ends the process when a text of the map is not valid UTF-8. The source content may come
+  // already written as a JSON string, from `json_string`.
+  explicit SourceMapJson(const codegen::SourceMap& map,
+                         std::optional<codegen::TextBuffer> quoted_content = std::nullopt);
 
   size_t size() const { return size_; }
   // `to` holds exactly `size()` bytes.
@@ -19,7 +23,11 @@ class SourceMapJson {
 
  private:
   const codegen::SourceMap& map_;
+  std::optional<codegen::TextBuffer> quoted_content_;
   size_t size_;
 };
+
+// A text as a JSON string, with its quotes. Ends the process when the text is not valid UTF-8.
+codegen::TextBuffer json_string(std::string_view text);
 
 }  // namespace zarn::pipeline

@@ -1,7 +1,9 @@
 #include "pipeline/transform.h"
 
 #include <algorithm>
+#include <system_error>
 
+#include "allocator/background.h"
 #include "ast/wire_diagnostic.h"
 #include "pipeline/options.h"
 #include "pipeline/source_map_json.h"
@@ -42,12 +44,26 @@ std::optional<TextBuffer> transform_sync(SourceArgument source, std::string_view
   const TransformOptions options = decode_transform_options(options_buffer);
   allocator::Arena arena;
   const ast::SourceText text = check_source(arena, source);
+  // A large source goes into its map as a JSON string on a second thread, while it is parsed and
+  // printed.
+  std::optional<allocator::BackgroundTask<TextBuffer>> quoted_source;
+  if (options.emit_source_map.value_or(false) &&
+      text.view().size() >= codegen::SourceMapBuilder::kBackgroundFrom) {
+    try {
+      quoted_source.emplace([view = text.view()] { return json_string(view); });
+    } catch (const std::system_error&) {
+      // Without a second thread the source is written with the rest of the map.
+    }
+  }
   auto [tree, code, diagnostics, source_map] = transform(arena, text, options);
   if (!source_map && diagnostics.empty()) return std::move(code);
 
   constexpr uint32_t kNoMap = UINT32_MAX;
   std::optional<SourceMapJson> json;
-  if (source_map) json.emplace(*source_map);
+  if (source_map) {
+    json.emplace(*source_map,
+                 quoted_source ? std::optional(std::move(*quoted_source).get()) : std::nullopt);
+  }
   const size_t map_size = json ? json->size() : 0;
   ast::WireWriter writer(allocate_result(allocate, 3 * sizeof(uint32_t) + code.size() + map_size +
                                                        ast::wire_diagnostics_size(diagnostics)));

@@ -127,6 +127,24 @@ test('every mapping leads to the same token in the source', () => {
   }
 });
 
+test('the map of a large source, written while it is parsed and printed, is the same', () => {
+  // From 256 KiB on, a second thread writes the segments and the source content.
+  const chunk = 'const é = { a, [b]: "😀\t", d() { return x?.y; } };\r\nf(é, /* c */ g); // "\x01"\n';
+  const count = Math.ceil(300_000 / chunk.length);
+  const source = chunk.repeat(count);
+  for (const codegen of [{}, { minify: true }]) {
+    assert.ok(checkMappings(source, { codegen }) > 50_000);
+    const { code, map } = transform(source, { sourceMap: true, codegen });
+    const { sourcesContent, names, mappings } = JSON.parse(map);
+    assert.deepEqual([sourcesContent, names], [[source], ['é', 'b', 'x', 'g']]);
+    // Every repetition of the chunk after the first maps as the second one does.
+    const lines = mappings.split(';');
+    const perChunk = (code.split('\n').length - 1) / count;
+    const second = lines.slice(perChunk, 2 * perChunk).join(';');
+    for (let i = 2; i < count; i++) assert.equal(lines.slice(i * perChunk, (i + 1) * perChunk).join(';'), second);
+  }
+});
+
 test('mappings lead to the right tokens in functions, classes, modules, patterns and comments', () => {
   const kinds = [
     '/*! licence */ import a, { b as c, "d e" as f } from "m"; export { c as default, f as "g h" };',

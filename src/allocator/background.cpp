@@ -1,0 +1,30 @@
+#include "allocator/background.h"
+
+#include <system_error>
+
+namespace zarn::allocator {
+
+BackgroundThread::BackgroundThread(std::function<void()> work) : work_(std::move(work)) {
+  pthread_attr_t attributes;
+  if (const int error = pthread_attr_init(&attributes); error != 0) {
+    throw std::system_error(error, std::generic_category(), "pthread_attr_init");
+  }
+  int error = pthread_attr_setstacksize(&attributes, kStackSize);
+  if (error == 0) error = pthread_create(&thread_, &attributes, &BackgroundThread::run, this);
+  pthread_attr_destroy(&attributes);
+  if (error != 0) throw std::system_error(error, std::generic_category(), "pthread_create");
+  joinable_ = true;
+}
+
+void BackgroundThread::join() {
+  if (!joinable_) return;
+  joinable_ = false;
+  pthread_join(thread_, nullptr);
+}
+
+void* BackgroundThread::run(void* self) {
+  static_cast<BackgroundThread*>(self)->work_();
+  return nullptr;
+}
+
+}  // namespace zarn::allocator

@@ -1,0 +1,66 @@
+// Work that runs beside the calling thread during one call, on a thread of its own.
+
+#pragma once
+
+#include <pthread.h>
+
+#include <exception>
+#include <functional>
+#include <optional>
+#include <utility>
+
+namespace zarn::allocator {
+
+// A thread with a small stack, joined at the latest when it is destroyed. Threads that end leave
+// their stacks to the system's cache, which hands them on to later threads that ask for no more
+// than a quarter as much; a small stack keeps a Worker's stack the size that it asked for.
+class BackgroundThread {
+ public:
+  // Throws std::system_error when the system will not start a thread. `work` must not throw.
+  explicit BackgroundThread(std::function<void()> work);
+  ~BackgroundThread() { join(); }
+  BackgroundThread(const BackgroundThread&) = delete;
+  BackgroundThread& operator=(const BackgroundThread&) = delete;
+
+  void join();
+
+ private:
+  static constexpr size_t kStackSize = size_t{256} << 10;
+
+  static void* run(void* self);
+
+  std::function<void()> work_;
+  pthread_t thread_{};
+  bool joinable_ = false;
+};
+
+// The result of a function computed on a BackgroundThread.
+template <typename T>
+class BackgroundTask {
+ public:
+  // Throws std::system_error when the system will not start a thread.
+  template <typename Function>
+  explicit BackgroundTask(Function compute)
+      : thread_([this, compute = std::move(compute)]() mutable {
+          try {
+            result_.emplace(compute());
+          } catch (...) {
+            failure_ = std::current_exception();
+          }
+        }) {}
+
+  // Waits for the result, or rethrows what computing it threw.
+  T get() && {
+    thread_.join();
+    if (failure_) std::rethrow_exception(failure_);
+    return std::move(*result_);
+  }
+
+ private:
+  std::optional<T> result_;
+  std::exception_ptr failure_;
+  // Last, so that it is joined before the rest is destroyed.
+  BackgroundThread thread_;
+};
+
+}  // namespace zarn::allocator
