@@ -20,7 +20,11 @@ Printer::Printer(const AstView& ast, CodegenOptions options)
     block_source_begin = reinterpret_cast<uintptr_t>(source.data());
     block_source_span = source.size() - TextBuffer::kWordBlock;
   }
-  if (this->options.source_name) source_map.emplace(ast.source());
+  if (this->options.source_name) {
+    source_map.emplace(ast.source());
+    // The map's segments may be written on another thread, from the output as it was printed.
+    out.keep_earlier_storage();
+  }
   if (this->options.print_comments) comments = ast.sections().comments;
   if (!comments.empty()) next_comment_end = comments[0].end;
 }
@@ -55,7 +59,10 @@ void Printer::print_program() {
 CodegenOutput Printer::finish() && {
   if (!is_valid_utf8(out.view())) throw MalformedAst("generated code must be valid UTF-8");
   std::optional<SourceMap> map;
-  if (source_map) map = std::move(*source_map).finish(out.view(), std::move(*options.source_name));
+  if (source_map) {
+    map = std::move(*source_map).finish(out.view(), std::move(*options.source_name));
+    out.release_earlier_storage();
+  }
   return {std::move(out), std::move(map)};
 }
 

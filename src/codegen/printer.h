@@ -478,6 +478,7 @@ struct Printer {
   static constexpr uint64_t kNoComment = UINT64_MAX;
   uint64_t next_comment_end = kNoComment;
   CodegenOptions options;
+  // Declared after `out`, so that it goes first: its thread may still be reading the output.
   std::optional<SourceMapBuilder> source_map;
   std::vector<BinaryFrame> binary_stack;
   std::vector<ChainFrame> chain_stack;

@@ -217,16 +217,16 @@ std::pair<std::vector<std::string_view>, TextBuffer> NameIndex::take() && {
 
 SegmentWriter::SegmentWriter(std::string_view source) : lines_(source), mappings_(source.size()) {}
 
-void SegmentWriter::write(std::span<const PlacedMapping> mappings) {
-  for (const PlacedMapping& mapping : mappings) write_mapping(mapping);
+void SegmentWriter::write(std::span<const Mapping> mappings, std::string_view out) {
+  for (const Mapping& mapping : mappings) write_mapping(mapping, out);
 }
 
-void SegmentWriter::write_mapping(const PlacedMapping& mapping) {
-  end_lines_before(mapping.line);
-  if (mapping.column > 0) continue_previous_mapping();
+void SegmentWriter::write_mapping(const Mapping& mapping, std::string_view out) {
+  const uint32_t column = generated_column(mapping.output_offset, out);
+  if (column > 0) continue_previous_mapping();
   const LineTable::Position original =
       lines_.locate(mapping.source_position, previous_original_.line);
-  char* to = write_segment(mappings_.reserve(kMaxSegmentSize), mapping.column, original);
+  char* to = write_segment(mappings_.reserve(kMaxSegmentSize), column, original);
   if (!mapping.name.empty()) {
     const uint32_t index = names_.intern(mapping.name);
     to = write_vlq(to, int64_t{index} - previous_name_);
@@ -235,22 +235,55 @@ void SegmentWriter::write_mapping(const PlacedMapping& mapping) {
   mappings_.commit(to);
 }
 
-SourceMap SegmentWriter::finish(uint32_t line_count, std::string_view source,
+SourceMap SegmentWriter::finish(std::string_view out, std::string_view source,
                                 std::string source_name) && {
-  end_lines_before(line_count);
+  // The line breaks after the last mapping still end lines of the map.
+  if (out.size() > plain_to_) skip_to(out.size(), out);
   auto [names, name_text] = std::move(names_).take();
   return {std::move(source_name), source, std::move(names), std::move(name_text),
           std::move(mappings_)};
 }
 
-// Each line break of the output ends a line of the map.
-void SegmentWriter::end_lines_before(uint32_t line) {
-  for (; line_ < line; ++line_) {
-    continue_previous_mapping();
-    mappings_.push(';');
-    previous_column_ = 0;
-    segment_on_line_ = false;
+// Printed code is ASCII nearly throughout, so the column of an offset is mostly its distance
+// from the start of its line: only the line breaks and characters beyond ASCII on the way are
+// looked at, and each is found once.
+uint32_t SegmentWriter::generated_column(size_t offset, std::string_view out) {
+  if (offset > plain_to_) skip_to(offset, out);
+  return static_cast<uint32_t>(offset - line_start_ - line_surplus_);
+}
+
+void SegmentWriter::skip_to(size_t offset, std::string_view out) {
+  for (size_t at = plain_to_;;) {
+    // The search runs on past `offset`, over all that is printed, so that the mappings after
+    // this one have nothing to look at until the next break.
+    at = find_special(out, at);
+    if (at >= offset) {
+      plain_to_ = at;
+      return;
+    }
+    if (out[at] == '\n') {
+      end_generated_line(at + 1);
+      ++at;
+      continue;
+    }
+    const ast::DecodedChar c = ast::decode_utf8_char_at(out, at);
+    if (ast::is_line_terminator(c.code_point)) {
+      at += line_break_length(out, at);
+      end_generated_line(at);
+    } else {
+      line_surplus_ += c.length - ast::utf16_units(c.code_point);
+      at += c.length;
+    }
   }
+}
+
+void SegmentWriter::end_generated_line(size_t next_line_start) {
+  line_start_ = next_line_start;
+  line_surplus_ = 0;
+  continue_previous_mapping();
+  mappings_.push(';');
+  previous_column_ = 0;
+  segment_on_line_ = false;
 }
 
 // A mapping ends with its generated line, so a line that does not begin with one of its own
@@ -275,20 +308,26 @@ char* SegmentWriter::write_segment(char* to, uint32_t generated_column,
 }
 
 // The second thread and the batches that go to it. The printer blocks only when the thread has
-// fallen this far behind, which keeps the batches in flight to a few hundred kilobytes.
+// fallen this far behind, which keeps the batches in flight to a few megabytes.
 struct SourceMapBuilder::Background {
   static constexpr size_t kMaxQueued = 8;
+
+  struct Batch {
+    std::vector<Mapping> mappings;
+    // What was printed when the batch was handed over.
+    std::string_view out;
+  };
 
   // On the second thread: segments from each batch until the last.
   void run(std::string_view source) noexcept {
     try {
       writer.emplace(source);
-      for (std::vector<PlacedMapping> batch; take(batch);) {
-        writer->write(batch);
-        batch.clear();
+      for (Batch batch; take(batch);) {
+        writer->write(batch.mappings, batch.out);
+        batch.mappings.clear();
         {
           const std::lock_guard lock(mutex);
-          spare.push_back(std::move(batch));
+          spare.push_back(std::move(batch.mappings));
         }
         batch_free.notify_one();
       }
@@ -300,7 +339,7 @@ struct SourceMapBuilder::Background {
   }
 
   // False once there are no more batches.
-  bool take(std::vector<PlacedMapping>& batch) {
+  bool take(Batch& batch) {
     std::unique_lock lock(mutex);
     work_ready.wait(lock, [&] { return abandoned || finished || !queued.empty(); });
     if (abandoned || queued.empty()) return false;
@@ -309,16 +348,16 @@ struct SourceMapBuilder::Background {
     return true;
   }
 
-  // Queues `batch` and leaves an empty one in its place.
-  void push(std::vector<PlacedMapping>& batch) {
+  // Queues `mappings` and leaves an empty vector in their place.
+  void push(std::vector<Mapping>& mappings, std::string_view out) {
     {
       std::unique_lock lock(mutex);
       batch_free.wait(lock, [&] { return failure || queued.size() < kMaxQueued; });
       if (failure) std::rethrow_exception(failure);
-      queued.push_back(std::move(batch));
-      batch = {};
+      queued.push_back({std::move(mappings), out});
+      mappings = {};
       if (!spare.empty()) {
-        batch = std::move(spare.back());
+        mappings = std::move(spare.back());
         spare.pop_back();
       }
     }
@@ -344,8 +383,8 @@ struct SourceMapBuilder::Background {
   std::mutex mutex;
   std::condition_variable work_ready;
   std::condition_variable batch_free;
-  std::deque<std::vector<PlacedMapping>> queued;
-  std::vector<std::vector<PlacedMapping>> spare;
+  std::deque<Batch> queued;
+  std::vector<std::vector<Mapping>> spare;
   // No batch follows those queued.
   bool finished = false;
   // The printer has given up; the thread stops at once.
@@ -358,7 +397,7 @@ struct SourceMapBuilder::Background {
 
 SourceMapBuilder::SourceMapBuilder(std::string_view source, size_t background_from)
     : source_(source) {
-  placed_.reserve(kHandOffSize);
+  batch_.reserve(kBatchSize);
   if (source.size() >= background_from) {
     try {
       auto background = std::make_unique<Background>();
@@ -383,71 +422,24 @@ void SourceMapBuilder::record_mapping(uint32_t source_position, std::string_view
   last_name_ = name;
   // Checked now, so that a bad position fails the call that passed it.
   if (source_position > source_.size()) throw ast::MalformedAst("index out of bounds");
-  pending_[pending_count_++] = {out.size(), source_position, name};
-  if (pending_count_ == kBatchSize) place_pending(out);
+  batch_.push_back({out.size(), source_position, name});
+  if (batch_.size() == kBatchSize) hand_off(out);
 }
 
-void SourceMapBuilder::place_pending(std::string_view out) {
-  for (size_t i = 0; i < pending_count_; ++i) {
-    const PendingMapping& mapping = pending_[i];
-    const uint32_t column = generated_column(mapping.output_offset, out);
-    placed_.push_back({line_, column, mapping.source_position, mapping.name});
-  }
-  pending_count_ = 0;
-  if (placed_.size() >= kHandOffSize) hand_off();
-}
-
-void SourceMapBuilder::hand_off() {
+void SourceMapBuilder::hand_off(std::string_view out) {
   if (background_) {
-    background_->push(placed_);
-    placed_.reserve(kHandOffSize);
+    background_->push(batch_, out);
+    batch_.reserve(kBatchSize);
   } else {
-    writer_->write(placed_);
-    placed_.clear();
+    writer_->write(batch_, out);
+    batch_.clear();
   }
 }
 
 SourceMap SourceMapBuilder::finish(std::string_view out, std::string source_name) && {
-  place_pending(out);
-  // The line breaks after the last mapping still end lines of the map.
-  if (out.size() > plain_to_) skip_to(out.size(), out);
-  hand_off();
+  hand_off(out);
   SegmentWriter& writer = background_ ? background_->finish() : *writer_;
-  return std::move(writer).finish(line_, source_, std::move(source_name));
-}
-
-// Printed code is ASCII nearly throughout, so the column of an offset is mostly its distance
-// from the start of its line: only the line breaks and characters beyond ASCII on the way are
-// looked at, and each is found once.
-uint32_t SourceMapBuilder::generated_column(size_t offset, std::string_view out) {
-  if (offset > plain_to_) skip_to(offset, out);
-  return static_cast<uint32_t>(offset - line_start_ - line_surplus_);
-}
-
-void SourceMapBuilder::skip_to(size_t offset, std::string_view out) {
-  for (size_t at = plain_to_;;) {
-    // The search runs on past `offset`, over all that is printed, so that the mappings after
-    // this one have nothing to look at until the next break.
-    at = find_special(out, at);
-    if (at >= offset) {
-      plain_to_ = at;
-      return;
-    }
-    if (out[at] == '\n') {
-      ++at;
-    } else {
-      const ast::DecodedChar c = ast::decode_utf8_char_at(out, at);
-      if (!ast::is_line_terminator(c.code_point)) {
-        line_surplus_ += c.length - ast::utf16_units(c.code_point);
-        at += c.length;
-        continue;
-      }
-      at += line_break_length(out, at);
-    }
-    ++line_;
-    line_start_ = at;
-    line_surplus_ = 0;
-  }
+  return std::move(writer).finish(out, source_, std::move(source_name));
 }
 
 }  // namespace zarn::codegen

@@ -134,38 +134,47 @@ class NameIndex {
          (a.empty() || a.data() == b.data() || std::memcmp(a.data(), b.data(), a.size()) == 0);
 }
 
-// A mapping once its place in the output is known: the generated line and its column there.
-struct PlacedMapping {
-  uint32_t line;
-  uint32_t column;
+// A request to map what is printed from `output_offset` on to the byte `source_position`.
+struct Mapping {
+  size_t output_offset;
   uint32_t source_position;
   // Empty, or outlives the map.
   std::string_view name;
 };
 
-// Writes the "mappings" text from mappings in output order, which needs nothing of the output
-// itself: the source's lines, the names, and the differences from the segment before.
+// Writes the "mappings" text from mappings in output order: finds each one's line and column in
+// the output and in the source, numbers its name, and writes the differences from the segment
+// before.
 class SegmentWriter {
  public:
   explicit SegmentWriter(std::string_view source);
 
-  void write(std::span<const PlacedMapping> mappings);
-  // After the last mapping: the output has `line_count` lines in all.
-  SourceMap finish(uint32_t line_count, std::string_view source, std::string source_name) &&;
+  // `out` is the output up to at least the last of the mappings. A later call may see it longer,
+  // and at another address.
+  void write(std::span<const Mapping> mappings, std::string_view out);
+  // `out` is the whole output.
+  SourceMap finish(std::string_view out, std::string_view source, std::string source_name) &&;
 
  private:
   // A segment has five values of at most seven digits each, and a separator.
   static constexpr size_t kMaxSegmentSize = 40;
 
-  void write_mapping(const PlacedMapping& mapping);
-  void end_lines_before(uint32_t line);
+  void write_mapping(const Mapping& mapping, std::string_view out);
+  uint32_t generated_column(size_t offset, std::string_view out);
+  void skip_to(size_t offset, std::string_view out);
+  void end_generated_line(size_t next_line_start);
   void continue_previous_mapping();
   char* write_segment(char* to, uint32_t generated_column, LineTable::Position original);
 
   LineTable lines_;
   TextBuffer mappings_;
   NameIndex names_;
-  uint32_t line_ = 0;
+
+  // The output before `plain_to_` has been looked at: the line that holds that offset starts at
+  // `line_start_`, and before it has `line_surplus_` more bytes than UTF-16 units.
+  size_t plain_to_ = 0;
+  size_t line_start_ = 0;
+  size_t line_surplus_ = 0;
 
   // Each field of a segment is written as its difference from these.
   uint32_t previous_column_ = 0;
@@ -177,9 +186,11 @@ class SegmentWriter {
 
 // Collects mappings while code is printed. `out` is always the whole output so far.
 //
-// The printer only finds where in the output each mapping lands. What follows from that, the
-// source's line and column, the name's index and the segment's digits, is as much work again, so
-// for a large source a second thread does it while the printer goes on.
+// The printer only notes the requests. Placing them in the output and the source, numbering the
+// names and writing the digits is as much work again as printing, so for a large source a second
+// thread does it while the printer goes on. It reads the output below where it stood when a batch
+// was handed over, so the printer's buffer must keep the storage that it outgrows until the map
+// is finished.
 class SourceMapBuilder {
  public:
   // A source from this size on has its segments written by a second thread, unless the system
@@ -206,29 +217,17 @@ class SourceMapBuilder {
   SourceMap finish(std::string_view out, std::string source_name) &&;
 
  private:
-  // Mappings are placed in batches, some way behind the printer. The output printed since the
-  // last mapping is then there to read on, so each line break is looked for once, not once for
-  // each of the mappings before it.
-  static constexpr size_t kBatchSize = 256;
-  // Placed mappings go to the segment writer in batches of this many.
-  static constexpr size_t kHandOffSize = 8192;
-  struct PendingMapping {
-    size_t output_offset;
-    uint32_t source_position;
-    std::string_view name;
-  };
+  // Mappings go to the segment writer in batches of this many. The output printed after the last
+  // of them is then there to read on, so each line break is looked for once, not once for each of
+  // the mappings before it.
+  static constexpr size_t kBatchSize = 8192;
   struct Background;
 
   void record_mapping(uint32_t source_position, std::string_view name, std::string_view out);
-  void place_pending(std::string_view out);
-  void hand_off();
-  uint32_t generated_column(size_t offset, std::string_view out);
-  void skip_to(size_t offset, std::string_view out);
+  void hand_off(std::string_view out);
 
   std::string_view source_;
-  std::array<PendingMapping, kBatchSize> pending_;
-  size_t pending_count_ = 0;
-  std::vector<PlacedMapping> placed_;
+  std::vector<Mapping> batch_;
 
   // Exactly one of the two writes the segments.
   std::unique_ptr<Background> background_;
@@ -238,14 +237,6 @@ class SourceMapBuilder {
   uint64_t last_position_ = UINT64_MAX;
   size_t last_output_length_ = 0;
   std::string_view last_name_;
-
-  // The output before `plain_to_` has been looked at: it holds `line_` line breaks, the last
-  // line starts at `line_start_`, and before `plain_to_` it has `line_surplus_` more bytes than
-  // UTF-16 units.
-  size_t plain_to_ = 0;
-  uint32_t line_ = 0;
-  size_t line_start_ = 0;
-  size_t line_surplus_ = 0;
 };
 
 }  // namespace zarn::codegen

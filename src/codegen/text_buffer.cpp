@@ -22,6 +22,9 @@ void TextBuffer::grow(size_t additional) {
   if (additional > kMaxSize - size()) limit_exceeded("generated text is too large");
   TextBuffer larger(std::max({size() + additional, 2 * size(), size_t{256}}));
   larger.append(view());
+  if (keeps_earlier_storage_) earlier_storage_.push_back(std::move(bytes_));
+  larger.earlier_storage_ = std::move(earlier_storage_);
+  larger.keeps_earlier_storage_ = keeps_earlier_storage_;
   *this = std::move(larger);
 }
 

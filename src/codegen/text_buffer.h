@@ -4,6 +4,7 @@
 #include <cstring>
 #include <memory>
 #include <string_view>
+#include <vector>
 
 namespace zarn::codegen {
 
@@ -77,6 +78,14 @@ class TextBuffer {
   }
   void commit(char* end) { end_ = end; }
 
+  // From now on, the storage that the text outgrows is kept, and what was written into it stays
+  // there to be read, until `release_earlier_storage`.
+  void keep_earlier_storage() { keeps_earlier_storage_ = true; }
+  void release_earlier_storage() {
+    earlier_storage_.clear();
+    keeps_earlier_storage_ = false;
+  }
+
  private:
   // Two overlapping fixed-size moves cover each class of short lengths.
   [[gnu::always_inline]] static void copy_short(char* to, const char* from, size_t n) {
@@ -113,6 +122,8 @@ class TextBuffer {
   std::unique_ptr<char[]> bytes_;
   char* end_;
   char* limit_;
+  std::vector<std::unique_ptr<char[]>> earlier_storage_;
+  bool keeps_earlier_storage_ = false;
 };
 
 }  // namespace zarn::codegen

@@ -1,6 +1,9 @@
 #include "codegen/source_map.h"
 
+#include <ranges>
+
 #include "support/gtest_helpers.h"
+#include "support/parsed.h"
 
 namespace zarn::testing {
 namespace {
@@ -54,7 +57,9 @@ TEST(LineTable, FindsLineBreaksWhereverTheyLie) {
 }
 
 // Segments are written by the printer's thread or, for a large source, by a second one; every
-// test of the builder runs both ways, the second on its small source.
+// test of the builder runs both ways, the second on its small source. The second thread reads the
+// output as it was when it was handed over, so the tests' outputs never move (the printer's buffer
+// keeps what it outgrows instead).
 constexpr size_t kOnOneThread = SIZE_MAX;
 constexpr size_t kOnTwoThreads = 0;
 
@@ -71,6 +76,7 @@ class SourceMapBuilderTest : public ::testing::TestWithParam<size_t> {
   std::string mappings(std::initializer_list<Step> steps, std::string_view tail = "",
                        std::string out = "") {
     const std::string source = "ab\ncd" + std::string(1000, ' ');
+    out.reserve(100'000);
     SourceMapBuilder builder(source, GetParam());
     for (const Step& step : steps)
       builder.add_mapping(step.source_position, step.name, out += step.written);
@@ -147,6 +153,7 @@ TEST_P(SourceMapBuilderTest, LinesRunAcrossBatches) {
   const std::string source(100, ' ');
   SourceMapBuilder builder(source, GetParam());
   std::string out;
+  out.reserve(100'000);
   std::string expected;
   int64_t previous_position = 0;
   for (int64_t line = 0; line < 3000; ++line) {
@@ -184,6 +191,7 @@ TEST_P(SourceMapBuilderTest, NamesAreNumberedInTheOrderOfTheirFirstUse) {
   const std::string source(10, ' ');
   SourceMapBuilder builder(source, GetParam());
   std::string out;
+  out.reserve(100'000);
   for (int round = 0; round < 2; ++round) {
     for (const std::string& text : texts) builder.add_mapping(round, text, out += "x");
   }
@@ -201,8 +209,10 @@ TEST(SourceMapBuilder, TwoThreadsWriteWhatOneWrites) {
   for (int i = 0; i < 4000; ++i) names.push_back("name" + std::to_string(i * 7919 % 4001));
   // Returns the map's text, or nothing when the builder is given up after `count` mappings.
   auto build = [&](size_t background_from, size_t count, bool finish) {
-    SourceMapBuilder builder(source, background_from);
+    // Declared first, so that it outlives the thread of a builder that is given up.
     std::string out;
+    out.reserve(4 * count + 16);
+    SourceMapBuilder builder(source, background_from);
     uint32_t seed = 1;
     for (size_t i = 0; i < count; ++i) {
       seed = seed * 1103515245 + 12345;
@@ -221,6 +231,28 @@ TEST(SourceMapBuilder, TwoThreadsWriteWhatOneWrites) {
   EXPECT_EQ(build(kOnTwoThreads, 300'000, true), one);
   EXPECT_GT(one.size(), 1'000'000u);
   for (const size_t count : {0, 10, 100'000}) EXPECT_EQ(build(kOnTwoThreads, count, false), "");
+}
+
+// Printed, the blocks take three times their room in the source, so the printer's buffer outgrows
+// its storage while the second thread may still read from there.
+TEST(SourceMapBuilder, TheOutputMayMoveWhileItsSegmentsAreWritten) {
+  constexpr size_t kBlocks = 100'000;
+  std::string source;
+  for (size_t i = 0; i < kBlocks; ++i) source += "{a}";
+  const Parsed parsed(source);
+  const codegen::CodegenOutput output =
+      codegen::generate_code(parsed.ast().view(), {.source_name = "a.js"});
+  ASSERT_GT(output.code.size(), 2 * source.size());
+  std::vector<std::string_view> lines;
+  for (const auto line : std::views::split(output.source_map->mappings.view(), ';')) {
+    lines.emplace_back(line.begin(), line.end());
+  }
+  ASSERT_EQ(lines.size(), 3 * kBlocks + 1);
+  for (size_t i = 2; i < kBlocks; ++i) {
+    ASSERT_EQ(lines[3 * i], lines[3]);
+    ASSERT_EQ(lines[3 * i + 1], lines[4]);
+    ASSERT_EQ(lines[3 * i + 2], lines[5]);
+  }
 }
 
 }  // namespace
