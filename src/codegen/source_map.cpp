@@ -312,8 +312,9 @@ char* SegmentWriter::write_segment(char* to, uint32_t generated_column,
 struct SourceMapBuilder::Background {
   static constexpr size_t kMaxQueued = 8;
 
-  struct Batch {
-    std::vector<Mapping> mappings;
+  struct Handed {
+    Batch mappings;
+    size_t count;
     // What was printed when the batch was handed over.
     std::string_view out;
   };
@@ -322,9 +323,8 @@ struct SourceMapBuilder::Background {
   void run(std::string_view source) noexcept {
     try {
       writer.emplace(source);
-      for (Batch batch; take(batch);) {
-        writer->write(batch.mappings, batch.out);
-        batch.mappings.clear();
+      for (Handed batch; take(batch);) {
+        writer->write({batch.mappings.get(), batch.count}, batch.out);
         {
           const std::lock_guard lock(mutex);
           spare.push_back(std::move(batch.mappings));
@@ -339,7 +339,7 @@ struct SourceMapBuilder::Background {
   }
 
   // False once there are no more batches.
-  bool take(Batch& batch) {
+  bool take(Handed& batch) {
     std::unique_lock lock(mutex);
     work_ready.wait(lock, [&] { return abandoned || finished || !queued.empty(); });
     if (abandoned || queued.empty()) return false;
@@ -348,20 +348,20 @@ struct SourceMapBuilder::Background {
     return true;
   }
 
-  // Queues `mappings` and leaves an empty vector in their place.
-  void push(std::vector<Mapping>& mappings, std::string_view out) {
+  // Queues the first `count` mappings and leaves an empty batch in their place.
+  void push(Batch& mappings, size_t count, std::string_view out) {
     {
       std::unique_lock lock(mutex);
       batch_free.wait(lock, [&] { return failure || queued.size() < kMaxQueued; });
       if (failure) std::rethrow_exception(failure);
-      queued.push_back({std::move(mappings), out});
-      mappings = {};
+      queued.push_back({std::move(mappings), count, out});
       if (!spare.empty()) {
         mappings = std::move(spare.back());
         spare.pop_back();
       }
     }
     work_ready.notify_one();
+    if (!mappings) mappings = std::make_unique_for_overwrite<Mapping[]>(kBatchSize);
   }
 
   // Waits for the thread to write the last batch.
@@ -383,8 +383,8 @@ struct SourceMapBuilder::Background {
   std::mutex mutex;
   std::condition_variable work_ready;
   std::condition_variable batch_free;
-  std::deque<Batch> queued;
-  std::vector<std::vector<Mapping>> spare;
+  std::deque<Handed> queued;
+  std::vector<Batch> spare;
   // No batch follows those queued.
   bool finished = false;
   // The printer has given up; the thread stops at once.
@@ -396,8 +396,9 @@ struct SourceMapBuilder::Background {
 };
 
 SourceMapBuilder::SourceMapBuilder(std::string_view source, size_t background_from)
-    : source_(source) {
-  batch_.reserve(kBatchSize);
+    : source_(source),
+      batch_(std::make_unique_for_overwrite<Mapping[]>(kBatchSize)),
+      next_(batch_.get()) {
   if (source.size() >= background_from) {
     try {
       auto background = std::make_unique<Background>();
@@ -415,25 +416,23 @@ SourceMapBuilder::~SourceMapBuilder() {
   if (background_) background_->stop(background_->abandoned);
 }
 
-void SourceMapBuilder::record_mapping(uint32_t source_position, std::string_view name,
-                                      std::string_view out) {
-  last_position_ = source_position;
-  last_output_length_ = out.size();
-  last_name_ = name;
-  // Checked now, so that a bad position fails the call that passed it.
+// The position is out of bounds, or the batch is full.
+void SourceMapBuilder::record_after_check(uint32_t source_position, std::string_view name,
+                                          std::string_view out) {
+  // Checked before the request is kept, so that a bad position fails the call that passed it.
   if (source_position > source_.size()) throw ast::MalformedAst("index out of bounds");
-  batch_.push_back({out.size(), source_position, name});
-  if (batch_.size() == kBatchSize) hand_off(out);
+  hand_off(out);
+  *next_++ = {out.size(), source_position, name};
 }
 
 void SourceMapBuilder::hand_off(std::string_view out) {
+  const auto count = static_cast<size_t>(next_ - batch_.get());
   if (background_) {
-    background_->push(batch_, out);
-    batch_.reserve(kBatchSize);
+    background_->push(batch_, count, out);
   } else {
-    writer_->write(batch_, out);
-    batch_.clear();
+    writer_->write({batch_.get(), count}, out);
   }
+  next_ = batch_.get();
 }
 
 SourceMap SourceMapBuilder::finish(std::string_view out, std::string source_name) && {

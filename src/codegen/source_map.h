@@ -211,7 +211,13 @@ class SourceMapBuilder {
         (out.size() == last_output_length_ || same_text(name, last_name_))) {
       return;
     }
-    record_mapping(source_position, name, out);
+    last_position_ = source_position;
+    last_output_length_ = out.size();
+    last_name_ = name;
+    if (source_position > source_.size() || next_ == batch_.get() + kBatchSize) [[unlikely]] {
+      return record_after_check(source_position, name, out);
+    }
+    *next_++ = {out.size(), source_position, name};
   }
 
   SourceMap finish(std::string_view out, std::string source_name) &&;
@@ -221,13 +227,16 @@ class SourceMapBuilder {
   // of them is then there to read on, so each line break is looked for once, not once for each of
   // the mappings before it.
   static constexpr size_t kBatchSize = 8192;
+  using Batch = std::unique_ptr<Mapping[]>;
   struct Background;
 
-  void record_mapping(uint32_t source_position, std::string_view name, std::string_view out);
+  [[gnu::noinline]] void record_after_check(uint32_t source_position, std::string_view name,
+                                            std::string_view out);
   void hand_off(std::string_view out);
 
   std::string_view source_;
-  std::vector<Mapping> batch_;
+  Batch batch_;
+  Mapping* next_;
 
   // Exactly one of the two writes the segments.
   std::unique_ptr<Background> background_;
