@@ -36,7 +36,9 @@ struct UnsupportedNode : std::runtime_error {
 };
 
 // Throws UnsupportedNode; ast::MalformedAst for a tree that no parser would make; and LimitError
-// when the output outgrows a result or the tree outgrows the stack.
-CodegenOutput generate_code(const ast::AstView& ast, CodegenOptions options);
+// when the output outgrows a result or the tree outgrows the stack. A map can be given the line
+// table of the source, made beforehand.
+CodegenOutput generate_code(const ast::AstView& ast, CodegenOptions options,
+                            std::optional<LineTable> source_lines = std::nullopt);
 
 }  // namespace zarn::codegen

@@ -6,13 +6,14 @@
 
 namespace zarn::codegen {
 
-CodegenOutput generate_code(const AstView& ast, CodegenOptions options) {
-  Printer printer(ast, std::move(options));
+CodegenOutput generate_code(const AstView& ast, CodegenOptions options,
+                            std::optional<LineTable> source_lines) {
+  Printer printer(ast, std::move(options), std::move(source_lines));
   printer.print_program();
   return std::move(printer).finish();
 }
 
-Printer::Printer(const AstView& ast, CodegenOptions options)
+Printer::Printer(const AstView& ast, CodegenOptions options, std::optional<LineTable> source_lines)
     : out(ast.source().size() + ast.source().size() / 2 + 64),
       ast(ast),
       options(std::move(options)) {
@@ -21,7 +22,7 @@ Printer::Printer(const AstView& ast, CodegenOptions options)
     block_source_span = source.size() - TextBuffer::kWordBlock;
   }
   if (this->options.source_name) {
-    source_map.emplace(ast.source());
+    source_map.emplace(ast.source(), SourceMapBuilder::kBackgroundFrom, std::move(source_lines));
     // The map's segments may be written on another thread, from the output as it was printed.
     out.keep_earlier_storage();
   }

@@ -116,7 +116,8 @@ AssignmentTargetClass assignment_target_class(const AstView& ast, NodeId target)
 struct Printer {
   static constexpr size_t kNoMark = SIZE_MAX;
 
-  Printer(const AstView& ast, CodegenOptions options);
+  Printer(const AstView& ast, CodegenOptions options,
+          std::optional<LineTable> source_lines = std::nullopt);
 
   // printer.cpp
 

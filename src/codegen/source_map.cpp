@@ -215,7 +215,8 @@ std::pair<std::vector<std::string_view>, TextBuffer> NameIndex::take() && {
   return {std::move(names), std::move(text_)};
 }
 
-SegmentWriter::SegmentWriter(std::string_view source) : lines_(source), mappings_(source.size()) {}
+SegmentWriter::SegmentWriter(std::string_view source, std::optional<LineTable> lines)
+    : lines_(lines ? std::move(*lines) : LineTable(source)), mappings_(source.size()) {}
 
 void SegmentWriter::write(std::span<const Mapping> mappings, std::string_view out) {
   for (const Mapping& mapping : mappings) write_mapping(mapping, out);
@@ -322,7 +323,7 @@ struct SourceMapBuilder::Background {
   // On the second thread: segments from each batch until the last.
   void run(std::string_view source) noexcept {
     try {
-      writer.emplace(source);
+      writer.emplace(source, std::move(lines));
       for (Handed batch; take(batch);) {
         writer->write({batch.mappings.get(), batch.count}, batch.out);
         {
@@ -390,26 +391,31 @@ struct SourceMapBuilder::Background {
   // The printer has given up; the thread stops at once.
   bool abandoned = false;
   std::exception_ptr failure;
+  // Taken by the writer.
+  std::optional<LineTable> lines;
   // Made and used on the thread until it has been joined.
   std::optional<SegmentWriter> writer;
   std::optional<allocator::BackgroundThread> thread;
 };
 
-SourceMapBuilder::SourceMapBuilder(std::string_view source, size_t background_from)
+SourceMapBuilder::SourceMapBuilder(std::string_view source, size_t background_from,
+                                   std::optional<LineTable> lines)
     : source_(source),
       batch_(std::make_unique_for_overwrite<Mapping[]>(kBatchSize)),
       next_(batch_.get()) {
   if (source.size() >= background_from) {
+    auto background = std::make_unique<Background>();
+    background->lines = std::move(lines);
     try {
-      auto background = std::make_unique<Background>();
       background->thread.emplace([state = background.get(), source] { state->run(source); });
       background_ = std::move(background);
       return;
     } catch (const std::system_error&) {
       // Without a second thread the printer writes the segments itself, as for a small source.
+      lines = std::move(background->lines);
     }
   }
-  writer_.emplace(source);
+  writer_.emplace(source, std::move(lines));
 }
 
 SourceMapBuilder::~SourceMapBuilder() {

@@ -147,7 +147,8 @@ struct Mapping {
 // before.
 class SegmentWriter {
  public:
-  explicit SegmentWriter(std::string_view source);
+  // `lines` is the source's line table, when it was made beforehand.
+  explicit SegmentWriter(std::string_view source, std::optional<LineTable> lines = std::nullopt);
 
   // `out` is the output up to at least the last of the mappings. A later call may see it longer,
   // and at another address.
@@ -197,7 +198,9 @@ class SourceMapBuilder {
   // will not start one.
   static constexpr size_t kBackgroundFrom = size_t{256} << 10;
 
-  explicit SourceMapBuilder(std::string_view source, size_t background_from = kBackgroundFrom);
+  // `lines` is the source's line table, when it was made beforehand.
+  explicit SourceMapBuilder(std::string_view source, size_t background_from = kBackgroundFrom,
+                            std::optional<LineTable> lines = std::nullopt);
   ~SourceMapBuilder();
   SourceMapBuilder(SourceMapBuilder&&) = delete;
 

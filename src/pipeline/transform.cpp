@@ -20,21 +20,40 @@ struct TransformOutput {
   std::vector<ast::Diagnostic> diagnostics;
   // Written as JSON straight into the result.
   std::optional<codegen::SourceMap> source_map;
+  // The source as a JSON string, when it was made beforehand.
+  std::optional<TextBuffer> quoted_source;
 };
+
+// What a large source's map needs of the source alone, made on a second thread while the source
+// is parsed.
+struct PreparedSource {
+  TextBuffer quoted;
+  codegen::LineTable lines;
+};
+using Preparation = std::optional<allocator::BackgroundTask<PreparedSource>>;
 
 bool has_error(std::span<const ast::Diagnostic> diagnostics) {
   return std::ranges::count(diagnostics, ast::Severity::Error, &ast::Diagnostic::severity) > 0;
 }
 
 TransformOutput transform(allocator::Arena& arena, ast::SourceText source,
-                          const TransformOptions& options) {
+                          const TransformOptions& options, Preparation& preparation) {
   auto [tree, diagnostics] = parser::parse_source(arena, source, parse_flags(options));
   if (has_error(diagnostics)) {
-    return {std::move(tree), TextBuffer(), std::move(diagnostics), std::nullopt};
+    return {std::move(tree), TextBuffer(), std::move(diagnostics), std::nullopt, std::nullopt};
   }
 
-  auto [code, source_map] = codegen::generate_code(tree.view(), codegen_options(options));
-  return {std::move(tree), std::move(code), std::move(diagnostics), std::move(source_map)};
+  std::optional<TextBuffer> quoted_source;
+  std::optional<codegen::LineTable> lines;
+  if (preparation) {
+    PreparedSource prepared = std::move(*preparation).get();
+    quoted_source = std::move(prepared.quoted);
+    lines = std::move(prepared.lines);
+  }
+  auto [code, source_map] =
+      codegen::generate_code(tree.view(), codegen_options(options), std::move(lines));
+  return {std::move(tree), std::move(code), std::move(diagnostics), std::move(source_map),
+          std::move(quoted_source)};
 }
 
 }  // namespace
@@ -44,25 +63,25 @@ std::optional<TextBuffer> transform_sync(SourceArgument source, std::string_view
   const TransformOptions options = decode_transform_options(options_buffer);
   allocator::Arena arena;
   const ast::SourceText text = check_source(arena, source);
-  // A large source goes into its map as a JSON string on a second thread, while it is parsed and
-  // printed.
-  std::optional<allocator::BackgroundTask<TextBuffer>> quoted_source;
+  Preparation preparation;
   if (options.emit_source_map.value_or(false) &&
       text.view().size() >= codegen::SourceMapBuilder::kBackgroundFrom) {
     try {
-      quoted_source.emplace([view = text.view()] { return json_string(view); });
+      preparation.emplace([view = text.view()] {
+        return PreparedSource{json_string(view), codegen::LineTable(view)};
+      });
     } catch (const std::system_error&) {
-      // Without a second thread the source is written with the rest of the map.
+      // Without a second thread the map makes all of it after printing.
     }
   }
-  auto [tree, code, diagnostics, source_map] = transform(arena, text, options);
+  auto [tree, code, diagnostics, source_map, quoted_source] =
+      transform(arena, text, options, preparation);
   if (!source_map && diagnostics.empty()) return std::move(code);
 
   constexpr uint32_t kNoMap = UINT32_MAX;
   std::optional<SourceMapJson> json;
   if (source_map) {
-    json.emplace(*source_map,
-                 quoted_source ? std::optional(std::move(*quoted_source).get()) : std::nullopt);
+    json.emplace(*source_map, std::move(quoted_source));
   }
   const size_t map_size = json ? json->size() : 0;
   ast::WireWriter writer(allocate_result(allocate, 3 * sizeof(uint32_t) + code.size() + map_size +
