@@ -12,8 +12,8 @@
 namespace zarn::allocator {
 
 // A thread with a small stack, joined at the latest when it is destroyed. Threads that end leave
-// their stacks to the system's cache, which hands them on to later threads that ask for no more
-// than a quarter as much; a small stack keeps a Worker's stack the size that it asked for.
+// their stacks to the system's cache, which hands a stack on to a later thread that asks for as
+// much or less, down to a quarter; a small stack keeps a Worker's stack the size that it asked for.
 class BackgroundThread {
  public:
   // Throws std::system_error when the system will not start a thread. `work` must not throw.
