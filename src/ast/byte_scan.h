@@ -27,23 +27,39 @@ inline ByteBlock load_block(const char* bytes) {
   return block;
 }
 
-// The `count` bytes, fewer than a block, followed by zeros. Two overlapping moves of a fixed size
-// fill each class of lengths: a copy of a length only known at run time would be a library call,
-// which costs more than the scan of a short text.
+// Copies `n` bytes with two overlapping moves of a fixed size for each class of short lengths: a
+// copy of a length only known at run time would be a library call, which costs more than the work
+// on a short text. This one takes at most sixteen.
+[[gnu::always_inline]] inline void copy_up_to_block(char* to, const char* from, size_t n) {
+  if (n >= 8) {
+    std::memcpy(to, from, 8);
+    std::memcpy(to + n - 8, from + n - 8, 8);
+  } else if (n >= 4) {
+    std::memcpy(to, from, 4);
+    std::memcpy(to + n - 4, from + n - 4, 4);
+  } else if (n > 0) {
+    to[0] = from[0];
+    to[n / 2] = from[n / 2];
+    to[n - 1] = from[n - 1];
+  }
+}
+
+// Any length; short ones as above.
+[[gnu::always_inline]] inline void copy_short(char* to, const char* from, size_t n) {
+  if (n > 32) {
+    std::memcpy(to, from, n);
+  } else if (n > 16) {
+    std::memcpy(to, from, 16);
+    std::memcpy(to + n - 16, from + n - 16, 16);
+  } else {
+    copy_up_to_block(to, from, n);
+  }
+}
+
+// The `count` bytes, fewer than a block, followed by zeros.
 inline ByteBlock load_partial_block(const char* bytes, size_t count) {
   ByteBlock block{};
-  auto* to = reinterpret_cast<unsigned char*>(&block);
-  if (count >= 8) {
-    std::memcpy(to, bytes, 8);
-    std::memcpy(to + count - 8, bytes + count - 8, 8);
-  } else if (count >= 4) {
-    std::memcpy(to, bytes, 4);
-    std::memcpy(to + count - 4, bytes + count - 4, 4);
-  } else if (count > 0) {
-    to[0] = static_cast<unsigned char>(bytes[0]);
-    to[count / 2] = static_cast<unsigned char>(bytes[count / 2]);
-    to[count - 1] = static_cast<unsigned char>(bytes[count - 1]);
-  }
+  copy_up_to_block(reinterpret_cast<char*>(&block), bytes, count);
   return block;
 }
 

@@ -20,12 +20,14 @@ TextBuffer::TextBuffer(size_t capacity) {
 
 void TextBuffer::grow(size_t additional) {
   if (additional > kMaxSize - size()) limit_exceeded("generated text is too large");
-  TextBuffer larger(std::max({size() + additional, 2 * size(), size_t{256}}));
-  larger.append(view());
+  const size_t size = this->size();
+  const size_t capacity = std::min(std::max({size + additional, 2 * size, size_t{256}}), kMaxSize);
+  auto larger = std::make_unique_for_overwrite<char[]>(capacity);
+  if (size > 0) std::memcpy(larger.get(), bytes_.get(), size);
   if (keeps_earlier_storage_) earlier_storage_.push_back(std::move(bytes_));
-  larger.earlier_storage_ = std::move(earlier_storage_);
-  larger.keeps_earlier_storage_ = keeps_earlier_storage_;
-  *this = std::move(larger);
+  bytes_ = std::move(larger);
+  end_ = bytes_.get() + size;
+  limit_ = bytes_.get() + capacity;
 }
 
 void TextBuffer::grow_and_append_spaced(bool spaced, std::string_view text) {

@@ -6,6 +6,8 @@
 #include <string_view>
 #include <vector>
 
+#include "ast/byte_scan.h"
+
 namespace zarn::codegen {
 
 // A text that only grows at its end. Unlike std::string it keeps no terminator and inlines short
@@ -25,7 +27,7 @@ class TextBuffer {
   void push(char byte) { *extend(1) = byte; }
 
   [[gnu::always_inline]] void append(std::string_view text) {
-    copy_short(extend(text.size()), text.data(), text.size());
+    ast::copy_short(extend(text.size()), text.data(), text.size());
   }
 
   // The text after a space when `spaced` holds, which is how a word joins what precedes it. Short
@@ -39,7 +41,7 @@ class TextBuffer {
     *to = ' ';
     to += spaced;
     end_ = to + text.size();
-    copy_short(to, text.data(), text.size());
+    ast::copy_short(to, text.data(), text.size());
   }
 
   // Like append_spaced, for a text of at most kWordBlock bytes of which a whole block may be read
@@ -87,26 +89,6 @@ class TextBuffer {
   }
 
  private:
-  // Two overlapping fixed-size moves cover each class of short lengths.
-  [[gnu::always_inline]] static void copy_short(char* to, const char* from, size_t n) {
-    if (n > 32) {
-      std::memcpy(to, from, n);
-    } else if (n > 16) {
-      std::memcpy(to, from, 16);
-      std::memcpy(to + n - 16, from + n - 16, 16);
-    } else if (n >= 8) {
-      std::memcpy(to, from, 8);
-      std::memcpy(to + n - 8, from + n - 8, 8);
-    } else if (n >= 4) {
-      std::memcpy(to, from, 4);
-      std::memcpy(to + n - 4, from + n - 4, 4);
-    } else if (n > 0) {
-      to[0] = from[0];
-      to[n / 2] = from[n / 2];
-      to[n - 1] = from[n - 1];
-    }
-  }
-
   char* extend(size_t count) {
     if (count > static_cast<size_t>(limit_ - end_)) [[unlikely]] {
       grow(count);
