@@ -35,10 +35,21 @@ struct UnsupportedNode : std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
+// How a long statement list may be shared out among threads, each printing a part of it while the
+// calling thread prints the first. The output is the same however it is shared out.
+struct ParallelPrinting {
+  // A list is shared out when its statements hold at least twice this many bytes of source, in
+  // parts of about this size, and none of them holds half of it.
+  size_t part_bytes = size_t{128} << 10;
+  // The threads that print, the calling one among them; 0 for as many as the machine runs at once.
+  unsigned threads = 0;
+};
+
 // Throws UnsupportedNode; ast::MalformedAst for a tree that no parser would make; and LimitError
 // when the output outgrows a result or the tree outgrows the stack. A map can be given the line
 // table of the source, made beforehand.
 CodegenOutput generate_code(const ast::AstView& ast, CodegenOptions options,
-                            std::optional<LineTable> source_lines = std::nullopt);
+                            std::optional<LineTable> source_lines = std::nullopt,
+                            ParallelPrinting parallel = {});
 
 }  // namespace zarn::codegen

@@ -2,13 +2,30 @@
 
 #include "codegen/printer.h"
 
+#include <algorithm>
+#include <thread>
+
 #include "ast/utf8.h"
 
 namespace zarn::codegen {
 
 CodegenOutput generate_code(const AstView& ast, CodegenOptions options,
-                            std::optional<LineTable> source_lines) {
+                            std::optional<LineTable> source_lines, ParallelPrinting parallel) {
   Printer printer(ast, std::move(options), std::move(source_lines));
+  // Minified statements run on one line, joined by what each one left, so only the line-per-
+  // statement layout can be cut into parts that are printed apart. A part's mappings are placed
+  // in it by its own thread, which needs the source's line table at hand.
+  const bool can_place = !printer.source_map || printer.source_map->line_table();
+  if (!printer.options.minify && can_place) {
+    if (parallel.threads == 0) {
+      // Beyond a few threads, appending the parts takes about as long as printing them saves.
+      // The segments of a map are written on a thread of their own.
+      constexpr unsigned kMostThreads = 8;
+      parallel.threads = std::min(std::thread::hardware_concurrency(), kMostThreads);
+      if (printer.source_map && parallel.threads > 0) --parallel.threads;
+    }
+    printer.parallel = parallel;
+  }
   printer.print_program();
   return std::move(printer).finish();
 }
@@ -30,6 +47,18 @@ Printer::Printer(const AstView& ast, CodegenOptions options, std::optional<LineT
   if (!comments.empty()) next_comment_end = comments[0].end;
 }
 
+Printer::Printer(const Printer& parent, PartStart start, size_t capacity)
+    : out(capacity),
+      ast(parent.ast),
+      block_source_begin(parent.block_source_begin),
+      block_source_span(parent.block_source_span),
+      comments(parent.comments),
+      options(parent.options),
+      indent(start.indent),
+      no_in(start.no_in) {
+  if (parent.source_map) source_map.emplace(ast.source(), SourceMapBuilder::RecordOnly{});
+}
+
 void Printer::print_program() {
   const auto program = ast.get<payload::Program>(ast.root());
   if (program.hashbang) {
@@ -47,6 +76,11 @@ void Printer::print_program() {
     last_end = ast.span(directive).end;
   }
   const NodeList statements = ast.list(program.statements);
+  if (!statements.empty()) last_end = ast.span(statements[statements.size() - 1]).end;
+  // A semicolon is held back only in minified output, which keeps to one thread.
+  if (parallel && print_statements_in_parts(statements, true)) {
+    return print_remaining_comments(last_end);
+  }
   for (uint32_t i = 0; i < statements.size(); ++i) {
     prefetch_element(statements, i + kPrefetchDistance);
     const NodeId statement = statements[i];

@@ -119,6 +119,16 @@ struct Printer {
   Printer(const AstView& ast, CodegenOptions options,
           std::optional<LineTable> source_lines = std::nullopt);
 
+  // What a part of a statement list needs of the printer that shares the list out, copied when
+  // the list is reached: the rest of that printer does not change while it prints.
+  struct PartStart {
+    size_t indent;
+    bool no_in;
+  };
+  // A printer for a part of a list, made on the thread that prints the part. It has an output of
+  // its own, and a source map that only records.
+  Printer(const Printer& parent, PartStart start, size_t capacity);
+
   // printer.cpp
 
   void print_program();
@@ -229,6 +239,13 @@ struct Printer {
   void print_statement(NodeId statement, bool is_first = false);
   void print_statement_list(NodeList statements);
   void print_statements(NodeList statements, bool first_is_first);
+
+  // parallel.cpp
+
+  // Whether the list was printed in parts on several threads; false when it is not worth it.
+  bool print_statements_in_parts(NodeList statements, bool first_is_first);
+  // Puts the comment cursor on the first comment that ends after `position`.
+  void seek_comment_after(uint32_t position);
   void print_indented_statement(NodeId statement);
   void write_statement_terminator();
   void flush_semicolon() {
@@ -481,6 +498,8 @@ struct Printer {
   CodegenOptions options;
   // Declared after `out`, so that it goes first: its thread may still be reading the output.
   std::optional<SourceMapBuilder> source_map;
+  // Set in a printer that may share long lists out among threads.
+  std::optional<ParallelPrinting> parallel;
   std::vector<BinaryFrame> binary_stack;
   std::vector<ChainFrame> chain_stack;
   allocator::StackGuard stack_guard;

@@ -7,6 +7,8 @@
 #include <exception>
 #include <mutex>
 #include <system_error>
+#include <tuple>
+#include <utility>
 
 #include "allocator/background.h"
 #include "ast/ast_view.h"
@@ -75,6 +77,34 @@ size_t find_special(std::string_view text, size_t from) {
     if (bits != 0) return from + std::countr_zero(bits);
   }
   return ast::find_byte(text, from, needs_decoding);
+}
+
+// Looks at the output from `at` on at the line breaks and the characters beyond ASCII, up to the
+// first that lies at or after `offset`, whose place it returns. `line_end` is told where each
+// line that ends on the way is followed by the next, and `surplus` gains what the characters on
+// the way take more in bytes than in UTF-16 units.
+template <typename LineEnd>
+size_t scan_output(std::string_view out, size_t at, size_t offset, size_t& surplus,
+                   const LineEnd& line_end) {
+  for (;;) {
+    // The search runs on past `offset`, over all that is printed, so that the mappings after
+    // this one have nothing to look at until the next break.
+    at = find_special(out, at);
+    if (at >= offset) return at;
+    if (out[at] == '\n') {
+      ++at;
+      line_end(at);
+      continue;
+    }
+    const ast::DecodedChar c = ast::decode_utf8_char_at(out, at);
+    if (ast::is_line_terminator(c.code_point)) {
+      at += line_break_length(out, at);
+      line_end(at);
+    } else {
+      surplus += c.length - ast::utf16_units(c.code_point);
+      at += c.length;
+    }
+  }
 }
 
 constexpr char kBase64Digits[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
@@ -215,8 +245,12 @@ std::pair<std::vector<std::string_view>, TextBuffer> NameIndex::take() && {
   return {std::move(names), std::move(text_)};
 }
 
-SegmentWriter::SegmentWriter(std::string_view source, std::optional<LineTable> lines)
-    : lines_(lines ? std::move(*lines) : LineTable(source)), mappings_(source.size()) {}
+SegmentWriter::SegmentWriter(std::string_view source, std::shared_ptr<const LineTable> lines)
+    : lines_(lines ? std::move(lines) : std::make_shared<const LineTable>(source)),
+      mappings_(source.size()) {}
+
+SegmentWriter::SegmentWriter(std::shared_ptr<const LineTable> lines, size_t capacity)
+    : lines_(std::move(lines)), mappings_(capacity) {}
 
 void SegmentWriter::write(std::span<const Mapping> mappings, std::string_view out) {
   for (const Mapping& mapping : mappings) write_mapping(mapping, out);
@@ -226,7 +260,7 @@ void SegmentWriter::write_mapping(const Mapping& mapping, std::string_view out) 
   const uint32_t column = generated_column(mapping.output_offset, out);
   if (column > 0) continue_previous_mapping();
   const LineTable::Position original =
-      lines_.locate(mapping.source_position, previous_original_.line);
+      lines_->locate(mapping.source_position, previous_original_.line);
   char* to = write_segment(mappings_.reserve(kMaxSegmentSize), column, original);
   if (!mapping.name.empty()) {
     const uint32_t index = names_.intern(mapping.name);
@@ -254,28 +288,164 @@ uint32_t SegmentWriter::generated_column(size_t offset, std::string_view out) {
 }
 
 void SegmentWriter::skip_to(size_t offset, std::string_view out) {
-  for (size_t at = plain_to_;;) {
-    // The search runs on past `offset`, over all that is printed, so that the mappings after
-    // this one have nothing to look at until the next break.
-    at = find_special(out, at);
-    if (at >= offset) {
-      plain_to_ = at;
-      return;
+  plain_to_ = scan_output(out, plain_to_, offset, line_surplus_,
+                          [this](size_t next_line_start) { end_generated_line(next_line_start); });
+}
+
+PlacedPart place_part(std::span<const Mapping> mappings, const LineTable& lines,
+                      std::string_view out, size_t begin) {
+  PlacedPart part;
+  part.segments.reserve(mappings.size());
+  NameIndex names;
+  size_t scanned_to = begin;
+  size_t line_start = begin;
+  size_t surplus = 0;
+  uint32_t line_breaks = 0;
+  const auto line_end = [&](size_t next_line_start) {
+    ++line_breaks;
+    line_start = next_line_start;
+    surplus = 0;
+  };
+  uint32_t previous_line = 0;
+  for (const Mapping& mapping : mappings) {
+    if (mapping.output_offset > scanned_to) {
+      scanned_to = scan_output(out, scanned_to, mapping.output_offset, surplus, line_end);
     }
-    if (out[at] == '\n') {
-      end_generated_line(at + 1);
-      ++at;
-      continue;
+    const auto column = static_cast<uint32_t>(mapping.output_offset - line_start - surplus);
+    const LineTable::Position original = lines.locate(mapping.source_position, previous_line);
+    previous_line = original.line;
+    const uint32_t name = mapping.name.empty() ? 0 : names.intern(mapping.name) + 1;
+    part.segments.push_back({std::exchange(line_breaks, 0), column, original, name});
+  }
+  if (out.size() > scanned_to) scan_output(out, scanned_to, out.size(), surplus, line_end);
+  part.trailing_line_breaks = line_breaks;
+  part.size = out.size() - begin;
+  std::tie(part.names, part.name_text) = std::move(names).take();
+  return part;
+}
+
+void SegmentWriter::write_placed(const PlacedPart& part, size_t begin, std::string_view out) {
+  // The output before the part, up to the line break that ends it.
+  if (begin > plain_to_) skip_to(begin, out);
+  write_placed_segments(part, number_names(part));
+  // The part ends with a line break, after which the next line begins.
+  plain_to_ = line_start_ = begin + part.size;
+  line_surplus_ = 0;
+}
+
+// A name first used in the part is new where the part first uses it, so numbering the part's names
+// in their order numbers them as the segments would one by one.
+std::vector<uint32_t> SegmentWriter::number_names(const PlacedPart& part) {
+  std::vector<uint32_t> indexes(part.names.size());
+  for (size_t i = 0; i < part.names.size(); ++i) indexes[i] = names_.intern(part.names[i]);
+  return indexes;
+}
+
+void SegmentWriter::write_placed_segments(const PlacedPart& part,
+                                          std::span<const uint32_t> indexes) {
+  // Room is taken for a run of segments at once, each of which may repeat the one before.
+  constexpr size_t kRun = 256;
+  const std::span<const PlacedPart::Segment> segments = part.segments;
+  for (size_t first = 0; first < segments.size(); first += kRun) {
+    const size_t count = std::min(kRun, segments.size() - first);
+    char* to = mappings_.reserve(2 * count * kMaxSegmentSize);
+    for (const PlacedPart::Segment& segment : segments.subspan(first, count)) {
+      if (segment.line_breaks > 0) [[unlikely]] {
+        mappings_.commit(to);
+        for (uint32_t i = 0; i < segment.line_breaks; ++i) end_generated_line(0);
+        to = mappings_.reserve(2 * count * kMaxSegmentSize);
+      }
+      if (segment.column > 0 && has_previous_ && !segment_on_line_) {
+        to = write_segment(to, 0, previous_original_);
+      }
+      to = write_segment(to, segment.column, segment.original);
+      if (segment.name != 0) {
+        const uint32_t index = indexes[segment.name - 1];
+        to = write_vlq(to, int64_t{index} - previous_name_);
+        previous_name_ = index;
+      }
     }
-    const ast::DecodedChar c = ast::decode_utf8_char_at(out, at);
-    if (ast::is_line_terminator(c.code_point)) {
-      at += line_break_length(out, at);
-      end_generated_line(at);
-    } else {
-      line_surplus_ += c.length - ast::utf16_units(c.code_point);
-      at += c.length;
+    mappings_.commit(to);
+  }
+  for (uint32_t i = 0; i < part.trailing_line_breaks; ++i) end_generated_line(0);
+}
+
+// A part's segments differ from those of a lone part only in the first of them, which is written
+// as its difference from the last segment before the part; and a segment's name, from the last
+// name before. Both are known once the names of the parts before are numbered, which is quick.
+// So the parts are written each into a text of its own, at once, from the state in which the
+// parts before them leave the map, and the texts are then joined.
+void SegmentWriter::write_placed_parts(std::span<const PlacedAt> parts, std::string_view out) {
+  if (parts.empty()) return;
+  if (parts[0].begin > plain_to_) skip_to(parts[0].begin, out);
+  // Each part must begin a line of its own right where the one before ends.
+  bool apart = parts.size() > 1 && previous_column_ == 0 && !segment_on_line_;
+  for (size_t k = 1; k < parts.size(); ++k) {
+    apart &= parts[k].begin == parts[k - 1].begin + parts[k - 1].part.size &&
+             parts[k - 1].part.trailing_line_breaks > 0;
+  }
+  if (!apart) {
+    for (const PlacedAt& placed : parts) write_placed(placed.part, placed.begin, out);
+    return;
+  }
+
+  struct Share {
+    std::optional<SegmentWriter> writer;
+    std::vector<uint32_t> indexes;
+    std::exception_ptr failure;
+    std::optional<allocator::BackgroundThread> thread;
+  };
+  std::vector<Share> shares(parts.size());
+  for (size_t k = 0; k < parts.size(); ++k) {
+    const PlacedPart& part = parts[k].part;
+    Share& share = shares[k];
+    share.indexes = number_names(part);
+    SegmentWriter& writer = share.writer.emplace(lines_, 8 * part.segments.size() + 64);
+    writer.previous_original_ = previous_original_;
+    writer.previous_name_ = previous_name_;
+    writer.has_previous_ = has_previous_;
+    if (!part.segments.empty()) {
+      has_previous_ = true;
+      previous_original_ = part.segments.back().original;
+      for (auto segment = part.segments.rbegin(); segment != part.segments.rend(); ++segment) {
+        if (segment->name == 0) continue;
+        previous_name_ = share.indexes[segment->name - 1];
+        break;
+      }
     }
   }
+  const auto write_share = [&](size_t k) noexcept {
+    try {
+      shares[k].writer->write_placed_segments(parts[k].part, shares[k].indexes);
+    } catch (...) {
+      shares[k].failure = std::current_exception();
+    }
+  };
+  for (size_t k = 1; k < parts.size(); ++k) {
+    try {
+      shares[k].thread.emplace([&write_share, k] { write_share(k); });
+    } catch (const std::system_error&) {
+      // Written below, on this thread.
+    }
+  }
+  write_share(0);
+  for (size_t k = 1; k < parts.size(); ++k) {
+    if (shares[k].thread) {
+      shares[k].thread.reset();
+    } else {
+      write_share(k);
+    }
+  }
+  for (Share& share : shares) {
+    if (share.failure) std::rethrow_exception(share.failure);
+    mappings_.append(share.writer->mappings_.view());
+  }
+  // The last part leaves the line state as it would have been left by writing them in turn.
+  const SegmentWriter& last = *shares.back().writer;
+  previous_column_ = last.previous_column_;
+  segment_on_line_ = last.segment_on_line_;
+  plain_to_ = line_start_ = parts.back().begin + parts.back().part.size;
+  line_surplus_ = 0;
 }
 
 void SegmentWriter::end_generated_line(size_t next_line_start) {
@@ -313,11 +483,13 @@ char* SegmentWriter::write_segment(char* to, uint32_t generated_column,
 struct SourceMapBuilder::Background {
   static constexpr size_t kMaxQueued = 8;
 
+  // A batch of requests, or else a part that was placed already.
   struct Handed {
     Batch mappings;
     size_t count;
     // What was printed when the batch was handed over.
     std::string_view out;
+    std::unique_ptr<std::vector<SegmentWriter::PlacedAt>> parts;
   };
 
   // On the second thread: segments from each batch until the last.
@@ -325,10 +497,15 @@ struct SourceMapBuilder::Background {
     try {
       writer.emplace(source, std::move(lines));
       for (Handed batch; take(batch);) {
-        writer->write({batch.mappings.get(), batch.count}, batch.out);
+        if (batch.parts) {
+          writer->write_placed_parts(*batch.parts, batch.out);
+          batch.parts.reset();
+        } else {
+          writer->write({batch.mappings.get(), batch.count}, batch.out);
+        }
         {
           const std::lock_guard lock(mutex);
-          spare.push_back(std::move(batch.mappings));
+          if (batch.mappings) spare.push_back(std::move(batch.mappings));
         }
         batch_free.notify_one();
       }
@@ -365,6 +542,17 @@ struct SourceMapBuilder::Background {
     if (!mappings) mappings = std::make_unique_for_overwrite<Mapping[]>(kBatchSize);
   }
 
+  void push_parts(std::vector<SegmentWriter::PlacedAt> parts, std::string_view out) {
+    auto handed = std::make_unique<std::vector<SegmentWriter::PlacedAt>>(std::move(parts));
+    {
+      std::unique_lock lock(mutex);
+      batch_free.wait(lock, [&] { return failure || queued.size() < kMaxQueued; });
+      if (failure) std::rethrow_exception(failure);
+      queued.push_back({nullptr, 0, out, std::move(handed)});
+    }
+    work_ready.notify_one();
+  }
+
   // Waits for the thread to write the last batch.
   SegmentWriter& finish() {
     stop(finished);
@@ -391,8 +579,8 @@ struct SourceMapBuilder::Background {
   // The printer has given up; the thread stops at once.
   bool abandoned = false;
   std::exception_ptr failure;
-  // Taken by the writer.
-  std::optional<LineTable> lines;
+  // Shared with the writer.
+  std::shared_ptr<const LineTable> lines;
   // Made and used on the thread until it has been joined.
   std::optional<SegmentWriter> writer;
   std::optional<allocator::BackgroundThread> thread;
@@ -403,19 +591,20 @@ SourceMapBuilder::SourceMapBuilder(std::string_view source, size_t background_fr
     : source_(source),
       batch_(std::make_unique_for_overwrite<Mapping[]>(kBatchSize)),
       next_(batch_.get()) {
+  if (lines) lines_ = std::make_shared<const LineTable>(std::move(*lines));
   if (source.size() >= background_from) {
     auto background = std::make_unique<Background>();
-    background->lines = std::move(lines);
+    background->lines = lines_;
     try {
       background->thread.emplace([state = background.get(), source] { state->run(source); });
       background_ = std::move(background);
       return;
     } catch (const std::system_error&) {
       // Without a second thread the printer writes the segments itself, as for a small source.
-      lines = std::move(background->lines);
     }
   }
-  writer_.emplace(source, std::move(lines));
+  if (!lines_) lines_ = std::make_shared<const LineTable>(source);
+  writer_.emplace(source, lines_);
 }
 
 SourceMapBuilder::~SourceMapBuilder() {
@@ -432,13 +621,63 @@ void SourceMapBuilder::record_after_check(uint32_t source_position, std::string_
 }
 
 void SourceMapBuilder::hand_off(std::string_view out) {
+  // The parts come before the requests that follow them.
+  flush_parts(out);
   const auto count = static_cast<size_t>(next_ - batch_.get());
   if (background_) {
     background_->push(batch_, count, out);
-  } else {
+  } else if (writer_) {
     writer_->write({batch_.get(), count}, out);
+  } else {
+    recorded_.insert(recorded_.end(), batch_.get(), next_);
   }
   next_ = batch_.get();
+}
+
+SourceMapBuilder::SourceMapBuilder(std::string_view source, RecordOnly)
+    : source_(source),
+      batch_(std::make_unique_for_overwrite<Mapping[]>(kBatchSize)),
+      next_(batch_.get()) {}
+
+void SourceMapBuilder::forget_recorded() {
+  recorded_.clear();
+  next_ = batch_.get();
+}
+
+SourceMapBuilder::Recorded SourceMapBuilder::take_recorded() && {
+  hand_off({});
+  return {std::move(recorded_), last_position_, last_output_length_, last_name_};
+}
+
+void SourceMapBuilder::append_placed(PlacedPart part, const Recorded& recorded, size_t begin,
+                                     size_t part_begin, std::string_view out) {
+  // The requests before the part come before it.
+  if (next_ != batch_.get()) hand_off(out);
+  placed_.push_back({std::move(part), begin});
+  if (recorded.mappings.empty()) return;
+  last_position_ = recorded.last_position;
+  last_output_length_ = recorded.last_output_length - part_begin + begin;
+  last_name_ = recorded.last_name;
+}
+
+void SourceMapBuilder::flush_parts(std::string_view out) {
+  if (placed_.empty()) return;
+  if (background_) {
+    background_->push_parts(std::exchange(placed_, {}), out);
+  } else {
+    writer_->write_placed_parts(std::exchange(placed_, {}), out);
+  }
+}
+
+void SourceMapBuilder::append(const Recorded& recorded, ptrdiff_t shift, std::string_view out) {
+  if (recorded.mappings.empty()) return;
+  for (const Mapping& mapping : recorded.mappings) {
+    if (next_ == batch_.get() + kBatchSize) hand_off(out);
+    *next_++ = {mapping.output_offset + shift, mapping.source_position, mapping.name};
+  }
+  last_position_ = recorded.last_position;
+  last_output_length_ = recorded.last_output_length + shift;
+  last_name_ = recorded.last_name;
 }
 
 SourceMap SourceMapBuilder::finish(std::string_view out, std::string source_name) && {

@@ -142,17 +142,53 @@ struct Mapping {
   std::string_view name;
 };
 
+// The mappings of a part of the output that was printed apart, placed by the thread that printed
+// it: the part begins a line, and its names are numbered in the order of their first use in it.
+struct PlacedPart {
+  struct Segment {
+    // The line breaks between the mapping before, or the start of the part, and this one.
+    uint32_t line_breaks;
+    uint32_t column;
+    LineTable::Position original;
+    // One more than the index of the name among the part's names, and 0 for none.
+    uint32_t name;
+  };
+  std::vector<Segment> segments;
+  std::vector<std::string_view> names;
+  TextBuffer name_text;
+  // The line breaks after the last mapping, the last of them at the end of the part.
+  uint32_t trailing_line_breaks = 0;
+  size_t size = 0;
+};
+
+// Places the mappings of a part whose output begins at `begin` of `out`. The output ends with a
+// line break.
+PlacedPart place_part(std::span<const Mapping> mappings, const LineTable& lines,
+                      std::string_view out, size_t begin);
+
 // Writes the "mappings" text from mappings in output order: finds each one's line and column in
 // the output and in the source, numbers its name, and writes the differences from the segment
 // before.
 class SegmentWriter {
  public:
   // `lines` is the source's line table, when it was made beforehand.
-  explicit SegmentWriter(std::string_view source, std::optional<LineTable> lines = std::nullopt);
+  explicit SegmentWriter(std::string_view source,
+                         std::shared_ptr<const LineTable> lines = nullptr);
+
+  // A writer for the segments of one of several parts, into a text of its own.
+  SegmentWriter(std::shared_ptr<const LineTable> lines, size_t capacity);
 
   // `out` is the output up to at least the last of the mappings. A later call may see it longer,
   // and at another address.
   void write(std::span<const Mapping> mappings, std::string_view out);
+  // The segments of a part that begins at `begin` of `out`, which holds the whole part.
+  void write_placed(const PlacedPart& part, size_t begin, std::string_view out);
+  // The same for parts that follow one another, written on several threads.
+  struct PlacedAt {
+    PlacedPart part;
+    size_t begin;
+  };
+  void write_placed_parts(std::span<const PlacedAt> parts, std::string_view out);
   // `out` is the whole output.
   SourceMap finish(std::string_view out, std::string_view source, std::string source_name) &&;
 
@@ -160,6 +196,8 @@ class SegmentWriter {
   // A segment has five values of at most seven digits each, and a separator.
   static constexpr size_t kMaxSegmentSize = 40;
 
+  std::vector<uint32_t> number_names(const PlacedPart& part);
+  void write_placed_segments(const PlacedPart& part, std::span<const uint32_t> indexes);
   void write_mapping(const Mapping& mapping, std::string_view out);
   uint32_t generated_column(size_t offset, std::string_view out);
   void skip_to(size_t offset, std::string_view out);
@@ -167,7 +205,7 @@ class SegmentWriter {
   void continue_previous_mapping();
   char* write_segment(char* to, uint32_t generated_column, LineTable::Position original);
 
-  LineTable lines_;
+  std::shared_ptr<const LineTable> lines_;
   TextBuffer mappings_;
   NameIndex names_;
 
@@ -225,6 +263,35 @@ class SourceMapBuilder {
 
   SourceMap finish(std::string_view out, std::string source_name) &&;
 
+  // A builder that only notes the requests, for a printer that prints a part of the output on its
+  // own. Another builder takes them over with `append`.
+  struct RecordOnly {};
+  SourceMapBuilder(std::string_view source, RecordOnly);
+
+  // What a recording builder noted: the accepted requests in order, and the last of them, which
+  // decides about the requests that follow.
+  struct Recorded {
+    std::vector<Mapping> mappings;
+    uint64_t last_position;
+    size_t last_output_length;
+    std::string_view last_name;
+  };
+  // Drops what was recorded so far, but remembers the last request.
+  void forget_recorded();
+  Recorded take_recorded() &&;
+  // Takes over the requests that another builder recorded of output which lies `shift` bytes
+  // further on in `out`, as if they had been made here.
+  void append(const Recorded& recorded, ptrdiff_t shift, std::string_view out);
+  // The same for a part whose mappings were placed already, and whose output begins at `begin`.
+  // Parts that follow one another are kept together until `flush_parts`, or until the next batch
+  // of requests, and then written on several threads.
+  void append_placed(PlacedPart part, const Recorded& recorded, size_t begin, size_t part_begin,
+                     std::string_view out);
+  void flush_parts(std::string_view out);
+
+  // The source's line table, when the builder holds it; it lasts as long as the builder.
+  const LineTable* line_table() const { return lines_.get(); }
+
  private:
   // Mappings go to the segment writer in batches of this many. The output printed after the last
   // of them is then there to read on, so each line break is looked for once, not once for each of
@@ -241,9 +308,12 @@ class SourceMapBuilder {
   Batch batch_;
   Mapping* next_;
 
-  // Exactly one of the two writes the segments.
+  // Exactly one of the two writes the segments, unless the builder only records.
   std::unique_ptr<Background> background_;
   std::optional<SegmentWriter> writer_;
+  std::vector<Mapping> recorded_;
+  std::vector<SegmentWriter::PlacedAt> placed_;
+  std::shared_ptr<const LineTable> lines_;
 
   // The last accepted request; no position equals the initial one.
   uint64_t last_position_ = UINT64_MAX;

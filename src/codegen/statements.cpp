@@ -69,6 +69,7 @@ void Printer::print_statement_list(NodeList statements) {
 
 // `first_is_first` passes the first statement on as the first of its body.
 void Printer::print_statements(NodeList statements, bool first_is_first) {
+  if (parallel && print_statements_in_parts(statements, first_is_first)) return;
   for (uint32_t i = 0; i < statements.size(); ++i) {
     prefetch_element(statements, i + kPrefetchDistance);
     flush_semicolon();
