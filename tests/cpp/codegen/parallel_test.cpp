@@ -1,0 +1,118 @@
+// Statement lists printed in parts on several threads give what one thread gives.
+
+#include "allocator/failure.h"
+#include "codegen/codegen.h"
+#include "support/gtest_helpers.h"
+#include "support/parsed.h"
+
+namespace zarn::testing {
+namespace {
+
+using namespace zarn::codegen;
+
+// The code, then the map's mappings and names.
+std::string printed(const ast::AstView& ast, CodegenOptions options, ParallelPrinting parallel) {
+  const CodegenOutput output = generate_code(ast, std::move(options), std::nullopt, parallel);
+  std::string text(output.code.view());
+  if (output.source_map) {
+    text += "\n--\n";
+    text += output.source_map->mappings.view();
+    for (const std::string_view name : output.source_map->names) (text += ' ') += name;
+  }
+  return text;
+}
+
+constexpr ParallelPrinting kOneThread{.threads = 1};
+
+// Parts of a byte or more cut every list that has three statements or more, at places that move
+// with the number of threads.
+constexpr ParallelPrinting kCuts[] = {
+    {.part_bytes = 1, .threads = 2},
+    {.part_bytes = 1, .threads = 3},
+    {.part_bytes = 1, .threads = 7},
+    {.part_bytes = 30, .threads = 4},
+};
+
+const CodegenOptions kOptionSets[] = {
+    {},
+    {.print_comments = true},
+    {.source_name = "a.js", .print_comments = true},
+    {.source_name = "a.js", .ascii_only = true, .escape_script = true},
+};
+
+void expect_same_in_parts(std::string_view source, parser::ParseFlags flags) {
+  const Parsed parsed(source, flags);
+  if (!parsed.diagnostics().empty()) return;
+  for (const CodegenOptions& options : kOptionSets) {
+    const std::string expected = printed(parsed.ast().view(), options, kOneThread);
+    for (const ParallelPrinting& parallel : kCuts) {
+      ASSERT_EQ(printed(parsed.ast().view(), options, parallel), expected)
+          << source << "\nin parts of " << parallel.part_bytes << " on " << parallel.threads;
+    }
+  }
+}
+
+TEST(Parallel, ConformanceFilesPrintAsOnOneThread) {
+  for (const SourceFile& file : conformance_files("pass")) {
+    expect_same_in_parts(file.text, file.is_module ? kModule : kScript);
+  }
+}
+
+// The comments that a statement takes past its end, or leaves for the next one, the lines that a
+// statement leaves open, and lists within lists.
+TEST(Parallel, CommentsAroundTheCutsStayInPlace) {
+  const std::string statements = R"(/* head */ a(); // after a
+function f() {} // trailing f
+function g() {
+  /* inner */
+} /* after g */ /* and more */
+/* before b */ b(/* argument */ 1, 2 /* last */);
+class C { m() {} } /* after C */
+if (x) { y(); } else if (z) { w(); } else { v(); } // else
+label: for (;;) break label;
+do x(); while (y) // do
+;
+var v = function () { /* inside */ }, u = () => { /* arrow */ };
+/*! legal */
+"string";
+x = `a
+b`; /** doc */
+)";
+  expect_same_in_parts(repeat(statements, 3), kScript);
+  expect_same_in_parts("function outer() {\n" + repeat(statements, 3) + "}\n", kScript);
+  expect_same_in_parts("'use strict';\n" + repeat(statements, 2) + "export default 1;\n",
+                       kModule);
+  expect_same_in_parts(repeat("a();\n{\n" + statements + "}\n", 3), kScript);
+  expect_same_in_parts(repeat("é = '\u2028'; /* ü */ b();\n", 20), kScript);
+}
+
+// A part whose printer runs short of its thread's stack is printed again on the calling thread,
+// which has room for it, or else fails as printing the list on one thread fails.
+TEST(Parallel, APartThatFailsIsPrintedAgainOnTheCallingThread) {
+  const std::string deep = repeat("[", 1500) + repeat("]", 1500);
+  // Each of the others about as long, so that the deep one is in a part of its own.
+  const std::string other = "a('" + std::string(2000, 'x') + "');\n";
+  const std::string source = repeat(other, 4) + "x = " + deep + ";\n" + repeat(other, 4);
+  const Parsed parsed(source, kScript);
+  ASSERT_EQ(parsed.problems(), "");
+  for (const CodegenOptions& options : kOptionSets) {
+    std::string expected;
+    std::string result;
+    run_with_stack(16 << 20, [&] {
+      expected = printed(parsed.ast().view(), options, kOneThread);
+      result = printed(parsed.ast().view(), options, kCuts[0]);
+    });
+    EXPECT_EQ(result, expected);
+  }
+  for (const ParallelPrinting& parallel : {kOneThread, kCuts[0]}) {
+    std::string failure;
+    run_with_stack(256 << 10, [&] {
+      failure = thrown_text<LimitError>(
+          [&] { printed(parsed.ast().view(), {}, parallel); });
+    });
+    EXPECT_EQ(failure, "Maximum nesting depth exceeded");
+  }
+}
+
+}  // namespace
+}  // namespace zarn::testing
