@@ -50,10 +50,7 @@ void print_part(Part& part, const Printer& parent, Printer::PartStart start, Nod
     }
     if (printer.source_map) printer.source_map->forget_recorded();
     part.begin = printer.out.size();
-    for (uint32_t i = part.from; i < part.to; ++i) {
-      printer.prefetch_element(statements, i + Printer::kPrefetchDistance);
-      printer.print_statement(statements[i], false);
-    }
+    printer.print_statement_range(statements, part.from, part.to, false);
     if (printer.source_map) {
       part.recorded = std::move(*printer.source_map).take_recorded();
       part.placed = place_part(part.recorded->mappings, *parent.source_map->line_table(),
@@ -114,19 +111,11 @@ bool Printer::print_statements_in_parts(NodeList statements, bool first_is_first
     }
   }
 
-  for (uint32_t i = 0; i < starts[1]; ++i) {
-    prefetch_element(statements, i + kPrefetchDistance);
-    flush_semicolon();
-    print_statement(statements[i], first_is_first && i == 0);
-  }
+  print_statement_range(statements, 0, starts[1], first_is_first);
   for (Part& part : parts) {
     part.thread.reset();
     if (!part.printed) {
-      for (uint32_t i = part.from; i < part.to; ++i) {
-        prefetch_element(statements, i + kPrefetchDistance);
-        flush_semicolon();
-        print_statement(statements[i], false);
-      }
+      print_statement_range(statements, part.from, part.to, false);
       continue;
     }
     Printer& printer = *part.printer;

@@ -239,6 +239,8 @@ struct Printer {
   void print_statement(NodeId statement, bool is_first = false);
   void print_statement_list(NodeList statements);
   void print_statements(NodeList statements, bool first_is_first);
+  // The statements from `from` up to `to`, of which the first is the list's first when `from` is 0.
+  void print_statement_range(NodeList statements, uint32_t from, uint32_t to, bool first_is_first);
 
   // parallel.cpp
 

@@ -1,5 +1,7 @@
 // Statement lists printed in parts on several threads give what one thread gives.
 
+#include <memory>
+
 #include "allocator/failure.h"
 #include "codegen/codegen.h"
 #include "support/gtest_helpers.h"
@@ -89,18 +91,24 @@ b`; /** doc */
 // A part whose printer runs short of its thread's stack is printed again on the calling thread,
 // which has room for it, or else fails as printing the list on one thread fails.
 TEST(Parallel, APartThatFailsIsPrintedAgainOnTheCallingThread) {
-  const std::string deep = repeat("[", 1500) + repeat("]", 1500);
+  // As deep as the parser allows, far deeper than the stack of a part's thread can print.
+  const size_t depth = parser::kMaxNestingDepth - 100;
+  const std::string deep = repeat("[", depth) + repeat("]", depth);
   // Each of the others about as long, so that the deep one is in a part of its own.
-  const std::string other = "a('" + std::string(2000, 'x') + "');\n";
+  const std::string other = "a('" + std::string(depth, 'x') + "');\n";
   const std::string source = repeat(other, 4) + "x = " + deep + ";\n" + repeat(other, 4);
-  const Parsed parsed(source, kScript);
-  ASSERT_EQ(parsed.problems(), "");
+  // Room for the parse and the print of the deep statement, even with the larger frames of a
+  // sanitized build.
+  constexpr size_t kLargeStack = size_t{64} << 20;
+  std::unique_ptr<Parsed> parsed;
+  run_with_stack(kLargeStack, [&] { parsed = std::make_unique<Parsed>(source, kScript); });
+  ASSERT_EQ(parsed->problems(), "");
   for (const CodegenOptions& options : kOptionSets) {
     std::string expected;
     std::string result;
-    run_with_stack(16 << 20, [&] {
-      expected = printed(parsed.ast().view(), options, kOneThread);
-      result = printed(parsed.ast().view(), options, kCuts[0]);
+    run_with_stack(kLargeStack, [&] {
+      expected = printed(parsed->ast().view(), options, kOneThread);
+      result = printed(parsed->ast().view(), options, kCuts[0]);
     });
     EXPECT_EQ(result, expected);
   }
@@ -108,7 +116,7 @@ TEST(Parallel, APartThatFailsIsPrintedAgainOnTheCallingThread) {
     std::string failure;
     run_with_stack(256 << 10, [&] {
       failure = thrown_text<LimitError>(
-          [&] { printed(parsed.ast().view(), {}, parallel); });
+          [&] { printed(parsed->ast().view(), {}, parallel); });
     });
     EXPECT_EQ(failure, "Maximum nesting depth exceeded");
   }
