@@ -27,4 +27,31 @@ void* BackgroundThread::run(void* self) {
   return nullptr;
 }
 
+ParallelLoop::ParallelLoop(size_t count, unsigned helpers, std::function<void(size_t)> work)
+    : work_(std::move(work)), count_(count) {
+  for (unsigned i = 0; i < helpers && i + 1 < count; ++i) {
+    try {
+      helpers_.push_back(std::make_unique<BackgroundThread>([this] { help(); }));
+    } catch (const std::system_error&) {
+      break;
+    }
+  }
+}
+
+void ParallelLoop::help() {
+  for (size_t index; (index = next_.fetch_add(1, std::memory_order_relaxed)) < count_;) {
+    work_(index);
+  }
+}
+
+void ParallelLoop::finish() {
+  help();
+  for (const auto& helper : helpers_) helper->join();
+}
+
+void ParallelLoop::stop() {
+  next_.store(count_, std::memory_order_relaxed);
+  for (const auto& helper : helpers_) helper->join();
+}
+
 }  // namespace zarn::allocator

@@ -4,10 +4,13 @@
 
 #include <pthread.h>
 
+#include <atomic>
 #include <exception>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <utility>
+#include <vector>
 
 namespace zarn::allocator {
 
@@ -32,6 +35,30 @@ class BackgroundThread {
   std::function<void()> work_;
   pthread_t thread_{};
   bool joinable_ = false;
+};
+
+// Calls `work` once for each index below `count`, on helper threads of its own and on any thread
+// that calls `help`; each takes the next index that is left. `work` must not throw. Without a
+// helper, as when the system will not start one, the calling thread does all of it in `finish`.
+class ParallelLoop {
+ public:
+  ParallelLoop(size_t count, unsigned helpers, std::function<void(size_t)> work);
+  // Leaves the indices not taken yet, and waits for the helpers.
+  ~ParallelLoop() { stop(); }
+  ParallelLoop(const ParallelLoop&) = delete;
+  ParallelLoop& operator=(const ParallelLoop&) = delete;
+
+  // Takes indices until none is left, then waits for the helpers to finish theirs.
+  void finish();
+
+ private:
+  void help();
+  void stop();
+
+  std::function<void(size_t)> work_;
+  size_t count_;
+  std::atomic<size_t> next_{0};
+  std::vector<std::unique_ptr<BackgroundThread>> helpers_;
 };
 
 // The result of a function computed on a BackgroundThread.

@@ -35,12 +35,12 @@ struct UnsupportedNode : std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
-// How a long statement list may be shared out among threads, each printing a part of it while the
+// How a long statement list may be shared out among threads, each printing parts of it while the
 // calling thread prints the first. The output is the same however it is shared out.
 struct ParallelPrinting {
-  // A list is shared out when its statements hold at least twice this many bytes of source, in
-  // parts of about this size, and none of them holds half of it.
-  size_t part_bytes = size_t{128} << 10;
+  // A list is shared out when its statements hold at least twice this many bytes of source, and
+  // none of them holds half of it. No part is smaller, unless a statement ends it.
+  size_t part_bytes = size_t{64} << 10;
   // The threads that print, the calling one among them; 0 for as many as the machine runs at once.
   unsigned threads = 0;
 };

@@ -9,7 +9,7 @@
 // the calling thread, so an error is the one that printing the list alone gives.
 
 #include <algorithm>
-#include <list>
+#include <deque>
 #include <system_error>
 
 #include "allocator/background.h"
@@ -31,18 +31,19 @@ struct Part {
   std::optional<SourceMapBuilder::Recorded> recorded;
   std::optional<PlacedPart> placed;
   bool printed = false;
-  // Last, so that it is joined before the rest goes.
-  std::optional<allocator::BackgroundThread> thread;
 };
 
-// On the part's thread. The statement before the part is printed only for the state it leaves,
-// which is the state that the whole list's printer reaches there.
-void print_part(Part& part, const Printer& parent, Printer::PartStart start, NodeList statements,
-                size_t capacity) noexcept {
+// On the thread that takes the part. The statement before the part is printed only for the state
+// it leaves, which is the state that the whole list's printer reaches there.
+void print_part(Part& part, const Printer& parent, Printer::PartStart start,
+                NodeList statements) noexcept {
   try {
-    Printer& printer = part.printer.emplace(parent, start, capacity);
+    const AstView& ast = parent.ast;
     const uint32_t before = part.from - 1;
-    printer.seek_comment_after(printer.ast.span(statements[before - 1]).end);
+    const uint64_t bytes =
+        bytes_of({ast.span(statements[before]).start, ast.span(statements[part.to - 1]).end});
+    Printer& printer = part.printer.emplace(parent, start, bytes + bytes / 2 + 64);
+    printer.seek_comment_after(ast.span(statements[before - 1]).end);
     printer.print_statement(statements[before], false);
     // A statement that leaves its line open joins the next one to it.
     if (printer.pending_space || printer.pending_semicolon || printer.out.last_byte() != '\n') {
@@ -81,39 +82,38 @@ bool Printer::print_statements_in_parts(NodeList statements, bool first_is_first
   }
   // A statement that holds most of the list is better shared out from a list within it.
   const uint64_t part_bytes = std::max<uint64_t>(parallel->part_bytes, 1);
-  const uint64_t wanted = std::min<uint64_t>(parallel->threads, total / part_bytes);
-  if (wanted < 2 || 2 * largest > total) return false;
+  const uint64_t wanted =
+      std::min<uint64_t>(uint64_t{kPartsPerThread} * parallel->threads, total / part_bytes);
+  if (parallel->threads < 2 || wanted < 2 || 2 * largest > total) return false;
 
-  // Each later part starts at its share of the bytes, with at least two statements before it:
-  // one to print for its state, and one whose end tells where that one's comments begin.
+  // A part begins with the first statement that begins in a share of the bytes of its own; the
+  // first two statements stay in the first part, since a later one needs two before it: one to
+  // print for its state, and one whose end tells where that one's comments begin.
+  const uint64_t share = total / wanted;
   std::vector<uint32_t> starts{0};
-  uint64_t done = 0;
-  for (uint32_t i = 0; i < count && starts.size() < wanted; ++i) {
-    if (i >= 2 && done >= total * starts.size() / wanted) starts.push_back(i);
+  uint64_t done = bytes_of(ast.span(statements[0])) + bytes_of(ast.span(statements[1]));
+  for (uint32_t i = 2, last_share = 0; i < count; ++i) {
+    if (const uint64_t reached = done / share; reached > last_share) {
+      starts.push_back(i);
+      last_share = static_cast<uint32_t>(reached);
+    }
     done += bytes_of(ast.span(statements[i]));
   }
   if (starts.size() < 2) return false;
   starts.push_back(count);
 
+  // The calling thread prints the first part into its own output, while the helpers take the
+  // others, and then takes what they left.
+  std::deque<Part> parts;
+  for (size_t k = 1; k + 1 < starts.size(); ++k) parts.emplace_back(starts[k], starts[k + 1]);
   const PartStart start{indent, no_in};
-  std::list<Part> parts;
-  for (size_t k = 1; k + 1 < starts.size(); ++k) {
-    Part& part = parts.emplace_back(starts[k], starts[k + 1]);
-    const uint64_t bytes = bytes_of({ast.span(statements[part.from - 1]).start,
-                                     ast.span(statements[part.to - 1]).end});
-    const size_t capacity = bytes + bytes / 2 + 64;
-    try {
-      part.thread.emplace([&part, this, start, statements, capacity] {
-        print_part(part, *this, start, statements, capacity);
-      });
-    } catch (const std::system_error&) {
-      // Without a thread of its own the part is printed here, after those before it.
-    }
-  }
-
+  allocator::ParallelLoop loop(parts.size(), parallel->threads - 1, [&](size_t k) {
+    print_part(parts[k], *this, start, statements);
+  });
   print_statement_range(statements, 0, starts[1], first_is_first);
+  loop.finish();
+
   for (Part& part : parts) {
-    part.thread.reset();
     if (!part.printed) {
       print_statement_range(statements, part.from, part.to, false);
       continue;

@@ -244,6 +244,9 @@ struct Printer {
 
   // parallel.cpp
 
+  // A list is cut into a few parts for each thread, so that a thread that is done with a part of
+  // quick statements takes another while others are still printing.
+  static constexpr unsigned kPartsPerThread = 4;
   // Whether the list was printed in parts on several threads; false when it is not worth it.
   bool print_statements_in_parts(NodeList statements, bool first_is_first);
   // Puts the comment cursor on the first comment that ends after `position`.

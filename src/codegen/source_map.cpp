@@ -7,6 +7,7 @@
 #include <exception>
 #include <mutex>
 #include <system_error>
+#include <thread>
 #include <tuple>
 #include <utility>
 
@@ -393,7 +394,6 @@ void SegmentWriter::write_placed_parts(std::span<const PlacedAt> parts, std::str
     std::optional<SegmentWriter> writer;
     std::vector<uint32_t> indexes;
     std::exception_ptr failure;
-    std::optional<allocator::BackgroundThread> thread;
   };
   std::vector<Share> shares(parts.size());
   for (size_t k = 0; k < parts.size(); ++k) {
@@ -421,21 +421,9 @@ void SegmentWriter::write_placed_parts(std::span<const PlacedAt> parts, std::str
       shares[k].failure = std::current_exception();
     }
   };
-  for (size_t k = 1; k < parts.size(); ++k) {
-    try {
-      shares[k].thread.emplace([&write_share, k] { write_share(k); });
-    } catch (const std::system_error&) {
-      // Written below, on this thread.
-    }
-  }
-  write_share(0);
-  for (size_t k = 1; k < parts.size(); ++k) {
-    if (shares[k].thread) {
-      shares[k].thread.reset();
-    } else {
-      write_share(k);
-    }
-  }
+  constexpr unsigned kMostThreads = 8;
+  const unsigned threads = std::clamp(std::thread::hardware_concurrency(), 1u, kMostThreads);
+  allocator::ParallelLoop(shares.size(), threads - 1, write_share).finish();
   for (Share& share : shares) {
     if (share.failure) std::rethrow_exception(share.failure);
     mappings_.append(share.writer->mappings_.view());
