@@ -1,8 +1,8 @@
 // Long statement lists, printed in parts on several threads at once.
 //
-// Each statement of a list begins on a line of its own, so a part's output only depends on what
-// the statement before it left: the comments it consumed (it may take one past its end), the
-// marks it set and the last mapping it made. A part's printer therefore prints that statement
+// A part's output only depends on what the statement before it left: the comments it consumed (it
+// may take one past its end), the marks it set, the last bytes it wrote and the last mapping it
+// made. A part's printer therefore prints that statement
 // first, into output that it then drops, and goes on from the state it reached, as the printer of
 // the whole list would. The calling thread prints the first part, and then appends the others in
 // order, taking over the state that the last of them left. A part that fails is printed again on
@@ -45,10 +45,11 @@ void print_part(Part& part, const Printer& parent, Printer::PartStart start,
     Printer& printer = part.printer.emplace(parent, start, bytes + bytes / 2 + 64);
     printer.seek_comment_after(ast.span(statements[before - 1]).end);
     printer.print_statement(statements[before], false);
-    // A statement that leaves its line open joins the next one to it.
-    if (printer.pending_space || printer.pending_semicolon || printer.out.last_byte() != '\n') {
-      return;
-    }
+    // In the line-per-statement layout each part must begin a line: a statement that leaves its
+    // line open joins the next one to it. Minified statements follow one another on a line, and
+    // what the next one needs of the one before (a semicolon, a space) the printer has seen.
+    const bool line_done = !printer.pending_space && printer.out.last_byte() == '\n';
+    if (!printer.options.minify && !line_done) return;
     if (printer.source_map) printer.source_map->forget_recorded();
     part.begin = printer.out.size();
     printer.print_statement_range(statements, part.from, part.to, false);

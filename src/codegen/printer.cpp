@@ -12,11 +12,11 @@ namespace zarn::codegen {
 CodegenOutput generate_code(const AstView& ast, CodegenOptions options,
                             std::optional<LineTable> source_lines, ParallelPrinting parallel) {
   Printer printer(ast, std::move(options), std::move(source_lines));
-  // Minified statements run on one line, joined by what each one left, so only the line-per-
-  // statement layout can be cut into parts that are printed apart. A part's mappings are placed
-  // in it by its own thread, which needs the source's line table at hand.
-  const bool can_place = !printer.source_map || printer.source_map->line_table();
-  if (!printer.options.minify && can_place) {
+  // A part's mappings are placed in it by its own thread, which needs the source's line table at
+  // hand, and the part to begin a line: minified statements run on one line.
+  const bool can_place =
+      !printer.source_map || (!printer.options.minify && printer.source_map->line_table());
+  if (can_place) {
     if (parallel.threads == 0) {
       // Beyond a few threads, appending the parts takes about as long as printing them saves.
       // The segments of a map are written on a thread of their own.
@@ -77,8 +77,8 @@ void Printer::print_program() {
   }
   const NodeList statements = ast.list(program.statements);
   if (!statements.empty()) last_end = ast.span(statements[statements.size() - 1]).end;
-  // A semicolon is held back only in minified output, which keeps to one thread.
   if (parallel && print_statements_in_parts(statements, true)) {
+    flush_semicolon();
     return print_remaining_comments(last_end);
   }
   for (uint32_t i = 0; i < statements.size(); ++i) {

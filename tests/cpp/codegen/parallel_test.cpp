@@ -40,6 +40,8 @@ const CodegenOptions kOptionSets[] = {
     {.print_comments = true},
     {.source_name = "a.js", .print_comments = true},
     {.source_name = "a.js", .ascii_only = true, .escape_script = true},
+    {.minify = true},
+    {.minify = true, .print_comments = true},
 };
 
 void expect_same_in_parts(std::string_view source, parser::ParseFlags flags) {
