@@ -22,6 +22,8 @@ uint64_t bytes_of(Span span) { return span.end > span.start ? span.end - span.st
 
 // A part of a list and the printer that prints it.
 struct Part {
+  Part(uint32_t from, uint32_t to) : from(from), to(to) {}
+
   uint32_t from;
   uint32_t to;
   std::optional<Printer> printer;
