@@ -59,6 +59,7 @@ void print_part(Part& part, const Printer& parent, Printer::PartStart start,
       part.recorded = std::move(*printer.source_map).take_recorded();
       part.placed = place_part(part.recorded->mappings, *parent.source_map->line_table(),
                                printer.out.view(), part.begin);
+      part.recorded->mappings = {};
     }
     part.printed = true;
   } catch (...) {

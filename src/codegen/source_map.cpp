@@ -641,8 +641,9 @@ void SourceMapBuilder::append_placed(PlacedPart part, const Recorded& recorded, 
                                      size_t part_begin, std::string_view out) {
   // The requests before the part come before it.
   if (next_ != batch_.get()) hand_off(out);
+  const bool mapped = !part.segments.empty();
   placed_.push_back({std::move(part), begin});
-  if (recorded.mappings.empty()) return;
+  if (!mapped) return;
   last_position_ = recorded.last_position;
   last_output_length_ = recorded.last_output_length - part_begin + begin;
   last_name_ = recorded.last_name;

@@ -282,7 +282,8 @@ class SourceMapBuilder {
   // Takes over the requests that another builder recorded of output which lies `shift` bytes
   // further on in `out`, as if they had been made here.
   void append(const Recorded& recorded, ptrdiff_t shift, std::string_view out);
-  // The same for a part whose mappings were placed already, and whose output begins at `begin`.
+  // The same for a part whose mappings were placed already, and whose output begins at `begin`;
+  // of the recorded requests only the last is still needed.
   // Parts that follow one another are kept together until `flush_parts`, or until the next batch
   // of requests, and then written on several threads.
   void append_placed(PlacedPart part, const Recorded& recorded, size_t begin, size_t part_begin,
