@@ -658,17 +658,6 @@ void SourceMapBuilder::flush_parts(std::string_view out) {
   }
 }
 
-void SourceMapBuilder::append(const Recorded& recorded, ptrdiff_t shift, std::string_view out) {
-  if (recorded.mappings.empty()) return;
-  for (const Mapping& mapping : recorded.mappings) {
-    if (next_ == batch_.get() + kBatchSize) hand_off(out);
-    *next_++ = {mapping.output_offset + shift, mapping.source_position, mapping.name};
-  }
-  last_position_ = recorded.last_position;
-  last_output_length_ = recorded.last_output_length + shift;
-  last_name_ = recorded.last_name;
-}
-
 SourceMap SourceMapBuilder::finish(std::string_view out, std::string source_name) && {
   hand_off(out);
   SegmentWriter& writer = background_ ? background_->finish() : *writer_;

@@ -264,7 +264,7 @@ class SourceMapBuilder {
   SourceMap finish(std::string_view out, std::string source_name) &&;
 
   // A builder that only notes the requests, for a printer that prints a part of the output on its
-  // own. Another builder takes them over with `append`.
+  // own. Another builder takes them over with `append_placed`.
   struct RecordOnly {};
   SourceMapBuilder(std::string_view source, RecordOnly);
 
@@ -279,13 +279,11 @@ class SourceMapBuilder {
   // Drops what was recorded so far, but remembers the last request.
   void forget_recorded();
   Recorded take_recorded() &&;
-  // Takes over the requests that another builder recorded of output which lies `shift` bytes
-  // further on in `out`, as if they had been made here.
-  void append(const Recorded& recorded, ptrdiff_t shift, std::string_view out);
-  // The same for a part whose mappings were placed already, and whose output begins at `begin`;
-  // of the recorded requests only the last is still needed.
-  // Parts that follow one another are kept together until `flush_parts`, or until the next batch
-  // of requests, and then written on several threads.
+  // Takes over the mappings of a part whose output begins at `begin` of `out`, and at
+  // `part_begin` in the output of the printer that recorded them, which placed them in the part.
+  // Of the recorded requests only the last is still needed. Parts that follow one another are
+  // kept together until `flush_parts`, or until the next batch of requests, and then written on
+  // several threads.
   void append_placed(PlacedPart part, const Recorded& recorded, size_t begin, size_t part_begin,
                      std::string_view out);
   void flush_parts(std::string_view out);
