@@ -29,34 +29,48 @@ struct Part {
   std::optional<Printer> printer;
   // Where the part's own output begins in that printer's output.
   size_t begin = 0;
+  // In the line-per-statement layout, the comment that the part was printed from; the part holds
+  // only if the statement before it leaves the comments there.
+  std::optional<size_t> assumed_comment;
   // With a source map: the requests, and their segments placed in the part.
   std::optional<SourceMapBuilder::Recorded> recorded;
+  uint64_t first_position = UINT64_MAX;
   std::optional<PlacedPart> placed;
   bool printed = false;
 };
 
-// On the thread that takes the part. The statement before the part is printed only for the state
-// it leaves, which is the state that the whole list's printer reaches there.
+// On the thread that takes the part.
+//
+// In the line-per-statement layout the statement before the part leaves the line ended, no mark
+// that the output can reach, and nothing held back. Which comments it took is all that the part
+// cannot know: it assumes that the statement took those that end within it and none after it,
+// which the calling thread checks when it takes the part over. Minified, the part also depends on
+// how that statement ended, so it is printed once more, only for the state it leaves.
 void print_part(Part& part, const Printer& parent, Printer::PartStart start,
                 NodeList statements) noexcept {
   try {
     const AstView& ast = parent.ast;
     const uint32_t before = part.from - 1;
-    const uint64_t bytes =
-        bytes_of({ast.span(statements[before]).start, ast.span(statements[part.to - 1]).end});
+    const bool minify = parent.options.minify;
+    const uint64_t bytes = bytes_of({ast.span(statements[minify ? before : part.from]).start,
+                                     ast.span(statements[part.to - 1]).end});
     Printer& printer = part.printer.emplace(parent, start, bytes + bytes / 2 + 64);
-    printer.seek_comment_after(ast.span(statements[before - 1]).end);
-    printer.print_statement(statements[before], false);
-    // In the line-per-statement layout each part must begin a line: a statement that leaves its
-    // line open joins the next one to it. Minified statements follow one another on a line, and
-    // what the next one needs of the one before (a semicolon, a space) the printer has seen.
-    const bool line_done = !printer.pending_space && printer.out.last_byte() == '\n';
-    if (!printer.options.minify && !line_done) return;
-    if (printer.source_map) printer.source_map->forget_recorded();
+    if (minify) {
+      printer.seek_comment_after(ast.span(statements[before - 1]).end);
+      printer.print_statement(statements[before], false);
+      if (printer.source_map) printer.source_map->forget_recorded();
+    } else {
+      printer.seek_comment_after(ast.span(statements[before]).end);
+      part.assumed_comment = printer.comment_cursor;
+      printer.write_bytes("\n");
+    }
     part.begin = printer.out.size();
     printer.print_statement_range(statements, part.from, part.to, false);
     if (printer.source_map) {
       part.recorded = std::move(*printer.source_map).take_recorded();
+      if (!part.recorded->mappings.empty()) {
+        part.first_position = part.recorded->mappings.front().source_position;
+      }
       part.placed = place_part(part.recorded->mappings, *parent.source_map->line_table(),
                                printer.out.view(), part.begin);
       part.recorded->mappings = {};
@@ -90,21 +104,46 @@ bool Printer::print_statements_in_parts(NodeList statements, bool first_is_first
       std::min<uint64_t>(uint64_t{kPartsPerThread} * parallel->threads, total / part_bytes);
   if (parallel->threads < 2 || wanted < 2 || 2 * largest > total) return false;
 
-  // A part begins with the first statement that begins in a share of the bytes of its own; the
-  // first two statements stay in the first part, since a later one needs two before it: one to
-  // print for its state, and one whose end tells where that one's comments begin.
+  // A later part needs the statement before it printed once more, for the state it leaves, so a
+  // part begins where that statement is shortest, within half a share of the bytes around where
+  // the share begins. Of the statements that end near a place, the longer ones are likelier to
+  // cross it. The first two statements stay in the first part: a later part needs one to print
+  // and one whose end tells where that one's comments begin.
   const uint64_t share = total / wanted;
+  const uint64_t half = std::max<uint64_t>(share / 2, 1);
   std::vector<uint32_t> starts{0};
   uint64_t done = bytes_of(ast.span(statements[0])) + bytes_of(ast.span(statements[1]));
-  for (uint32_t i = 2, last_share = 0; i < count; ++i) {
-    if (const uint64_t reached = done / share; reached > last_share) {
-      starts.push_back(i);
-      last_share = static_cast<uint32_t>(reached);
+  uint64_t next = share;
+  uint32_t best = 0;
+  uint64_t best_bytes = UINT64_MAX;
+  for (uint32_t i = 2; i < count && next < total; ++i) {
+    // The statement begins past the window of `next`.
+    for (; done >= next + half && next < total; next += share) {
+      if (best != 0) starts.push_back(best);
+      best = 0;
+      best_bytes = UINT64_MAX;
+    }
+    if (done + half >= next && next < total) {
+      if (const uint64_t before = bytes_of(ast.span(statements[i - 1])); before < best_bytes) {
+        best = i;
+        best_bytes = before;
+      }
     }
     done += bytes_of(ast.span(statements[i]));
   }
+  if (best != 0) starts.push_back(best);
   if (starts.size() < 2) return false;
   starts.push_back(count);
+
+  // Whether a part printed from an assumed state starts where the list's printer now stands.
+  const auto holds_from_here = [this](const Part& part) {
+    if (!part.assumed_comment) return true;
+    const bool mark_reached =
+        std::ranges::any_of(marks(), [this](const size_t* mark) { return at(*mark); });
+    return comment_cursor == *part.assumed_comment && !pending_space && !pending_semicolon &&
+           out.last_byte() == '\n' && !mark_reached &&
+           !(source_map && source_map->last_position() == part.first_position);
+  };
 
   // The calling thread prints the first part into its own output, while the helpers take the
   // others, and then takes what they left.
@@ -118,7 +157,7 @@ bool Printer::print_statements_in_parts(NodeList statements, bool first_is_first
   loop.finish();
 
   for (Part& part : parts) {
-    if (!part.printed) {
+    if (!part.printed || !holds_from_here(part)) {
       print_statement_range(statements, part.from, part.to, false);
       continue;
     }
@@ -135,19 +174,10 @@ bool Printer::print_statements_in_parts(NodeList statements, bool first_is_first
     pending_semicolon = printer.pending_semicolon;
     last_operator_class = printer.last_operator_class;
     // Only a mark at the end of the output can still be reached.
-    const size_t end = printer.out.size();
-    for (auto [mine, theirs] : {
-             std::pair{&statement_start, printer.statement_start},
-             {&export_default_start, printer.export_default_start},
-             {&arrow_body_start, printer.arrow_body_start},
-             {&for_head_start, printer.for_head_start},
-             {&for_of_left_start, printer.for_of_left_start},
-             {&last_operator_end, printer.last_operator_end},
-             {&last_integer_end, printer.last_integer_end},
-             {&forced_space_at, printer.forced_space_at},
-             {&open_do_while_end, printer.open_do_while_end},
-         }) {
-      if (theirs == end) *mine = out.size();
+    const auto mine = marks();
+    const auto theirs = printer.marks();
+    for (size_t i = 0; i < mine.size(); ++i) {
+      if (printer.at(*theirs[i])) *mine[i] = out.size();
     }
     part.printer.reset();
   }

@@ -288,6 +288,9 @@ class SourceMapBuilder {
                      std::string_view out);
   void flush_parts(std::string_view out);
 
+  // The source position of the last request that was kept.
+  uint64_t last_position() const { return last_position_; }
+
   // The source's line table, when the builder holds it; it lasts as long as the builder.
   const LineTable* line_table() const { return lines_.get(); }
 
