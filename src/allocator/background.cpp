@@ -1,5 +1,10 @@
 #include "allocator/background.h"
 
+#include <algorithm>
+#include <condition_variable>
+#include <deque>
+#include <mutex>
+#include <new>
 #include <system_error>
 
 namespace zarn::allocator {
@@ -27,14 +32,106 @@ void* BackgroundThread::run(void* self) {
   return nullptr;
 }
 
+// The helpers of every ParallelLoop in the process. It is never destroyed: its threads wait for
+// work until the process ends.
+class HelperPool {
+ public:
+  static HelperPool& shared() {
+    static HelperPool* const pool = new HelperPool();
+    return *pool;
+  }
+
+  void engage(ParallelLoop& loop, unsigned helpers) {
+    {
+      const std::lock_guard lock(mutex_);
+      try {
+        for (unsigned i = 0; i < helpers; ++i) queue_.push_back(&loop);
+      } catch (const std::bad_alloc&) {
+        // The calling thread does the work alone.
+        std::erase(queue_, &loop);
+        return;
+      }
+      loop.engaged_ = helpers;
+      // A thread that does not start leaves its place to the calling thread.
+      while (threads_ < std::min<size_t>(ParallelLoop::kMostHelpers, busy_ + queue_.size()) &&
+             start_thread()) {
+      }
+    }
+    work_ready_.notify_all();
+  }
+
+  // Takes the loop's places that no helper has taken yet, and waits for those that were.
+  void release(ParallelLoop& loop) {
+    std::unique_lock lock(mutex_);
+    const auto left = std::ranges::remove(queue_, &loop);
+    loop.engaged_ -= static_cast<unsigned>(left.size());
+    queue_.erase(left.begin(), left.end());
+    loop_done_.wait(lock, [&] { return loop.engaged_ == 0; });
+  }
+
+ private:
+  static constexpr size_t kStackSize = size_t{1} << 20;
+
+  HelperPool() {
+    // A child process has none of the threads; it starts its own when it needs them.
+    pthread_atfork([] { shared().mutex_.lock(); }, [] { shared().mutex_.unlock(); },
+                   [] {
+                     HelperPool& pool = shared();
+                     pool.threads_ = 0;
+                     pool.busy_ = 0;
+                     pool.queue_.clear();
+                     pool.mutex_.unlock();
+                   });
+  }
+
+  // With the mutex held.
+  bool start_thread() {
+    pthread_attr_t attributes;
+    if (pthread_attr_init(&attributes) != 0) return false;
+    pthread_t thread;
+    const bool started = pthread_attr_setstacksize(&attributes, kStackSize) == 0 &&
+                         pthread_attr_setdetachstate(&attributes, PTHREAD_CREATE_DETACHED) == 0 &&
+                         pthread_create(&thread, &attributes, &HelperPool::run, this) == 0;
+    pthread_attr_destroy(&attributes);
+    threads_ += started;
+    return started;
+  }
+
+  static void* run(void* self) {
+    static_cast<HelperPool*>(self)->serve();
+    return nullptr;
+  }
+
+  [[noreturn]] void serve() {
+    std::unique_lock lock(mutex_);
+    for (;;) {
+      work_ready_.wait(lock, [&] { return !queue_.empty(); });
+      ParallelLoop* loop = queue_.front();
+      queue_.pop_front();
+      ++busy_;
+      lock.unlock();
+      loop->help();
+      lock.lock();
+      --busy_;
+      // The loop may be gone once this is seen, so it is not touched after.
+      if (--loop->engaged_ == 0) loop_done_.notify_all();
+    }
+  }
+
+  std::mutex mutex_;
+  std::condition_variable work_ready_;
+  std::condition_variable loop_done_;
+  std::deque<ParallelLoop*> queue_;
+  size_t threads_ = 0;
+  size_t busy_ = 0;
+};
+
 ParallelLoop::ParallelLoop(size_t count, unsigned helpers, std::function<void(size_t)> work)
     : work_(std::move(work)), count_(count) {
-  for (unsigned i = 0; i < helpers && i + 1 < count; ++i) {
-    try {
-      helpers_.push_back(std::make_unique<BackgroundThread>([this] { help(); }));
-    } catch (const std::system_error&) {
-      break;
-    }
+  helpers = std::min<size_t>({helpers, kMostHelpers, count > 0 ? count - 1 : 0});
+  if (helpers > 0) {
+    HelperPool::shared().engage(*this, helpers);
+    asked_helpers_ = true;
   }
 }
 
@@ -46,12 +143,12 @@ void ParallelLoop::help() {
 
 void ParallelLoop::finish() {
   help();
-  for (const auto& helper : helpers_) helper->join();
+  stop();
 }
 
 void ParallelLoop::stop() {
   next_.store(count_, std::memory_order_relaxed);
-  for (const auto& helper : helpers_) helper->join();
+  if (std::exchange(asked_helpers_, false)) HelperPool::shared().release(*this);
 }
 
 }  // namespace zarn::allocator

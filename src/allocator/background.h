@@ -1,4 +1,4 @@
-// Work that runs beside the calling thread during one call, on a thread of its own.
+// Work that runs beside the calling thread during one call, on threads of its own.
 
 #pragma once
 
@@ -37,13 +37,20 @@ class BackgroundThread {
   bool joinable_ = false;
 };
 
-// Calls `work` once for each index below `count`, on helper threads of its own and on any thread
-// that calls `help`; each takes the next index that is left. `work` must not throw. Without a
-// helper, as when the system will not start one, the calling thread does all of it in `finish`.
+// Calls `work` once for each index below `count`, on helper threads and on the thread that calls
+// `finish`; each takes the next index that is left. `work` must not throw.
+//
+// The helpers are threads of the process that wait for such loops between calls, started when a
+// loop first needs them, so that a call does not pay for starting threads and their heaps are
+// warm. A loop waits only for the helpers that took part in it: when they are busy with other
+// loops, or the system will not start them, the calling thread does all of its work itself.
 class ParallelLoop {
  public:
+  // At most this many helpers work for the process.
+  static constexpr unsigned kMostHelpers = 7;
+
   ParallelLoop(size_t count, unsigned helpers, std::function<void(size_t)> work);
-  // Leaves the indices not taken yet, and waits for the helpers.
+  // Leaves the indices not taken yet, and waits for the helpers that work on the loop.
   ~ParallelLoop() { stop(); }
   ParallelLoop(const ParallelLoop&) = delete;
   ParallelLoop& operator=(const ParallelLoop&) = delete;
@@ -52,13 +59,18 @@ class ParallelLoop {
   void finish();
 
  private:
+  friend class HelperPool;
+
   void help();
   void stop();
 
   std::function<void(size_t)> work_;
   size_t count_;
   std::atomic<size_t> next_{0};
-  std::vector<std::unique_ptr<BackgroundThread>> helpers_;
+  // Guarded by the pool: the places in the pool's queue and the helpers that work on the loop.
+  unsigned engaged_ = 0;
+  // Whether the pool was asked for helpers, and has not been told that the loop is done.
+  bool asked_helpers_ = false;
 };
 
 // The result of a function computed on a BackgroundThread.

@@ -149,7 +149,11 @@ bool Printer::print_statements_in_parts(NodeList statements, bool first_is_first
   // others, and then takes what they left.
   std::deque<Part> parts;
   for (size_t k = 1; k + 1 < starts.size(); ++k) parts.emplace_back(starts[k], starts[k + 1]);
-  const PartStart start{indent, no_in};
+  // A part that runs out of its budget is printed again here, where the stack may still hold it.
+  constexpr size_t kStackMargin = size_t{16} << 10;
+  const size_t stack_left = stack_guard.remaining();
+  if (stack_left < 2 * kStackMargin) return false;
+  const PartStart start{indent, no_in, stack_left - kStackMargin};
   allocator::ParallelLoop loop(parts.size(), parallel->threads - 1, [&](size_t k) {
     print_part(parts[k], *this, start, statements);
   });

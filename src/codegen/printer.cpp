@@ -54,6 +54,7 @@ Printer::Printer(const Printer& parent, PartStart start, size_t capacity)
       block_source_span(parent.block_source_span),
       comments(parent.comments),
       options(parent.options),
+      stack_guard(start.stack_budget),
       indent(start.indent),
       no_in(start.no_in) {
   if (parent.source_map) source_map.emplace(ast.source(), SourceMapBuilder::RecordOnly{});

@@ -124,6 +124,9 @@ struct Printer {
   struct PartStart {
     size_t indent;
     bool no_in;
+    // The stack that the part may use: less than that printer has left, so that a part fails
+    // only where that printer would fail too.
+    size_t stack_budget;
   };
   // A printer for a part of a list, made on the thread that prints the part. It has an output of
   // its own, and a source map that only records.
