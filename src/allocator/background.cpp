@@ -63,9 +63,9 @@ class HelperPool {
   // Takes the loop's places that no helper has taken yet, and waits for those that were.
   void release(ParallelLoop& loop) {
     std::unique_lock lock(mutex_);
-    const auto left = std::ranges::remove(queue_, &loop);
-    loop.engaged_ -= static_cast<unsigned>(left.size());
-    queue_.erase(left.begin(), left.end());
+    const auto left = std::remove(queue_.begin(), queue_.end(), &loop);
+    loop.engaged_ -= static_cast<unsigned>(queue_.end() - left);
+    queue_.erase(left, queue_.end());
     loop_done_.wait(lock, [&] { return loop.engaged_ == 0; });
   }
 
