@@ -2,11 +2,11 @@
 //
 // A part's output only depends on what the statement before it left: the comments it consumed (it
 // may take one past its end), the marks it set, the last bytes it wrote and the last mapping it
-// made. A part's printer therefore prints that statement
-// first, into output that it then drops, and goes on from the state it reached, as the printer of
-// the whole list would. The calling thread prints the first part, and then appends the others in
-// order, taking over the state that the last of them left. A part that fails is printed again on
-// the calling thread, so an error is the one that printing the list alone gives.
+// made. Each part is printed by a printer of its own, from that state as far as it can be known
+// beforehand. The calling thread prints the first part, and then appends the others in order,
+// taking over the state that the last of them left. A part that started from the wrong state, or
+// that fails, is printed again on the calling thread, so the output and any error are the ones
+// that printing the list on one thread gives.
 
 #include <algorithm>
 #include <deque>
@@ -104,11 +104,11 @@ bool Printer::print_statements_in_parts(NodeList statements, bool first_is_first
       std::min<uint64_t>(uint64_t{kPartsPerThread} * parallel->threads, total / part_bytes);
   if (parallel->threads < 2 || wanted < 2 || 2 * largest > total) return false;
 
-  // A later part needs the statement before it printed once more, for the state it leaves, so a
-  // part begins where that statement is shortest, within half a share of the bytes around where
-  // the share begins. Of the statements that end near a place, the longer ones are likelier to
-  // cross it. The first two statements stay in the first part: a later part needs one to print
-  // and one whose end tells where that one's comments begin.
+  // A minified part needs the statement before it printed once more, for the state it leaves, so
+  // a part begins where that statement is shortest, within half a share of the bytes around where
+  // its share begins: of the statements near a place, the longer ones are likelier to cross it.
+  // The first two statements stay in the first part, since a later part may need one to print and
+  // one whose end tells where that one's comments begin.
   const uint64_t share = total / wanted;
   const uint64_t half = std::max<uint64_t>(share / 2, 1);
   std::vector<uint32_t> starts{0};
