@@ -39,9 +39,10 @@ struct UnsupportedNode : std::runtime_error {
 // calling thread prints the first. The output is the same however it is shared out.
 struct ParallelPrinting {
   // A list is shared out when its statements hold at least twice this many bytes of source, and
-  // none of them holds half of it. No part is smaller, unless a statement ends it.
+  // none of them holds half of it. Its parts hold about this many bytes or more.
   size_t part_bytes = size_t{64} << 10;
-  // The threads that print, the calling one among them; 0 for as many as the machine runs at once.
+  // The threads that print, the calling one among them; 0 for as many as the machine runs at once,
+  // up to eight, less one for the thread that writes a map.
   unsigned threads = 0;
 };
 
