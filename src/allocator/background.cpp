@@ -1,11 +1,14 @@
 #include "allocator/background.h"
 
+#include <sched.h>
+
 #include <algorithm>
 #include <condition_variable>
 #include <deque>
 #include <mutex>
 #include <new>
 #include <system_error>
+#include <thread>
 
 namespace zarn::allocator {
 
@@ -30,6 +33,19 @@ void BackgroundThread::join() {
 void* BackgroundThread::run(void* self) {
   static_cast<BackgroundThread*>(self)->work_();
   return nullptr;
+}
+
+unsigned available_threads() {
+  // The processors of the process's affinity, as a cpuset or taskset limits them, rather than all
+  // that the machine has.
+  cpu_set_t processors;
+  size_t count = 0;
+  if (sched_getaffinity(0, sizeof processors, &processors) == 0) {
+    count = static_cast<size_t>(CPU_COUNT(&processors));
+  } else {
+    count = std::thread::hardware_concurrency();
+  }
+  return static_cast<unsigned>(std::clamp<size_t>(count, 1, ParallelLoop::kMostHelpers + 1));
 }
 
 // The helpers of every ParallelLoop in the process. It is never destroyed: its threads wait for

@@ -37,6 +37,10 @@ class BackgroundThread {
   bool joinable_ = false;
 };
 
+// The threads that may work at once for a call: the processors that the process may run on, at
+// most ParallelLoop::kMostHelpers + 1, and at least 1.
+unsigned available_threads();
+
 // Calls `work` once for each index below `count`, on helper threads and on the thread that calls
 // `finish`; each takes the next index that is left. `work` must not throw.
 //

@@ -3,8 +3,8 @@
 #include "codegen/printer.h"
 
 #include <algorithm>
-#include <thread>
 
+#include "allocator/background.h"
 #include "ast/utf8.h"
 
 namespace zarn::codegen {
@@ -18,11 +18,9 @@ CodegenOutput generate_code(const AstView& ast, CodegenOptions options,
       !printer.source_map || (!printer.options.minify && printer.source_map->line_table());
   if (can_place) {
     if (parallel.threads == 0) {
-      // Beyond a few threads, appending the parts takes about as long as printing them saves.
       // The segments of a map are written on a thread of their own.
-      constexpr unsigned kMostThreads = 8;
-      parallel.threads = std::min(std::thread::hardware_concurrency(), kMostThreads);
-      if (printer.source_map && parallel.threads > 0) --parallel.threads;
+      parallel.threads = allocator::available_threads();
+      if (printer.source_map) --parallel.threads;
     }
     printer.parallel = parallel;
   }

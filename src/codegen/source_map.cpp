@@ -7,7 +7,6 @@
 #include <exception>
 #include <mutex>
 #include <system_error>
-#include <thread>
 #include <tuple>
 #include <utility>
 
@@ -421,9 +420,7 @@ void SegmentWriter::write_placed_parts(std::span<const PlacedAt> parts, std::str
       shares[k].failure = std::current_exception();
     }
   };
-  constexpr unsigned kMostThreads = 8;
-  const unsigned threads = std::clamp(std::thread::hardware_concurrency(), 1u, kMostThreads);
-  allocator::ParallelLoop(shares.size(), threads - 1, write_share).finish();
+  allocator::ParallelLoop(shares.size(), allocator::available_threads() - 1, write_share).finish();
   for (Share& share : shares) {
     if (share.failure) std::rethrow_exception(share.failure);
     mappings_.append(share.writer->mappings_.view());
