@@ -10,6 +10,8 @@
 
 #include <algorithm>
 #include <deque>
+#include <functional>
+#include <numeric>
 #include <system_error>
 
 #include "allocator/background.h"
@@ -84,8 +86,8 @@ void print_part(Part& part, const Printer& parent, Printer::PartStart start,
 }  // namespace
 
 void Printer::seek_comment_after(uint32_t position) {
-  comment_cursor = std::ranges::upper_bound(comments, position, {}, &Comment::end) -
-                   comments.begin();
+  comment_cursor =
+      std::ranges::upper_bound(comments, position, {}, &Comment::end) - comments.begin();
   next_comment_end = comment_cursor < comments.size() ? comments[comment_cursor].end : kNoComment;
 }
 
@@ -154,8 +156,16 @@ bool Printer::print_statements_in_parts(NodeList statements, bool first_is_first
   const size_t stack_left = stack_guard.remaining();
   if (stack_left < 2 * kStackMargin) return false;
   const PartStart start{indent, no_in, stack_left - kStackMargin};
+  // The longest parts are taken first, so that the last to be taken are short ones.
+  std::vector<uint32_t> order(parts.size());
+  std::iota(order.begin(), order.end(), 0);
+  const auto part_bytes_of = [&](const Part& part) {
+    return bytes_of({ast.span(statements[part.from]).start, ast.span(statements[part.to - 1]).end});
+  };
+  std::ranges::stable_sort(order, std::greater{},
+                           [&](uint32_t k) { return part_bytes_of(parts[k]); });
   allocator::ParallelLoop loop(parts.size(), parallel->threads - 1, [&](size_t k) {
-    print_part(parts[k], *this, start, statements);
+    print_part(parts[order[k]], *this, start, statements);
   });
   print_statement_range(statements, 0, starts[1], first_is_first);
   loop.finish();

@@ -531,9 +531,9 @@ struct Printer {
 
   // Every mark, for a printer that takes over the state of another.
   std::array<size_t*, 9> marks() {
-    return {&statement_start, &export_default_start, &arrow_body_start,
-            &for_head_start,  &for_of_left_start,    &last_operator_end,
-            &last_integer_end, &forced_space_at,     &open_do_while_end};
+    return {&statement_start,  &export_default_start, &arrow_body_start,
+            &for_head_start,   &for_of_left_start,    &last_operator_end,
+            &last_integer_end, &forced_space_at,      &open_do_while_end};
   }
 
   OperatorTokenClass last_operator_class = OperatorTokenClass::PrefixOrInfix;

@@ -5,7 +5,9 @@
 #include <condition_variable>
 #include <deque>
 #include <exception>
+#include <functional>
 #include <mutex>
+#include <numeric>
 #include <system_error>
 #include <tuple>
 #include <utility>
@@ -343,9 +345,14 @@ std::vector<uint32_t> SegmentWriter::number_names(const PlacedPart& part) {
 
 void SegmentWriter::write_placed_segments(const PlacedPart& part,
                                           std::span<const uint32_t> indexes) {
+  write_placed_segments(part.segments, indexes);
+  for (uint32_t i = 0; i < part.trailing_line_breaks; ++i) end_generated_line(0);
+}
+
+void SegmentWriter::write_placed_segments(std::span<const PlacedPart::Segment> segments,
+                                          std::span<const uint32_t> indexes) {
   // Room is taken for a run of segments at once, each of which may repeat the one before.
   constexpr size_t kRun = 256;
-  const std::span<const PlacedPart::Segment> segments = part.segments;
   for (size_t first = 0; first < segments.size(); first += kRun) {
     const size_t count = std::min(kRun, segments.size() - first);
     char* to = mappings_.reserve(2 * count * kMaxSegmentSize);
@@ -367,7 +374,6 @@ void SegmentWriter::write_placed_segments(const PlacedPart& part,
     }
     mappings_.commit(to);
   }
-  for (uint32_t i = 0; i < part.trailing_line_breaks; ++i) end_generated_line(0);
 }
 
 // A part's segments differ from those of a lone part only in the first of them, which is written
@@ -389,44 +395,81 @@ void SegmentWriter::write_placed_parts(std::span<const PlacedAt> parts, std::str
     return;
   }
 
-  struct Share {
+  // A long part is written in pieces, each from a segment that begins a line: the state there is
+  // the segment before it, and the last name before it.
+  constexpr size_t kPieceSegments = size_t{16} << 10;
+  struct Piece {
+    size_t part;
+    size_t from;
+    size_t to;
+    // The state of the map before the piece.
+    bool has_previous;
+    LineTable::Position previous_original;
+    uint32_t previous_name;
+    // Made on the thread that writes the piece.
     std::optional<SegmentWriter> writer;
-    std::vector<uint32_t> indexes;
     std::exception_ptr failure;
   };
-  std::vector<Share> shares(parts.size());
+  std::vector<std::vector<uint32_t>> indexes(parts.size());
+  std::vector<Piece> pieces;
   for (size_t k = 0; k < parts.size(); ++k) {
-    const PlacedPart& part = parts[k].part;
-    Share& share = shares[k];
-    share.indexes = number_names(part);
-    SegmentWriter& writer = share.writer.emplace(lines_, 8 * part.segments.size() + 64);
-    writer.previous_original_ = previous_original_;
-    writer.previous_name_ = previous_name_;
-    writer.has_previous_ = has_previous_;
-    if (!part.segments.empty()) {
-      has_previous_ = true;
-      previous_original_ = part.segments.back().original;
-      for (auto segment = part.segments.rbegin(); segment != part.segments.rend(); ++segment) {
-        if (segment->name == 0) continue;
-        previous_name_ = share.indexes[segment->name - 1];
-        break;
+    const std::span<const PlacedPart::Segment> segments = parts[k].part.segments;
+    indexes[k] = number_names(parts[k].part);
+    const auto last_name = [&](size_t from, size_t to) {
+      for (size_t i = to; i-- > from;) {
+        if (segments[i].name != 0) return std::optional(indexes[k][segments[i].name - 1]);
       }
+      return std::optional<uint32_t>();
+    };
+    for (size_t from = 0;;) {
+      size_t to = std::min(from + kPieceSegments, segments.size());
+      while (to < segments.size() && segments[to].line_breaks == 0) ++to;
+      pieces.push_back({k, from, to, has_previous_, previous_original_, previous_name_});
+      if (to > from) {
+        has_previous_ = true;
+        previous_original_ = segments[to - 1].original;
+        previous_name_ = last_name(from, to).value_or(previous_name_);
+      }
+      if (to == segments.size()) break;
+      from = to;
     }
   }
-  const auto write_share = [&](size_t k) noexcept {
+  const auto write_piece = [&](size_t p) noexcept {
+    Piece& piece = pieces[p];
+    const PlacedPart& part = parts[piece.part].part;
     try {
-      shares[k].writer->write_placed_segments(parts[k].part, shares[k].indexes);
+      SegmentWriter& writer = piece.writer.emplace(lines_, 8 * (piece.to - piece.from) + 64);
+      writer.has_previous_ = piece.has_previous;
+      writer.previous_original_ = piece.previous_original;
+      writer.previous_name_ = piece.previous_name;
+      if (piece.from > 0) {
+        // On the line of the segment before, which the first line break of the piece ends.
+        writer.previous_column_ = part.segments[piece.from - 1].column;
+        writer.segment_on_line_ = true;
+      }
+      writer.write_placed_segments(
+          std::span(part.segments).subspan(piece.from, piece.to - piece.from), indexes[piece.part]);
+      if (piece.to == part.segments.size()) {
+        for (uint32_t i = 0; i < part.trailing_line_breaks; ++i) writer.end_generated_line(0);
+      }
     } catch (...) {
-      shares[k].failure = std::current_exception();
+      piece.failure = std::current_exception();
     }
   };
-  allocator::ParallelLoop(shares.size(), allocator::available_threads() - 1, write_share).finish();
-  for (Share& share : shares) {
-    if (share.failure) std::rethrow_exception(share.failure);
-    mappings_.append(share.writer->mappings_.view());
+  // The longest pieces are taken first, so that the last to be taken are short ones.
+  std::vector<size_t> order(pieces.size());
+  std::iota(order.begin(), order.end(), size_t{0});
+  std::ranges::stable_sort(order, std::greater{},
+                           [&](size_t p) { return pieces[p].to - pieces[p].from; });
+  allocator::ParallelLoop(pieces.size(), allocator::available_threads() - 1, [&](size_t p) {
+    write_piece(order[p]);
+  }).finish();
+  for (Piece& piece : pieces) {
+    if (piece.failure) std::rethrow_exception(piece.failure);
+    mappings_.append(piece.writer->mappings_.view());
   }
   // The last part leaves the line state as it would have been left by writing them in turn.
-  const SegmentWriter& last = *shares.back().writer;
+  const SegmentWriter& last = *pieces.back().writer;
   previous_column_ = last.previous_column_;
   segment_on_line_ = last.segment_on_line_;
   plain_to_ = line_start_ = parts.back().begin + parts.back().part.size;

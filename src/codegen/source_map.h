@@ -172,8 +172,7 @@ PlacedPart place_part(std::span<const Mapping> mappings, const LineTable& lines,
 class SegmentWriter {
  public:
   // `lines` is the source's line table, when it was made beforehand.
-  explicit SegmentWriter(std::string_view source,
-                         std::shared_ptr<const LineTable> lines = nullptr);
+  explicit SegmentWriter(std::string_view source, std::shared_ptr<const LineTable> lines = nullptr);
 
   // A writer for the segments of one of several parts, into a text of its own.
   SegmentWriter(std::shared_ptr<const LineTable> lines, size_t capacity);
@@ -198,6 +197,8 @@ class SegmentWriter {
 
   std::vector<uint32_t> number_names(const PlacedPart& part);
   void write_placed_segments(const PlacedPart& part, std::span<const uint32_t> indexes);
+  void write_placed_segments(std::span<const PlacedPart::Segment> segments,
+                             std::span<const uint32_t> indexes);
   void write_mapping(const Mapping& mapping, std::string_view out);
   uint32_t generated_column(size_t offset, std::string_view out);
   void skip_to(size_t offset, std::string_view out);

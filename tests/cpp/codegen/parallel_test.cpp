@@ -84,10 +84,19 @@ b`; /** doc */
 )";
   expect_same_in_parts(repeat(statements, 3), kScript);
   expect_same_in_parts("function outer() {\n" + repeat(statements, 3) + "}\n", kScript);
-  expect_same_in_parts("'use strict';\n" + repeat(statements, 2) + "export default 1;\n",
-                       kModule);
+  expect_same_in_parts("'use strict';\n" + repeat(statements, 2) + "export default 1;\n", kModule);
   expect_same_in_parts(repeat("a();\n{\n" + statements + "}\n", 3), kScript);
   expect_same_in_parts(repeat("é = '\u2028'; /* ü */ b();\n", 20), kScript);
+}
+
+// A part with many mappings has its segments written in pieces, each from a line of its own.
+TEST(Parallel, TheSegmentsOfALongPartAreWrittenInPieces) {
+  const std::string source = repeat("a(b, 'é', c.d);\n/* c */\nx = [\n  y,\n  `\n`];\n", 8000);
+  const Parsed parsed(source, kScript);
+  ASSERT_EQ(parsed.problems(), "");
+  const CodegenOptions options{.source_name = "a.js", .print_comments = true};
+  EXPECT_EQ(printed(parsed.ast().view(), options, {.part_bytes = 100'000, .threads = 2}),
+            printed(parsed.ast().view(), options, kOneThread));
 }
 
 // A part whose printer runs short of its thread's stack is printed again on the calling thread,
@@ -117,8 +126,7 @@ TEST(Parallel, APartThatFailsIsPrintedAgainOnTheCallingThread) {
   for (const ParallelPrinting& parallel : {kOneThread, kCuts[0]}) {
     std::string failure;
     run_with_stack(256 << 10, [&] {
-      failure = thrown_text<LimitError>(
-          [&] { printed(parsed->ast().view(), {}, parallel); });
+      failure = thrown_text<LimitError>([&] { printed(parsed->ast().view(), {}, parallel); });
     });
     EXPECT_EQ(failure, "Maximum nesting depth exceeded");
   }
