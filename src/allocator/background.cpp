@@ -157,6 +157,13 @@ void ParallelLoop::help() {
   }
 }
 
+bool ParallelLoop::help_once() {
+  const size_t index = next_.fetch_add(1, std::memory_order_relaxed);
+  if (index >= count_) return false;
+  work_(index);
+  return true;
+}
+
 void ParallelLoop::finish() {
   help();
   stop();

@@ -61,6 +61,8 @@ class ParallelLoop {
 
   // Takes indices until none is left, then waits for the helpers to finish theirs.
   void finish();
+  // Takes one index, unless none is left.
+  bool help_once();
 
  private:
   friend class HelperPool;

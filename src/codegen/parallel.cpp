@@ -9,6 +9,7 @@
 // that printing the list on one thread gives.
 
 #include <algorithm>
+#include <atomic>
 #include <deque>
 #include <functional>
 #include <numeric>
@@ -39,6 +40,8 @@ struct Part {
   uint64_t first_position = UINT64_MAX;
   std::optional<PlacedPart> placed;
   bool printed = false;
+  // Set when the part's thread is done with it, printed or not.
+  std::atomic<bool> done = false;
 };
 
 // On the thread that takes the part.
@@ -81,6 +84,8 @@ void print_part(Part& part, const Printer& parent, Printer::PartStart start,
   } catch (...) {
     // The calling thread prints the part again, and meets the failure itself.
   }
+  part.done.store(true, std::memory_order_release);
+  part.done.notify_all();
 }
 
 }  // namespace
@@ -167,13 +172,9 @@ bool Printer::print_statements_in_parts(NodeList statements, bool first_is_first
   allocator::ParallelLoop loop(parts.size(), parallel->threads - 1, [&](size_t k) {
     print_part(parts[order[k]], *this, start, statements);
   });
-  print_statement_range(statements, 0, starts[1], first_is_first);
-  loop.finish();
-
-  for (Part& part : parts) {
+  const auto take_over = [&](Part& part) {
     if (!part.printed || !holds_from_here(part)) {
-      print_statement_range(statements, part.from, part.to, false);
-      continue;
+      return print_statement_range(statements, part.from, part.to, false);
     }
     Printer& printer = *part.printer;
     const size_t before = out.size();
@@ -194,7 +195,19 @@ bool Printer::print_statements_in_parts(NodeList statements, bool first_is_first
       if (printer.at(*theirs[i])) *mine[i] = out.size();
     }
     part.printer.reset();
+  };
+
+  print_statement_range(statements, 0, starts[1], first_is_first);
+  // Each part is taken over as soon as it and those before it are done, so that the map's thread
+  // can write its segments while later parts are printed. Meanwhile this thread prints parts too.
+  for (Part& part : parts) {
+    while (!part.done.load(std::memory_order_acquire)) {
+      if (!loop.help_once()) part.done.wait(false, std::memory_order_acquire);
+    }
+    take_over(part);
+    if (source_map) source_map->hand_over_parts(out.view());
   }
+  loop.finish();
   if (source_map) source_map->flush_parts(out.view());
   return true;
 }

@@ -6,6 +6,7 @@
 #include <deque>
 #include <exception>
 #include <functional>
+#include <iterator>
 #include <mutex>
 #include <numeric>
 #include <system_error>
@@ -551,6 +552,14 @@ struct SourceMapBuilder::Background {
     if (abandoned || queued.empty()) return false;
     batch = std::move(queued.front());
     queued.pop_front();
+    // Parts that follow one another are written together, on several threads.
+    for (bool merged = false; batch.parts && !queued.empty() && queued.front().parts;
+         merged = true) {
+      std::ranges::move(*queued.front().parts, std::back_inserter(*batch.parts));
+      batch.out = queued.front().out;
+      queued.pop_front();
+      if (!merged) batch_free.notify_all();
+    }
     return true;
   }
 
@@ -687,6 +696,10 @@ void SourceMapBuilder::append_placed(PlacedPart part, const Recorded& recorded, 
   last_position_ = recorded.last_position;
   last_output_length_ = recorded.last_output_length - part_begin + begin;
   last_name_ = recorded.last_name;
+}
+
+void SourceMapBuilder::hand_over_parts(std::string_view out) {
+  if (background_) flush_parts(out);
 }
 
 void SourceMapBuilder::flush_parts(std::string_view out) {

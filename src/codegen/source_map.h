@@ -288,6 +288,9 @@ class SourceMapBuilder {
   void append_placed(PlacedPart part, const Recorded& recorded, size_t begin, size_t part_begin,
                      std::string_view out);
   void flush_parts(std::string_view out);
+  // The same when a thread of the map's own writes the parts, which it can then do while the
+  // printer goes on; otherwise the parts wait, to be written together.
+  void hand_over_parts(std::string_view out);
 
   // The source position of the last request that was kept.
   uint64_t last_position() const { return last_position_; }
