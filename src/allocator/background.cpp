@@ -152,8 +152,7 @@ ParallelLoop::ParallelLoop(size_t count, unsigned helpers, std::function<void(si
 }
 
 void ParallelLoop::help() {
-  for (size_t index; (index = next_.fetch_add(1, std::memory_order_relaxed)) < count_;) {
-    work_(index);
+  while (help_once()) {
   }
 }
 

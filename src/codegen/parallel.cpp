@@ -57,8 +57,11 @@ void print_part(Part& part, const Printer& parent, Printer::PartStart start,
     const AstView& ast = parent.ast;
     const uint32_t before = part.from - 1;
     const bool minify = parent.options.minify;
-    const uint64_t bytes = bytes_of({ast.span(statements[minify ? before : part.from]).start,
-                                     ast.span(statements[part.to - 1]).end});
+    // Only room to begin with, so spans that claim more than the source are not believed.
+    const uint64_t bytes =
+        std::min<uint64_t>(bytes_of({ast.span(statements[minify ? before : part.from]).start,
+                                     ast.span(statements[part.to - 1]).end}),
+                           ast.source().size());
     Printer& printer = part.printer.emplace(parent, start, bytes + bytes / 2 + 64);
     if (minify) {
       printer.seek_comment_after(ast.span(statements[before - 1]).end);
@@ -153,7 +156,7 @@ bool Printer::print_statements_in_parts(NodeList statements, bool first_is_first
   };
 
   // The calling thread prints the first part into its own output, while the helpers take the
-  // others, and then takes what they left.
+  // others.
   std::deque<Part> parts;
   for (size_t k = 1; k + 1 < starts.size(); ++k) parts.emplace_back(starts[k], starts[k + 1]);
   // A part that runs out of its budget is printed again here, where the stack may still hold it.

@@ -265,11 +265,7 @@ void SegmentWriter::write_mapping(const Mapping& mapping, std::string_view out) 
   const LineTable::Position original =
       lines_->locate(mapping.source_position, previous_original_.line);
   char* to = write_segment(mappings_.reserve(kMaxSegmentSize), column, original);
-  if (!mapping.name.empty()) {
-    const uint32_t index = names_.intern(mapping.name);
-    to = write_vlq(to, int64_t{index} - previous_name_);
-    previous_name_ = index;
-  }
+  if (!mapping.name.empty()) to = write_name(to, names_.intern(mapping.name));
   mappings_.commit(to);
 }
 
@@ -367,11 +363,7 @@ void SegmentWriter::write_placed_segments(std::span<const PlacedPart::Segment> s
         to = write_segment(to, 0, previous_original_);
       }
       to = write_segment(to, segment.column, segment.original);
-      if (segment.name != 0) {
-        const uint32_t index = indexes[segment.name - 1];
-        to = write_vlq(to, int64_t{index} - previous_name_);
-        previous_name_ = index;
-      }
+      if (segment.name != 0) to = write_name(to, indexes[segment.name - 1]);
     }
     mappings_.commit(to);
   }
@@ -386,7 +378,7 @@ void SegmentWriter::write_placed_parts(std::span<const PlacedAt> parts, std::str
   if (parts.empty()) return;
   if (parts[0].begin > plain_to_) skip_to(parts[0].begin, out);
   // Each part must begin a line of its own right where the one before ends.
-  bool apart = parts.size() > 1 && previous_column_ == 0 && !segment_on_line_;
+  bool apart = previous_column_ == 0 && !segment_on_line_;
   for (size_t k = 1; k < parts.size(); ++k) {
     apart &= parts[k].begin == parts[k - 1].begin + parts[k - 1].part.size &&
              parts[k - 1].part.trailing_line_breaks > 0;
@@ -492,6 +484,12 @@ void SegmentWriter::continue_previous_mapping() {
   if (has_previous_ && !segment_on_line_) {
     mappings_.commit(write_segment(mappings_.reserve(kMaxSegmentSize), 0, previous_original_));
   }
+}
+
+char* SegmentWriter::write_name(char* to, uint32_t index) {
+  to = write_vlq(to, int64_t{index} - previous_name_);
+  previous_name_ = index;
+  return to;
 }
 
 char* SegmentWriter::write_segment(char* to, uint32_t generated_column,

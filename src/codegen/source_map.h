@@ -205,6 +205,8 @@ class SegmentWriter {
   void end_generated_line(size_t next_line_start);
   void continue_previous_mapping();
   char* write_segment(char* to, uint32_t generated_column, LineTable::Position original);
+  // The name of the segment just written, by its index.
+  char* write_name(char* to, uint32_t index);
 
   std::shared_ptr<const LineTable> lines_;
   TextBuffer mappings_;
