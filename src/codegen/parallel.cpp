@@ -16,6 +16,7 @@
 #include <system_error>
 
 #include "allocator/background.h"
+#include "ast/layout_fields.h"
 #include "codegen/printer.h"
 
 namespace zarn::codegen {
@@ -29,16 +30,17 @@ struct Part {
 
   uint32_t from;
   uint32_t to;
+  // The part holds a statement that prints a list of its own in parts. The calling thread prints
+  // it where it stands, so that all threads can share out that list.
+  bool for_caller = false;
   std::optional<Printer> printer;
   // Where the part's own output begins in that printer's output.
   size_t begin = 0;
   // In the line-per-statement layout, the comment that the part was printed from; the part holds
   // only if the statement before it leaves the comments there.
   std::optional<size_t> assumed_comment;
-  // With a source map: the requests, and their segments placed in the part.
-  std::optional<SourceMapBuilder::Recorded> recorded;
-  uint64_t first_position = UINT64_MAX;
-  std::optional<PlacedPart> placed;
+  // With a source map: the part's segments.
+  std::optional<SourceMapBuilder::Placed> placed;
   bool printed = false;
   // Set when the part's thread is done with it, printed or not.
   std::atomic<bool> done = false;
@@ -66,23 +68,15 @@ void print_part(Part& part, const Printer& parent, Printer::PartStart start,
     if (minify) {
       printer.seek_comment_after(ast.span(statements[before - 1]).end);
       printer.print_statement(statements[before], false);
-      if (printer.source_map) printer.source_map->forget_recorded();
     } else {
       printer.seek_comment_after(ast.span(statements[before]).end);
       part.assumed_comment = printer.comment_cursor;
       printer.write_bytes("\n");
     }
     part.begin = printer.out.size();
+    if (printer.source_map) printer.source_map->begin_part(part.begin, bytes);
     printer.print_statement_range(statements, part.from, part.to, false);
-    if (printer.source_map) {
-      part.recorded = std::move(*printer.source_map).take_recorded();
-      if (!part.recorded->mappings.empty()) {
-        part.first_position = part.recorded->mappings.front().source_position;
-      }
-      part.placed = place_part(part.recorded->mappings, *parent.source_map->line_table(),
-                               printer.out.view(), part.begin);
-      part.recorded->mappings = {};
-    }
+    if (printer.source_map) part.placed = std::move(*printer.source_map).take_placed(printer.out.view());
     part.printed = true;
   } catch (...) {
     // The calling thread prints the part again, and meets the failure itself.
@@ -99,20 +93,68 @@ void Printer::seek_comment_after(uint32_t position) {
   next_comment_end = comment_cursor < comments.size() ? comments[comment_cursor].end : kNoComment;
 }
 
-bool Printer::print_statements_in_parts(NodeList statements, bool first_is_first) {
-  const uint32_t count = statements.size();
+uint64_t Printer::parts_wanted(NodeList statements) const {
   uint64_t total = 0;
   uint64_t largest = 0;
-  for (uint32_t i = 0; i < count; ++i) {
-    const uint64_t bytes = bytes_of(ast.span(statements[i]));
+  for (const NodeId statement : statements) {
+    const uint64_t bytes = bytes_of(ast.span(statement));
     total += bytes;
     largest = std::max(largest, bytes);
   }
   // A statement that holds most of the list is better shared out from a list within it.
+  if (parallel->threads < 2 || 2 * largest > total) return 0;
   const uint64_t part_bytes = std::max<uint64_t>(parallel->part_bytes, 1);
-  const uint64_t wanted =
-      std::min<uint64_t>(uint64_t{kPartsPerThread} * parallel->threads, total / part_bytes);
-  if (parallel->threads < 2 || wanted < 2 || 2 * largest > total) return false;
+  return std::min<uint64_t>(uint64_t{kPartsPerThread} * parallel->threads, total / part_bytes);
+}
+
+// Only the list that holds most of the statement can be worth sharing out, so the search goes
+// down to the largest child each time.
+bool Printer::shares_out_within(NodeId statement) const noexcept {
+  try {
+    const uint64_t part_bytes = std::max<uint64_t>(parallel->part_bytes, 1);
+    NodeId node = statement;
+    // Each step goes down to a child, which has a lower id than its parent.
+    for (uint32_t step = 0; step <= node.index; ++step) {
+      NodeId largest;
+      uint64_t largest_bytes = 0;
+      const auto consider = [&](NodeId child) {
+        if (!child) return;
+        if (const uint64_t bytes = bytes_of(ast.span(child)); bytes > largest_bytes) {
+          largest = child;
+          largest_bytes = bytes;
+        }
+      };
+      for (const ast::FieldLayout& field : ast::node_layout(ast.kind(node))) {
+        switch (field.type) {
+          case ast::FieldType::Node:
+          case ast::FieldType::OptionalNode:
+            consider(ast::read_field<NodeId>(ast, node, field));
+            break;
+          case ast::FieldType::List:
+          case ast::FieldType::SparseList: {
+            const NodeList list = ast.list(ast::read_field<ast::ExtraRange>(ast, node, field));
+            if (field.name == "statements" && parts_wanted(list) >= 2) return true;
+            for (const NodeId child : list) consider(child);
+            break;
+          }
+          default: break;
+        }
+      }
+      if (largest_bytes < 2 * part_bytes) return false;
+      node = largest;
+    }
+  } catch (...) {
+    // A tree that cannot be read here fails when it is printed, which tells why.
+  }
+  return false;
+}
+
+bool Printer::print_statements_in_parts(NodeList statements, bool first_is_first) {
+  const uint32_t count = statements.size();
+  const uint64_t wanted = parts_wanted(statements);
+  if (wanted < 2) return false;
+  uint64_t total = 0;
+  for (const NodeId statement : statements) total += bytes_of(ast.span(statement));
 
   // A minified part needs the statement before it printed once more, for the state it leaves, so
   // a part begins where that statement is shortest, within half a share of the bytes around where
@@ -152,7 +194,7 @@ bool Printer::print_statements_in_parts(NodeList statements, bool first_is_first
         std::ranges::any_of(marks(), [this](const size_t* mark) { return at(*mark); });
     return comment_cursor == *part.assumed_comment && !pending_space && !pending_semicolon &&
            out.last_byte() == '\n' && !mark_reached &&
-           !(source_map && source_map->last_position() == part.first_position);
+           !(source_map && source_map->last_position() == part.placed->first_position);
   };
 
   // The calling thread prints the first part into its own output, while the helpers take the
@@ -170,9 +212,15 @@ bool Printer::print_statements_in_parts(NodeList statements, bool first_is_first
   const auto part_bytes_of = [&](const Part& part) {
     return bytes_of({ast.span(statements[part.from]).start, ast.span(statements[part.to - 1]).end});
   };
+  for (Part& part : parts) {
+    for (uint32_t i = part.from; i < part.to && !part.for_caller; ++i) {
+      part.for_caller = bytes_of(ast.span(statements[i])) >= share && shares_out_within(statements[i]);
+    }
+  }
+  std::erase_if(order, [&](uint32_t k) { return parts[k].for_caller; });
   std::ranges::stable_sort(order, std::greater{},
                            [&](uint32_t k) { return part_bytes_of(parts[k]); });
-  allocator::ParallelLoop loop(parts.size(), parallel->threads - 1, [&](size_t k) {
+  allocator::ParallelLoop loop(order.size(), parallel->threads - 1, [&](size_t k) {
     print_part(parts[order[k]], *this, start, statements);
   });
   const auto take_over = [&](Part& part) {
@@ -183,8 +231,7 @@ bool Printer::print_statements_in_parts(NodeList statements, bool first_is_first
     const size_t before = out.size();
     out.append(printer.out.view().substr(part.begin));
     if (source_map) {
-      source_map->append_placed(std::move(*part.placed), *part.recorded, before, part.begin,
-                                out.view());
+      source_map->append_placed(std::move(*part.placed), before, part.begin, out.view());
     }
     comment_cursor = printer.comment_cursor;
     next_comment_end = printer.next_comment_end;
@@ -204,7 +251,7 @@ bool Printer::print_statements_in_parts(NodeList statements, bool first_is_first
   // Each part is taken over as soon as it and those before it are done, so that the map's thread
   // can write its segments while later parts are printed. Meanwhile this thread prints parts too.
   for (Part& part : parts) {
-    while (!part.done.load(std::memory_order_acquire)) {
+    while (!part.for_caller && !part.done.load(std::memory_order_acquire)) {
       if (!loop.help_once()) part.done.wait(false, std::memory_order_acquire);
     }
     take_over(part);

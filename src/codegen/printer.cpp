@@ -55,7 +55,7 @@ Printer::Printer(const Printer& parent, PartStart start, size_t capacity)
       stack_guard(start.stack_budget),
       indent(start.indent),
       no_in(start.no_in) {
-  if (parent.source_map) source_map.emplace(ast.source(), SourceMapBuilder::RecordOnly{});
+  if (parent.source_map) source_map.emplace(*parent.source_map, SourceMapBuilder::ForPart{});
 }
 
 void Printer::print_program() {

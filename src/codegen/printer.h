@@ -252,6 +252,10 @@ struct Printer {
   static constexpr unsigned kPartsPerThread = 4;
   // Whether the list was printed in parts on several threads; false when it is not worth it.
   bool print_statements_in_parts(NodeList statements, bool first_is_first);
+  // The number of parts that a list of statements is best cut into; below 2 it is printed whole.
+  uint64_t parts_wanted(NodeList statements) const;
+  // Whether printing the statement prints a list within it in parts.
+  bool shares_out_within(NodeId statement) const noexcept;
   // Puts the comment cursor on the first comment that ends after `position`.
   void seek_comment_after(uint32_t position);
   void print_indented_statement(NodeId statement);

@@ -291,36 +291,39 @@ void SegmentWriter::skip_to(size_t offset, std::string_view out) {
                           [this](size_t next_line_start) { end_generated_line(next_line_start); });
 }
 
-PlacedPart place_part(std::span<const Mapping> mappings, const LineTable& lines,
-                      std::string_view out, size_t begin) {
-  PlacedPart part;
-  part.segments.reserve(mappings.size());
-  NameIndex names;
-  size_t scanned_to = begin;
-  size_t line_start = begin;
-  size_t surplus = 0;
-  uint32_t line_breaks = 0;
-  const auto line_end = [&](size_t next_line_start) {
-    ++line_breaks;
-    line_start = next_line_start;
-    surplus = 0;
-  };
-  uint32_t previous_line = 0;
-  for (const Mapping& mapping : mappings) {
-    if (mapping.output_offset > scanned_to) {
-      scanned_to = scan_output(out, scanned_to, mapping.output_offset, surplus, line_end);
-    }
-    const auto column = static_cast<uint32_t>(mapping.output_offset - line_start - surplus);
-    const LineTable::Position original = lines.locate(mapping.source_position, previous_line);
-    previous_line = original.line;
-    const uint32_t name = mapping.name.empty() ? 0 : names.intern(mapping.name) + 1;
-    part.segments.push_back({std::exchange(line_breaks, 0), column, original, name});
+PartPlacer::PartPlacer(const LineTable& lines, size_t begin, size_t expected_mappings)
+    : lines_(&lines), begin_(begin), scanned_to_(begin), line_start_(begin) {
+  part_.segments.reserve(expected_mappings);
+}
+
+void PartPlacer::scan_to(size_t offset, std::string_view out) {
+  scanned_to_ = scan_output(out, scanned_to_, offset, surplus_, [this](size_t next_line_start) {
+    ++line_breaks_;
+    line_start_ = next_line_start;
+    surplus_ = 0;
+  });
+}
+
+void PartPlacer::place(std::span<const Mapping> mappings, std::string_view out) {
+  if (!mappings.empty() && first_position_ == UINT64_MAX) {
+    first_position_ = mappings.front().source_position;
   }
-  if (out.size() > scanned_to) scan_output(out, scanned_to, out.size(), surplus, line_end);
-  part.trailing_line_breaks = line_breaks;
-  part.size = out.size() - begin;
-  std::tie(part.names, part.name_text) = std::move(names).take();
-  return part;
+  for (const Mapping& mapping : mappings) {
+    if (mapping.output_offset > scanned_to_) scan_to(mapping.output_offset, out);
+    const auto column = static_cast<uint32_t>(mapping.output_offset - line_start_ - surplus_);
+    const LineTable::Position original = lines_->locate(mapping.source_position, previous_line_);
+    previous_line_ = original.line;
+    const uint32_t name = mapping.name.empty() ? 0 : names_.intern(mapping.name) + 1;
+    part_.segments.push_back({std::exchange(line_breaks_, 0), column, original, name});
+  }
+}
+
+PlacedPart PartPlacer::finish(std::string_view out) && {
+  if (out.size() > scanned_to_) scan_to(out.size(), out);
+  part_.trailing_line_breaks = line_breaks_;
+  part_.size = out.size() - begin_;
+  std::tie(part_.names, part_.name_text) = std::move(names_).take();
+  return std::move(part_);
 }
 
 void SegmentWriter::write_placed(const PlacedPart& part, size_t begin, std::string_view out) {
@@ -625,7 +628,8 @@ SourceMapBuilder::SourceMapBuilder(std::string_view source, size_t background_fr
                                    std::optional<LineTable> lines)
     : source_(source),
       batch_(std::make_unique_for_overwrite<Mapping[]>(kBatchSize)),
-      next_(batch_.get()) {
+      next_(batch_.get()),
+      batch_end_(batch_.get() + kBatchSize) {
   if (lines) lines_ = std::make_shared<const LineTable>(std::move(*lines));
   if (source.size() >= background_from) {
     auto background = std::make_unique<Background>();
@@ -659,41 +663,49 @@ void SourceMapBuilder::hand_off(std::string_view out) {
   // The parts come before the requests that follow them.
   flush_parts(out);
   const auto count = static_cast<size_t>(next_ - batch_.get());
+  const auto capacity = static_cast<size_t>(batch_end_ - batch_.get());
   if (background_) {
+    // The batch is handed over, and another takes its place.
     background_->push(batch_, count, out);
   } else if (writer_) {
     writer_->write({batch_.get(), count}, out);
-  } else {
-    recorded_.insert(recorded_.end(), batch_.get(), next_);
+  } else if (placer_) {
+    placer_->place({batch_.get(), count}, out);
   }
   next_ = batch_.get();
+  batch_end_ = next_ + capacity;
 }
 
-SourceMapBuilder::SourceMapBuilder(std::string_view source, RecordOnly)
-    : source_(source),
-      batch_(std::make_unique_for_overwrite<Mapping[]>(kBatchSize)),
-      next_(batch_.get()) {}
+SourceMapBuilder::SourceMapBuilder(const SourceMapBuilder& whole, ForPart)
+    : source_(whole.source_),
+      batch_(std::make_unique_for_overwrite<Mapping[]>(kPartBatchSize)),
+      next_(batch_.get()),
+      batch_end_(batch_.get() + kPartBatchSize),
+      lines_(whole.lines_) {}
 
-void SourceMapBuilder::forget_recorded() {
-  recorded_.clear();
+void SourceMapBuilder::begin_part(size_t begin, size_t expected_bytes) {
   next_ = batch_.get();
+  // Printed code has a mapping for every four or five bytes or so.
+  placer_.emplace(*lines_, begin, expected_bytes / 4);
 }
 
-SourceMapBuilder::Recorded SourceMapBuilder::take_recorded() && {
-  hand_off({});
-  return {std::move(recorded_), last_position_, last_output_length_, last_name_};
+SourceMapBuilder::Placed SourceMapBuilder::take_placed(std::string_view out) && {
+  hand_off(out);
+  const uint64_t first_position = placer_->first_position();
+  return {std::move(*placer_).finish(out), first_position, last_position_, last_output_length_,
+          last_name_};
 }
 
-void SourceMapBuilder::append_placed(PlacedPart part, const Recorded& recorded, size_t begin,
-                                     size_t part_begin, std::string_view out) {
+void SourceMapBuilder::append_placed(Placed placed, size_t begin, size_t part_begin,
+                                     std::string_view out) {
   // The requests before the part come before it.
   if (next_ != batch_.get()) hand_off(out);
-  const bool mapped = !part.segments.empty();
-  placed_.push_back({std::move(part), begin});
+  const bool mapped = !placed.part.segments.empty();
+  placed_.push_back({std::move(placed.part), begin});
   if (!mapped) return;
-  last_position_ = recorded.last_position;
-  last_output_length_ = recorded.last_output_length - part_begin + begin;
-  last_name_ = recorded.last_name;
+  last_position_ = placed.last_position;
+  last_output_length_ = placed.last_output_length - part_begin + begin;
+  last_name_ = placed.last_name;
 }
 
 void SourceMapBuilder::hand_over_parts(std::string_view out) {

@@ -161,10 +161,38 @@ struct PlacedPart {
   size_t size = 0;
 };
 
-// Places the mappings of a part whose output begins at `begin` of `out`. The output ends with a
-// line break.
-PlacedPart place_part(std::span<const Mapping> mappings, const LineTable& lines,
-                      std::string_view out, size_t begin);
+// Places the mappings of a part in it, a batch at a time while the part is printed: finds each
+// one's line and column in the part and in the source, and numbers its name among the part's.
+class PartPlacer {
+ public:
+  // The part begins at `begin` of its printer's output, and is expected to hold about
+  // `expected_mappings`.
+  PartPlacer(const LineTable& lines, size_t begin, size_t expected_mappings);
+
+  // `out` is the printer's output up to at least the last of the mappings.
+  void place(std::span<const Mapping> mappings, std::string_view out);
+  // `out` is the printer's whole output, which ends the part with a line break.
+  PlacedPart finish(std::string_view out) &&;
+
+  // The source position of the first mapping, if there was one.
+  uint64_t first_position() const { return first_position_; }
+
+ private:
+  void scan_to(size_t offset, std::string_view out);
+
+  const LineTable* lines_;
+  PlacedPart part_;
+  NameIndex names_;
+  size_t begin_;
+  // The output before `scanned_to_` has been looked at: the line that holds that offset starts at
+  // `line_start_`, and before it has `surplus_` more bytes than UTF-16 units.
+  size_t scanned_to_;
+  size_t line_start_;
+  size_t surplus_ = 0;
+  uint32_t line_breaks_ = 0;
+  uint32_t previous_line_ = 0;
+  uint64_t first_position_ = UINT64_MAX;
+};
 
 // Writes the "mappings" text from mappings in output order: finds each one's line and column in
 // the output and in the source, numbers its name, and writes the differences from the segment
@@ -258,7 +286,7 @@ class SourceMapBuilder {
     last_position_ = source_position;
     last_output_length_ = out.size();
     last_name_ = name;
-    if (source_position > source_.size() || next_ == batch_.get() + kBatchSize) [[unlikely]] {
+    if (source_position > source_.size() || next_ == batch_end_) [[unlikely]] {
       return record_after_check(source_position, name, out);
     }
     *next_++ = {out.size(), source_position, name};
@@ -266,29 +294,29 @@ class SourceMapBuilder {
 
   SourceMap finish(std::string_view out, std::string source_name) &&;
 
-  // A builder that only notes the requests, for a printer that prints a part of the output on its
-  // own. Another builder takes them over with `append_placed`.
-  struct RecordOnly {};
-  SourceMapBuilder(std::string_view source, RecordOnly);
+  // A builder for a printer that prints a part of the output on its own, and that places the
+  // requests in the part as they come. Another builder takes the part over with `append_placed`.
+  struct ForPart {};
+  SourceMapBuilder(const SourceMapBuilder& whole, ForPart);
 
-  // What a recording builder noted: the accepted requests in order, and the last of them, which
-  // decides about the requests that follow.
-  struct Recorded {
-    std::vector<Mapping> mappings;
+  // The part begins at `begin` of the output and takes up to about `expected_bytes` of it. The
+  // requests before are dropped, but the last of them is remembered.
+  void begin_part(size_t begin, size_t expected_bytes);
+  // What a part's builder placed, and the last request, which decides about those that follow.
+  struct Placed {
+    PlacedPart part;
+    uint64_t first_position;
     uint64_t last_position;
     size_t last_output_length;
     std::string_view last_name;
   };
-  // Drops what was recorded so far, but remembers the last request.
-  void forget_recorded();
-  Recorded take_recorded() &&;
+  // `out` is the whole output of the part's printer.
+  Placed take_placed(std::string_view out) &&;
   // Takes over the mappings of a part whose output begins at `begin` of `out`, and at
-  // `part_begin` in the output of the printer that recorded them, which placed them in the part.
-  // Of the recorded requests only the last is still needed. Parts that follow one another are
-  // kept together until `flush_parts`, or until the next batch of requests, and then written on
-  // several threads.
-  void append_placed(PlacedPart part, const Recorded& recorded, size_t begin, size_t part_begin,
-                     std::string_view out);
+  // `part_begin` in the output of the printer that placed them. Parts that follow one another
+  // are kept together until `flush_parts`, or until the next batch of requests, and then written
+  // on several threads.
+  void append_placed(Placed placed, size_t begin, size_t part_begin, std::string_view out);
   void flush_parts(std::string_view out);
   // The same when a thread of the map's own writes the parts, which it can then do while the
   // printer goes on; otherwise the parts wait, to be written together.
@@ -305,6 +333,8 @@ class SourceMapBuilder {
   // of them is then there to read on, so each line break is looked for once, not once for each of
   // the mappings before it.
   static constexpr size_t kBatchSize = 8192;
+  // A part's builder places its batches itself, so they are kept small enough to stay in cache.
+  static constexpr size_t kPartBatchSize = 1024;
   using Batch = std::unique_ptr<Mapping[]>;
   struct Background;
 
@@ -315,11 +345,12 @@ class SourceMapBuilder {
   std::string_view source_;
   Batch batch_;
   Mapping* next_;
+  Mapping* batch_end_;
 
-  // Exactly one of the two writes the segments, unless the builder only records.
+  // Exactly one of the three takes the requests.
   std::unique_ptr<Background> background_;
   std::optional<SegmentWriter> writer_;
-  std::vector<Mapping> recorded_;
+  std::optional<PartPlacer> placer_;
   std::vector<SegmentWriter::PlacedAt> placed_;
   std::shared_ptr<const LineTable> lines_;
 

@@ -12,9 +12,12 @@ namespace {
 
 using namespace zarn::codegen;
 
-// The code, then the map's mappings and names.
+// The code, then the map's mappings and names. The source's line table is made beforehand, as a
+// transform makes it, so that a map over a long source is written on a thread of its own.
 std::string printed(const ast::AstView& ast, CodegenOptions options, ParallelPrinting parallel) {
-  const CodegenOutput output = generate_code(ast, std::move(options), std::nullopt, parallel);
+  std::optional<LineTable> lines;
+  if (options.source_name) lines.emplace(ast.source());
+  const CodegenOutput output = generate_code(ast, std::move(options), std::move(lines), parallel);
   std::string text(output.code.view());
   if (output.source_map) {
     text += "\n--\n";
@@ -87,6 +90,28 @@ b`; /** doc */
   expect_same_in_parts("'use strict';\n" + repeat(statements, 2) + "export default 1;\n", kModule);
   expect_same_in_parts(repeat("a();\n{\n" + statements + "}\n", 3), kScript);
   expect_same_in_parts(repeat("é = '\u2028'; /* ü */ b();\n", 20), kScript);
+}
+
+// A statement that holds a long list of its own, such as a bundle's one big function, is printed
+// by the calling thread, so that its list is shared out too; so is a list within that one. The
+// source is long enough for the map's segments to be written on a thread of their own.
+TEST(Parallel, AListWithinALongStatementIsSharedOutToo) {
+  const std::string small = repeat("a(b); // c\nvar d = [e, 'é'];\n", 40);
+  const std::string inner = "function inner() {\n" + repeat("f(g, h);\n", 3000) + "}\n";
+  const std::string outer = "function outer() {\n" + repeat("x = y + z; /* w */\n", 3000) +
+                            inner + repeat("k(l) /* m */;\n", 3000) + "}\n";
+  const std::string iife = "(function () {\n" + repeat("n.o = p;\n", 8000) + "})();\n";
+  const std::string source = small + outer + small + iife + small + iife + small;
+  const Parsed parsed(source, kScript);
+  ASSERT_EQ(parsed.problems(), "");
+  for (const CodegenOptions& options : kOptionSets) {
+    const std::string expected = printed(parsed.ast().view(), options, kOneThread);
+    for (const ParallelPrinting parallel : {ParallelPrinting{.part_bytes = 4096, .threads = 4},
+                                            ParallelPrinting{.part_bytes = 40'000, .threads = 8}}) {
+      ASSERT_EQ(printed(parsed.ast().view(), options, parallel), expected)
+          << "in parts of " << parallel.part_bytes << " on " << parallel.threads;
+    }
+  }
 }
 
 // A part with many mappings has its segments written in pieces, each from a line of its own.
