@@ -39,10 +39,17 @@ namespace {
 // holds is served by the system as before. The arena becomes resident only as calls use it.
 constexpr size_t kReservedArenaBytes = size_t{128} << 20;
 
-[[gnu::constructor]] void reserve_arena() {
+// Within the arena, too, mimalloc hands the pages of a freed block back to the system 25 ms
+// later, unless they are used again by then. Calls on a large source come further apart than
+// that, and fault all those pages in again. Pages that no call takes up again within a second
+// are still handed back.
+constexpr long kDecommitDelayMs = 1000;
+
+[[gnu::constructor]] void set_up_heap() {
   // Without the arena every block comes from the system, which works as well, only slower.
   static_cast<void>(mi_reserve_os_memory(kReservedArenaBytes, /*commit=*/true,
                                          /*allow_large=*/false));
+  mi_option_set(mi_option_decommit_delay, kDecommitDelayMs);
 }
 
 }  // namespace
