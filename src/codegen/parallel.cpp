@@ -94,6 +94,13 @@ void Printer::seek_comment_after(uint32_t position) {
 }
 
 uint64_t Printer::parts_wanted(NodeList statements) const {
+  const uint64_t part_bytes = std::max<uint64_t>(parallel->part_bytes, 1);
+  if (parallel->threads < 2 || statements.empty()) return 0;
+  // Parsed statements lie one after another, so most lists are known to be short at a glance.
+  if (bytes_of({ast.span(statements[0]).start, ast.span(statements[statements.size() - 1]).end}) <
+      2 * part_bytes) {
+    return 0;
+  }
   uint64_t total = 0;
   uint64_t largest = 0;
   for (const NodeId statement : statements) {
@@ -102,8 +109,7 @@ uint64_t Printer::parts_wanted(NodeList statements) const {
     largest = std::max(largest, bytes);
   }
   // A statement that holds most of the list is better shared out from a list within it.
-  if (parallel->threads < 2 || 2 * largest > total) return 0;
-  const uint64_t part_bytes = std::max<uint64_t>(parallel->part_bytes, 1);
+  if (2 * largest > total) return 0;
   return std::min<uint64_t>(uint64_t{kPartsPerThread} * parallel->threads, total / part_bytes);
 }
 
