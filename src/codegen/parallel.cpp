@@ -76,7 +76,9 @@ void print_part(Part& part, const Printer& parent, Printer::PartStart start,
     part.begin = printer.out.size();
     if (printer.source_map) printer.source_map->begin_part(part.begin, bytes);
     printer.print_statement_range(statements, part.from, part.to, false);
-    if (printer.source_map) part.placed = std::move(*printer.source_map).take_placed(printer.out.view());
+    if (printer.source_map) {
+      part.placed = std::move(*printer.source_map).take_placed(printer.out.view());
+    }
     part.printed = true;
   } catch (...) {
     // The calling thread prints the part again, and meets the failure itself.
@@ -220,7 +222,8 @@ bool Printer::print_statements_in_parts(NodeList statements, bool first_is_first
   };
   for (Part& part : parts) {
     for (uint32_t i = part.from; i < part.to && !part.for_caller; ++i) {
-      part.for_caller = bytes_of(ast.span(statements[i])) >= share && shares_out_within(statements[i]);
+      part.for_caller =
+          bytes_of(ast.span(statements[i])) >= share && shares_out_within(statements[i]);
     }
   }
   std::erase_if(order, [&](uint32_t k) { return parts[k].for_caller; });

@@ -685,8 +685,8 @@ SourceMapBuilder::SourceMapBuilder(const SourceMapBuilder& whole, ForPart)
 
 void SourceMapBuilder::begin_part(size_t begin, size_t expected_bytes) {
   next_ = batch_.get();
-  // Printed code has a mapping for every four or five bytes or so.
-  placer_.emplace(*lines_, begin, expected_bytes / 4);
+  // Code has about one mapping for every ten bytes of source.
+  placer_.emplace(*lines_, begin, expected_bytes / 8);
 }
 
 SourceMapBuilder::Placed SourceMapBuilder::take_placed(std::string_view out) && {

@@ -347,7 +347,8 @@ class SourceMapBuilder {
   Mapping* next_;
   Mapping* batch_end_;
 
-  // Exactly one of the three takes the requests.
+  // Exactly one of the three takes the requests, unless the builder is a part's that has not
+  // begun its part.
   std::unique_ptr<Background> background_;
   std::optional<SegmentWriter> writer_;
   std::optional<PartPlacer> placer_;

@@ -98,8 +98,8 @@ b`; /** doc */
 TEST(Parallel, AListWithinALongStatementIsSharedOutToo) {
   const std::string small = repeat("a(b); // c\nvar d = [e, 'é'];\n", 40);
   const std::string inner = "function inner() {\n" + repeat("f(g, h);\n", 3000) + "}\n";
-  const std::string outer = "function outer() {\n" + repeat("x = y + z; /* w */\n", 3000) +
-                            inner + repeat("k(l) /* m */;\n", 3000) + "}\n";
+  const std::string outer = "function outer() {\n" + repeat("x = y + z; /* w */\n", 3000) + inner +
+                            repeat("k(l) /* m */;\n", 3000) + "}\n";
   const std::string iife = "(function () {\n" + repeat("n.o = p;\n", 8000) + "})();\n";
   const std::string source = small + outer + small + iife + small + iife + small;
   const Parsed parsed(source, kScript);
