@@ -7,10 +7,8 @@
 #include <atomic>
 #include <exception>
 #include <functional>
-#include <memory>
 #include <optional>
 #include <utility>
-#include <vector>
 
 namespace zarn::allocator {
 

@@ -13,7 +13,6 @@
 #include <deque>
 #include <functional>
 #include <numeric>
-#include <system_error>
 
 #include "allocator/background.h"
 #include "ast/layout_fields.h"
@@ -95,13 +94,13 @@ void Printer::seek_comment_after(uint32_t position) {
   next_comment_end = comment_cursor < comments.size() ? comments[comment_cursor].end : kNoComment;
 }
 
-uint64_t Printer::parts_wanted(NodeList statements) const {
+Printer::PartsWanted Printer::parts_wanted(NodeList statements) const {
   const uint64_t part_bytes = std::max<uint64_t>(parallel->part_bytes, 1);
-  if (parallel->threads < 2 || statements.empty()) return 0;
+  if (parallel->threads < 2 || statements.empty()) return {};
   // Parsed statements lie one after another, so most lists are known to be short at a glance.
   if (bytes_of({ast.span(statements[0]).start, ast.span(statements[statements.size() - 1]).end}) <
       2 * part_bytes) {
-    return 0;
+    return {};
   }
   uint64_t total = 0;
   uint64_t largest = 0;
@@ -111,8 +110,9 @@ uint64_t Printer::parts_wanted(NodeList statements) const {
     largest = std::max(largest, bytes);
   }
   // A statement that holds most of the list is better shared out from a list within it.
-  if (2 * largest > total) return 0;
-  return std::min<uint64_t>(uint64_t{kPartsPerThread} * parallel->threads, total / part_bytes);
+  if (2 * largest > total) return {};
+  return {std::min<uint64_t>(uint64_t{kPartsPerThread} * parallel->threads, total / part_bytes),
+          total};
 }
 
 // Only the list that holds most of the statement can be worth sharing out, so the search goes
@@ -141,7 +141,7 @@ bool Printer::shares_out_within(NodeId statement) const noexcept {
           case ast::FieldType::List:
           case ast::FieldType::SparseList: {
             const NodeList list = ast.list(ast::read_field<ast::ExtraRange>(ast, node, field));
-            if (field.name == "statements" && parts_wanted(list) >= 2) return true;
+            if (field.name == "statements" && parts_wanted(list).count >= 2) return true;
             for (const NodeId child : list) consider(child);
             break;
           }
@@ -159,10 +159,8 @@ bool Printer::shares_out_within(NodeId statement) const noexcept {
 
 bool Printer::print_statements_in_parts(NodeList statements, bool first_is_first) {
   const uint32_t count = statements.size();
-  const uint64_t wanted = parts_wanted(statements);
+  const auto [wanted, total] = parts_wanted(statements);
   if (wanted < 2) return false;
-  uint64_t total = 0;
-  for (const NodeId statement : statements) total += bytes_of(ast.span(statement));
 
   // A minified part needs the statement before it printed once more, for the state it leaves, so
   // a part begins where that statement is shortest, within half a share of the bytes around where

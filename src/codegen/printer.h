@@ -129,7 +129,7 @@ struct Printer {
     size_t stack_budget;
   };
   // A printer for a part of a list, made on the thread that prints the part. It has an output of
-  // its own, and a source map that only records.
+  // its own, and a source map that places the part's mappings in it.
   Printer(const Printer& parent, PartStart start, size_t capacity);
 
   // printer.cpp
@@ -252,8 +252,13 @@ struct Printer {
   static constexpr unsigned kPartsPerThread = 4;
   // Whether the list was printed in parts on several threads; false when it is not worth it.
   bool print_statements_in_parts(NodeList statements, bool first_is_first);
-  // The number of parts that a list of statements is best cut into; below 2 it is printed whole.
-  uint64_t parts_wanted(NodeList statements) const;
+  // How many parts a list of statements is best cut into, below 2 for none, and the bytes of
+  // source that its statements hold, when they are worth counting.
+  struct PartsWanted {
+    uint64_t count = 0;
+    uint64_t total_bytes = 0;
+  };
+  PartsWanted parts_wanted(NodeList statements) const;
   // Whether printing the statement prints a list within it in parts.
   bool shares_out_within(NodeId statement) const noexcept;
   // Puts the comment cursor on the first comment that ends after `position`.
