@@ -262,10 +262,8 @@ bool Printer::print_statements_in_parts(NodeList statements, bool first_is_first
       if (!loop.help_once()) part.done.wait(false, std::memory_order_acquire);
     }
     take_over(part);
-    if (source_map) source_map->hand_over_parts(out.view());
   }
   loop.finish();
-  if (source_map) source_map->flush_parts(out.view());
   return true;
 }
 

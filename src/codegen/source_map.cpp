@@ -5,10 +5,7 @@
 #include <condition_variable>
 #include <deque>
 #include <exception>
-#include <functional>
-#include <iterator>
 #include <mutex>
-#include <numeric>
 #include <system_error>
 #include <tuple>
 #include <utility>
@@ -110,6 +107,12 @@ size_t scan_output(std::string_view out, size_t at, size_t offset, size_t& surpl
   }
 }
 
+// A segment has five values of at most seven digits each, and a separator.
+constexpr size_t kMaxSegmentSize = 40;
+// A name's field, and a line break with the segment that may repeat the last one before it.
+constexpr size_t kMaxNameSize = 7;
+constexpr size_t kMaxLineEndSize = 5;
+
 constexpr char kBase64Digits[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
 
 // The sign goes to the lowest bit; then five bits to a base64 digit, with 32 for "more follow".
@@ -117,6 +120,23 @@ constexpr char kBase64Digits[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrst
   uint64_t bits = value < 0 ? -2 * value + 1 : 2 * value;
   for (; bits >= 32; bits >>= 5) *to++ = kBase64Digits[32 | (bits & 31)];
   *to++ = kBase64Digits[bits];
+  return to;
+}
+
+// A segment without its name, as its differences from the one before it on the line, `column`, and
+// from the one before it at all, `original`, which it then takes the place of.
+[[gnu::always_inline]] inline char* write_segment_fields(char* to, bool segment_on_line,
+                                                         uint32_t generated_column,
+                                                         uint32_t& column,
+                                                         LineTable::Position original,
+                                                         LineTable::Position& previous) {
+  if (segment_on_line) *to++ = ',';
+  to = write_vlq(to, int64_t{generated_column} - column);
+  *to++ = 'A';  // The index of the only source, which never changes.
+  to = write_vlq(to, int64_t{original.line} - previous.line);
+  to = write_vlq(to, int64_t{original.column} - previous.column);
+  column = generated_column;
+  previous = original;
   return to;
 }
 
@@ -252,9 +272,6 @@ SegmentWriter::SegmentWriter(std::string_view source, std::shared_ptr<const Line
     : lines_(lines ? std::move(lines) : std::make_shared<const LineTable>(source)),
       mappings_(source.size()) {}
 
-SegmentWriter::SegmentWriter(std::shared_ptr<const LineTable> lines, size_t capacity)
-    : lines_(std::move(lines)), mappings_(capacity) {}
-
 void SegmentWriter::write(std::span<const Mapping> mappings, std::string_view out) {
   for (const Mapping& mapping : mappings) write_mapping(mapping, out);
 }
@@ -293,7 +310,9 @@ void SegmentWriter::skip_to(size_t offset, std::string_view out) {
 
 PartPlacer::PartPlacer(const LineTable& lines, size_t begin, size_t expected_mappings)
     : lines_(&lines), begin_(begin), scanned_to_(begin), line_start_(begin) {
-  part_.segments.reserve(expected_mappings);
+  // Code takes about seven bytes a segment, and names a third of them.
+  part_.text = TextBuffer(8 * expected_mappings);
+  part_.name_fields.reserve(expected_mappings / 2);
 }
 
 void PartPlacer::scan_to(size_t offset, std::string_view out) {
@@ -304,6 +323,20 @@ void PartPlacer::scan_to(size_t offset, std::string_view out) {
   });
 }
 
+// After the first segment, so that a line without a segment of its own repeats the last one.
+char* PartPlacer::end_lines(char* to, uint32_t count) {
+  for (uint32_t i = 0; i < count; ++i) {
+    if (!segment_on_line_) {
+      uint32_t column = 0;
+      to = write_segment_fields(to, false, 0, column, part_.last_original, part_.last_original);
+    }
+    *to++ = ';';
+    segment_on_line_ = false;
+    part_.last_column = 0;
+  }
+  return to;
+}
+
 void PartPlacer::place(std::span<const Mapping> mappings, std::string_view out) {
   if (!mappings.empty() && first_position_ == UINT64_MAX) {
     first_position_ = mappings.front().source_position;
@@ -311,16 +344,42 @@ void PartPlacer::place(std::span<const Mapping> mappings, std::string_view out) 
   for (const Mapping& mapping : mappings) {
     if (mapping.output_offset > scanned_to_) scan_to(mapping.output_offset, out);
     const auto column = static_cast<uint32_t>(mapping.output_offset - line_start_ - surplus_);
-    const LineTable::Position original = lines_->locate(mapping.source_position, previous_line_);
-    previous_line_ = original.line;
+    const LineTable::Position original =
+        lines_->locate(mapping.source_position, part_.last_original.line);
     const uint32_t name = mapping.name.empty() ? 0 : names_.intern(mapping.name) + 1;
-    part_.segments.push_back({std::exchange(line_breaks_, 0), column, original, name});
+    const uint32_t line_breaks = std::exchange(line_breaks_, 0);
+    if (!part_.first) [[unlikely]] {
+      part_.first = {line_breaks, column, original, name};
+      part_.last_column = column;
+      part_.last_original = original;
+      segment_on_line_ = true;
+      continue;
+    }
+    char* to =
+        end_lines(part_.text.reserve(size_t{line_breaks} * kMaxLineEndSize + 2 * kMaxSegmentSize),
+                  line_breaks);
+    if (column > 0 && !segment_on_line_) {
+      to = write_segment_fields(to, false, 0, part_.last_column, part_.last_original,
+                                part_.last_original);
+      segment_on_line_ = true;
+    }
+    to = write_segment_fields(to, segment_on_line_, column, part_.last_column, original,
+                              part_.last_original);
+    segment_on_line_ = true;
+    part_.text.commit(to);
+    if (name != 0) {
+      part_.name_fields.push_back({static_cast<uint32_t>(part_.text.size()), name - 1});
+    }
   }
 }
 
 PlacedPart PartPlacer::finish(std::string_view out) && {
   if (out.size() > scanned_to_) scan_to(out.size(), out);
   part_.trailing_line_breaks = line_breaks_;
+  if (part_.first) {
+    part_.text.commit(
+        end_lines(part_.text.reserve(size_t{line_breaks_} * kMaxLineEndSize), line_breaks_));
+  }
   part_.size = out.size() - begin_;
   std::tie(part_.names, part_.name_text) = std::move(names_).take();
   return std::move(part_);
@@ -329,10 +388,39 @@ PlacedPart PartPlacer::finish(std::string_view out) && {
 void SegmentWriter::write_placed(const PlacedPart& part, size_t begin, std::string_view out) {
   // The output before the part, up to the line break that ends it.
   if (begin > plain_to_) skip_to(begin, out);
-  write_placed_segments(part, number_names(part));
+  const std::vector<uint32_t> indexes = number_names(part);
+  if (!part.first) {
+    for (uint32_t i = 0; i < part.trailing_line_breaks; ++i) end_generated_line(0);
+  } else {
+    const PlacedPart::FirstSegment& first = *part.first;
+    for (uint32_t i = 0; i < first.line_breaks; ++i) end_generated_line(0);
+    if (first.column > 0) continue_previous_mapping();
+    char* to = write_segment(mappings_.reserve(kMaxSegmentSize), first.column, first.original);
+    if (first.name != 0) to = write_name(to, indexes[first.name - 1]);
+    mappings_.commit(to);
+    write_named(part, indexes);
+    // Where the part's own segments leave the map.
+    previous_column_ = part.last_column;
+    previous_original_ = part.last_original;
+    segment_on_line_ = part.trailing_line_breaks == 0;
+  }
   // The part ends with a line break, after which the next line begins.
   plain_to_ = line_start_ = begin + part.size;
   line_surplus_ = 0;
+}
+
+void SegmentWriter::write_named(const PlacedPart& part, std::span<const uint32_t> indexes) {
+  const std::string_view text = part.text.view();
+  char* to = mappings_.reserve(text.size() + part.name_fields.size() * kMaxNameSize);
+  size_t from = 0;
+  for (const PlacedPart::NameField& field : part.name_fields) {
+    ast::copy_short(to, text.data() + from, field.at - from);
+    to += field.at - from;
+    from = field.at;
+    to = write_name(to, indexes[field.name]);
+  }
+  ast::copy_short(to, text.data() + from, text.size() - from);
+  mappings_.commit(to + (text.size() - from));
 }
 
 // A name first used in the part is new where the part first uses it, so numbering the part's names
@@ -341,135 +429,6 @@ std::vector<uint32_t> SegmentWriter::number_names(const PlacedPart& part) {
   std::vector<uint32_t> indexes(part.names.size());
   for (size_t i = 0; i < part.names.size(); ++i) indexes[i] = names_.intern(part.names[i]);
   return indexes;
-}
-
-void SegmentWriter::write_placed_segments(const PlacedPart& part,
-                                          std::span<const uint32_t> indexes) {
-  write_placed_segments(part.segments, indexes);
-  for (uint32_t i = 0; i < part.trailing_line_breaks; ++i) end_generated_line(0);
-}
-
-void SegmentWriter::write_placed_segments(std::span<const PlacedPart::Segment> segments,
-                                          std::span<const uint32_t> indexes) {
-  // Room is taken for a run of segments at once, each of which may repeat the one before.
-  constexpr size_t kRun = 256;
-  for (size_t first = 0; first < segments.size(); first += kRun) {
-    const size_t count = std::min(kRun, segments.size() - first);
-    char* to = mappings_.reserve(2 * count * kMaxSegmentSize);
-    for (const PlacedPart::Segment& segment : segments.subspan(first, count)) {
-      if (segment.line_breaks > 0) [[unlikely]] {
-        mappings_.commit(to);
-        for (uint32_t i = 0; i < segment.line_breaks; ++i) end_generated_line(0);
-        to = mappings_.reserve(2 * count * kMaxSegmentSize);
-      }
-      if (segment.column > 0 && has_previous_ && !segment_on_line_) {
-        to = write_segment(to, 0, previous_original_);
-      }
-      to = write_segment(to, segment.column, segment.original);
-      if (segment.name != 0) to = write_name(to, indexes[segment.name - 1]);
-    }
-    mappings_.commit(to);
-  }
-}
-
-// A part's segments differ from those of a lone part only in the first of them, which is written
-// as its difference from the last segment before the part; and a segment's name, from the last
-// name before. Both are known once the names of the parts before are numbered, which is quick.
-// So the parts are written each into a text of its own, at once, from the state in which the
-// parts before them leave the map, and the texts are then joined.
-void SegmentWriter::write_placed_parts(std::span<const PlacedAt> parts, std::string_view out) {
-  if (parts.empty()) return;
-  if (parts[0].begin > plain_to_) skip_to(parts[0].begin, out);
-  // Each part must begin a line of its own right where the one before ends.
-  bool apart = previous_column_ == 0 && !segment_on_line_;
-  for (size_t k = 1; k < parts.size(); ++k) {
-    apart &= parts[k].begin == parts[k - 1].begin + parts[k - 1].part.size &&
-             parts[k - 1].part.trailing_line_breaks > 0;
-  }
-  if (!apart) {
-    for (const PlacedAt& placed : parts) write_placed(placed.part, placed.begin, out);
-    return;
-  }
-
-  // A long part is written in pieces, each from a segment that begins a line: the state there is
-  // the segment before it, and the last name before it.
-  constexpr size_t kPieceSegments = size_t{16} << 10;
-  struct Piece {
-    size_t part;
-    size_t from;
-    size_t to;
-    // The state of the map before the piece.
-    bool has_previous;
-    LineTable::Position previous_original;
-    uint32_t previous_name;
-    // Made on the thread that writes the piece.
-    std::optional<SegmentWriter> writer;
-    std::exception_ptr failure;
-  };
-  std::vector<std::vector<uint32_t>> indexes(parts.size());
-  std::vector<Piece> pieces;
-  for (size_t k = 0; k < parts.size(); ++k) {
-    const std::span<const PlacedPart::Segment> segments = parts[k].part.segments;
-    indexes[k] = number_names(parts[k].part);
-    const auto last_name = [&](size_t from, size_t to) {
-      for (size_t i = to; i-- > from;) {
-        if (segments[i].name != 0) return std::optional(indexes[k][segments[i].name - 1]);
-      }
-      return std::optional<uint32_t>();
-    };
-    for (size_t from = 0;;) {
-      size_t to = std::min(from + kPieceSegments, segments.size());
-      while (to < segments.size() && segments[to].line_breaks == 0) ++to;
-      pieces.push_back({k, from, to, has_previous_, previous_original_, previous_name_});
-      if (to > from) {
-        has_previous_ = true;
-        previous_original_ = segments[to - 1].original;
-        previous_name_ = last_name(from, to).value_or(previous_name_);
-      }
-      if (to == segments.size()) break;
-      from = to;
-    }
-  }
-  const auto write_piece = [&](size_t p) noexcept {
-    Piece& piece = pieces[p];
-    const PlacedPart& part = parts[piece.part].part;
-    try {
-      SegmentWriter& writer = piece.writer.emplace(lines_, 8 * (piece.to - piece.from) + 64);
-      writer.has_previous_ = piece.has_previous;
-      writer.previous_original_ = piece.previous_original;
-      writer.previous_name_ = piece.previous_name;
-      if (piece.from > 0) {
-        // On the line of the segment before, which the first line break of the piece ends.
-        writer.previous_column_ = part.segments[piece.from - 1].column;
-        writer.segment_on_line_ = true;
-      }
-      writer.write_placed_segments(
-          std::span(part.segments).subspan(piece.from, piece.to - piece.from), indexes[piece.part]);
-      if (piece.to == part.segments.size()) {
-        for (uint32_t i = 0; i < part.trailing_line_breaks; ++i) writer.end_generated_line(0);
-      }
-    } catch (...) {
-      piece.failure = std::current_exception();
-    }
-  };
-  // The longest pieces are taken first, so that the last to be taken are short ones.
-  std::vector<size_t> order(pieces.size());
-  std::iota(order.begin(), order.end(), size_t{0});
-  std::ranges::stable_sort(order, std::greater{},
-                           [&](size_t p) { return pieces[p].to - pieces[p].from; });
-  allocator::ParallelLoop(pieces.size(), allocator::available_threads() - 1, [&](size_t p) {
-    write_piece(order[p]);
-  }).finish();
-  for (Piece& piece : pieces) {
-    if (piece.failure) std::rethrow_exception(piece.failure);
-    mappings_.append(piece.writer->mappings_.view());
-  }
-  // The last part leaves the line state as it would have been left by writing them in turn.
-  const SegmentWriter& last = *pieces.back().writer;
-  previous_column_ = last.previous_column_;
-  segment_on_line_ = last.segment_on_line_;
-  plain_to_ = line_start_ = parts.back().begin + parts.back().part.size;
-  line_surplus_ = 0;
 }
 
 void SegmentWriter::end_generated_line(size_t next_line_start) {
@@ -497,13 +456,8 @@ char* SegmentWriter::write_name(char* to, uint32_t index) {
 
 char* SegmentWriter::write_segment(char* to, uint32_t generated_column,
                                    LineTable::Position original) {
-  if (segment_on_line_) *to++ = ',';
-  to = write_vlq(to, int64_t{generated_column} - previous_column_);
-  *to++ = 'A';  // The index of the only source, which never changes.
-  to = write_vlq(to, int64_t{original.line} - previous_original_.line);
-  to = write_vlq(to, int64_t{original.column} - previous_original_.column);
-  previous_column_ = generated_column;
-  previous_original_ = original;
+  to = write_segment_fields(to, segment_on_line_, generated_column, previous_column_, original,
+                            previous_original_);
   has_previous_ = segment_on_line_ = true;
   return to;
 }
@@ -519,7 +473,9 @@ struct SourceMapBuilder::Background {
     size_t count;
     // What was printed when the batch was handed over.
     std::string_view out;
-    std::unique_ptr<std::vector<SegmentWriter::PlacedAt>> parts;
+    // The part begins at `part_begin` of `out`.
+    std::unique_ptr<PlacedPart> part;
+    size_t part_begin = 0;
   };
 
   // On the second thread: segments from each batch until the last.
@@ -527,9 +483,9 @@ struct SourceMapBuilder::Background {
     try {
       writer.emplace(source, std::move(lines));
       for (Handed batch; take(batch);) {
-        if (batch.parts) {
-          writer->write_placed_parts(*batch.parts, batch.out);
-          batch.parts.reset();
+        if (batch.part) {
+          writer->write_placed(*batch.part, batch.part_begin, batch.out);
+          batch.part.reset();
         } else {
           writer->write({batch.mappings.get(), batch.count}, batch.out);
         }
@@ -553,14 +509,6 @@ struct SourceMapBuilder::Background {
     if (abandoned || queued.empty()) return false;
     batch = std::move(queued.front());
     queued.pop_front();
-    // Parts that follow one another are written together, on several threads.
-    for (bool merged = false; batch.parts && !queued.empty() && queued.front().parts;
-         merged = true) {
-      std::ranges::move(*queued.front().parts, std::back_inserter(*batch.parts));
-      batch.out = queued.front().out;
-      queued.pop_front();
-      if (!merged) batch_free.notify_all();
-    }
     return true;
   }
 
@@ -580,13 +528,13 @@ struct SourceMapBuilder::Background {
     if (!mappings) mappings = std::make_unique_for_overwrite<Mapping[]>(kBatchSize);
   }
 
-  void push_parts(std::vector<SegmentWriter::PlacedAt> parts, std::string_view out) {
-    auto handed = std::make_unique<std::vector<SegmentWriter::PlacedAt>>(std::move(parts));
+  void push_part(PlacedPart part, size_t begin, std::string_view out) {
+    auto handed = std::make_unique<PlacedPart>(std::move(part));
     {
       std::unique_lock lock(mutex);
       batch_free.wait(lock, [&] { return failure || queued.size() < kMaxQueued; });
       if (failure) std::rethrow_exception(failure);
-      queued.push_back({nullptr, 0, out, std::move(handed)});
+      queued.push_back({nullptr, 0, out, std::move(handed), begin});
     }
     work_ready.notify_one();
   }
@@ -660,8 +608,6 @@ void SourceMapBuilder::record_after_check(uint32_t source_position, std::string_
 }
 
 void SourceMapBuilder::hand_off(std::string_view out) {
-  // The parts come before the requests that follow them.
-  flush_parts(out);
   const auto count = static_cast<size_t>(next_ - batch_.get());
   const auto capacity = static_cast<size_t>(batch_end_ - batch_.get());
   if (background_) {
@@ -700,25 +646,16 @@ void SourceMapBuilder::append_placed(Placed placed, size_t begin, size_t part_be
                                      std::string_view out) {
   // The requests before the part come before it.
   if (next_ != batch_.get()) hand_off(out);
-  const bool mapped = !placed.part.segments.empty();
-  placed_.push_back({std::move(placed.part), begin});
+  const bool mapped = placed.part.first.has_value();
+  if (background_) {
+    background_->push_part(std::move(placed.part), begin, out);
+  } else {
+    writer_->write_placed(placed.part, begin, out);
+  }
   if (!mapped) return;
   last_position_ = placed.last_position;
   last_output_length_ = placed.last_output_length - part_begin + begin;
   last_name_ = placed.last_name;
-}
-
-void SourceMapBuilder::hand_over_parts(std::string_view out) {
-  if (background_) flush_parts(out);
-}
-
-void SourceMapBuilder::flush_parts(std::string_view out) {
-  if (placed_.empty()) return;
-  if (background_) {
-    background_->push_parts(std::exchange(placed_, {}), out);
-  } else {
-    writer_->write_placed_parts(std::exchange(placed_, {}), out);
-  }
 }
 
 SourceMap SourceMapBuilder::finish(std::string_view out, std::string source_name) && {

@@ -144,16 +144,34 @@ struct Mapping {
 
 // The mappings of a part of the output that was printed apart, placed by the thread that printed
 // it: the part begins a line, and its names are numbered in the order of their first use in it.
+//
+// Of a segment, only the name differs when the part follows other output; of the first one, the
+// fields that are differences from the segment before, too. So that thread writes the segments
+// after the first already, as they follow it, leaving out their names.
 struct PlacedPart {
-  struct Segment {
-    // The line breaks between the mapping before, or the start of the part, and this one.
+  struct FirstSegment {
+    // The line breaks between the start of the part and the segment.
     uint32_t line_breaks;
     uint32_t column;
     LineTable::Position original;
     // One more than the index of the name among the part's names, and 0 for none.
     uint32_t name;
   };
-  std::vector<Segment> segments;
+  // A segment's name, which belongs at `at` in the text.
+  struct NameField {
+    uint32_t at;
+    // The index of the name among the part's names.
+    uint32_t name;
+  };
+  // None when the part has no mappings.
+  std::optional<FirstSegment> first;
+  // The segments after the first and the line breaks up to the end of the part, but for names.
+  TextBuffer text;
+  std::vector<NameField> name_fields;
+  // The last segment, against which the next one is written; its column only counts while no
+  // line break follows it.
+  uint32_t last_column = 0;
+  LineTable::Position last_original;
   std::vector<std::string_view> names;
   TextBuffer name_text;
   // The line breaks after the last mapping, the last of them at the end of the part.
@@ -162,7 +180,8 @@ struct PlacedPart {
 };
 
 // Places the mappings of a part in it, a batch at a time while the part is printed: finds each
-// one's line and column in the part and in the source, and numbers its name among the part's.
+// one's line and column in the part and in the source, numbers its name among the part's, and
+// writes the segment.
 class PartPlacer {
  public:
   // The part begins at `begin` of its printer's output, and is expected to hold about
@@ -179,6 +198,8 @@ class PartPlacer {
 
  private:
   void scan_to(size_t offset, std::string_view out);
+  // Writes the line breaks before the next segment, or before the end of the part.
+  char* end_lines(char* to, uint32_t count);
 
   const LineTable* lines_;
   PlacedPart part_;
@@ -190,7 +211,8 @@ class PartPlacer {
   size_t line_start_;
   size_t surplus_ = 0;
   uint32_t line_breaks_ = 0;
-  uint32_t previous_line_ = 0;
+  // A segment was written on the line since its start.
+  bool segment_on_line_ = false;
   uint64_t first_position_ = UINT64_MAX;
 };
 
@@ -202,31 +224,18 @@ class SegmentWriter {
   // `lines` is the source's line table, when it was made beforehand.
   explicit SegmentWriter(std::string_view source, std::shared_ptr<const LineTable> lines = nullptr);
 
-  // A writer for the segments of one of several parts, into a text of its own.
-  SegmentWriter(std::shared_ptr<const LineTable> lines, size_t capacity);
-
   // `out` is the output up to at least the last of the mappings. A later call may see it longer,
   // and at another address.
   void write(std::span<const Mapping> mappings, std::string_view out);
   // The segments of a part that begins at `begin` of `out`, which holds the whole part.
   void write_placed(const PlacedPart& part, size_t begin, std::string_view out);
-  // The same for parts that follow one another, written on several threads.
-  struct PlacedAt {
-    PlacedPart part;
-    size_t begin;
-  };
-  void write_placed_parts(std::span<const PlacedAt> parts, std::string_view out);
   // `out` is the whole output.
   SourceMap finish(std::string_view out, std::string_view source, std::string source_name) &&;
 
  private:
-  // A segment has five values of at most seven digits each, and a separator.
-  static constexpr size_t kMaxSegmentSize = 40;
-
   std::vector<uint32_t> number_names(const PlacedPart& part);
-  void write_placed_segments(const PlacedPart& part, std::span<const uint32_t> indexes);
-  void write_placed_segments(std::span<const PlacedPart::Segment> segments,
-                             std::span<const uint32_t> indexes);
+  // The text of a part's segments after the first, with their names.
+  void write_named(const PlacedPart& part, std::span<const uint32_t> indexes);
   void write_mapping(const Mapping& mapping, std::string_view out);
   uint32_t generated_column(size_t offset, std::string_view out);
   void skip_to(size_t offset, std::string_view out);
@@ -313,14 +322,8 @@ class SourceMapBuilder {
   // `out` is the whole output of the part's printer.
   Placed take_placed(std::string_view out) &&;
   // Takes over the mappings of a part whose output begins at `begin` of `out`, and at
-  // `part_begin` in the output of the printer that placed them. Parts that follow one another
-  // are kept together until `flush_parts`, or until the next batch of requests, and then written
-  // on several threads.
+  // `part_begin` in the output of the printer that placed them.
   void append_placed(Placed placed, size_t begin, size_t part_begin, std::string_view out);
-  void flush_parts(std::string_view out);
-  // The same when a thread of the map's own writes the parts, which it can then do while the
-  // printer goes on; otherwise the parts wait, to be written together.
-  void hand_over_parts(std::string_view out);
 
   // The source position of the last request that was kept.
   uint64_t last_position() const { return last_position_; }
@@ -352,7 +355,6 @@ class SourceMapBuilder {
   std::unique_ptr<Background> background_;
   std::optional<SegmentWriter> writer_;
   std::optional<PartPlacer> placer_;
-  std::vector<SegmentWriter::PlacedAt> placed_;
   std::shared_ptr<const LineTable> lines_;
 
   // The last accepted request; no position equals the initial one.

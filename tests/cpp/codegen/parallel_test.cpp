@@ -114,8 +114,9 @@ TEST(Parallel, AListWithinALongStatementIsSharedOutToo) {
   }
 }
 
-// A part with many mappings has its segments written in pieces, each from a line of its own.
-TEST(Parallel, TheSegmentsOfALongPartAreWrittenInPieces) {
+// A part's thread writes the segments after its first one: on lines that begin with a mapping and
+// lines that do not, lines within a template, and after characters beyond ASCII.
+TEST(Parallel, ThePartsThreadsWriteTheSegmentsOfALongPart) {
   const std::string source = repeat("a(b, 'é', c.d);\n/* c */\nx = [\n  y,\n  `\n`];\n", 8000);
   const Parsed parsed(source, kScript);
   ASSERT_EQ(parsed.problems(), "");
