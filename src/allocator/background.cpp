@@ -173,4 +173,25 @@ void ParallelLoop::stop() {
   if (std::exchange(asked_helpers_, false)) HelperPool::shared().release(*this);
 }
 
+void Copies::finish() {
+  // Pieces of a few hundred kilobytes, enough for a helper to be worth waking.
+  constexpr size_t kPiece = size_t{512} << 10;
+  struct Piece {
+    size_t copy;
+    size_t offset;
+  };
+  std::vector<Piece> pieces;
+  for (size_t k = 0; k < later_.size(); ++k) {
+    for (size_t offset = 0; offset < later_[k].size; offset += kPiece)
+      pieces.push_back({k, offset});
+  }
+  ParallelLoop(pieces.size(), available_threads() - 1, [&](size_t p) {
+    const Copy& copy = later_[pieces[p].copy];
+    const size_t offset = pieces[p].offset;
+    std::memcpy(copy.to + offset, static_cast<const char*>(copy.from) + offset,
+                std::min(kPiece, copy.size - offset));
+  }).finish();
+  later_.clear();
+}
+
 }  // namespace zarn::allocator

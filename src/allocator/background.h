@@ -5,10 +5,12 @@
 #include <pthread.h>
 
 #include <atomic>
+#include <cstring>
 #include <exception>
 #include <functional>
 #include <optional>
 #include <utility>
+#include <vector>
 
 namespace zarn::allocator {
 
@@ -75,6 +77,31 @@ class ParallelLoop {
   unsigned engaged_ = 0;
   // Whether the pool was asked for helpers, and has not been told that the loop is done.
   bool asked_helpers_ = false;
+};
+
+// Copies into a result: the short ones at once, and the long ones together at the end, shared out
+// in pieces among the threads of a ParallelLoop. One thread copies a few gigabytes a second, so a
+// result of tens of megabytes takes milliseconds to fill.
+class Copies {
+ public:
+  // A copy that is shorter than this is made at once.
+  static constexpr size_t kLongCopy = size_t{1} << 20;
+
+  void copy(void* to, const void* from, size_t size) {
+    if (size >= kLongCopy) return later_.push_back({static_cast<char*>(to), from, size});
+    if (size > 0) std::memcpy(to, from, size);
+  }
+
+  // Makes the long copies.
+  void finish();
+
+ private:
+  struct Copy {
+    char* to;
+    const void* from;
+    size_t size;
+  };
+  std::vector<Copy> later_;
 };
 
 // The result of a function computed on a BackgroundThread.

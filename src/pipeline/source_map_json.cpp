@@ -96,11 +96,17 @@ void measure_string(std::string_view text, size_t& size, bool& valid) {
 // Writes into a range that was measured beforehand.
 class JsonWriter {
  public:
-  explicit JsonWriter(std::span<char> to) : to_(to.data()), end_(to.data() + to.size()) {}
+  // Long texts that are written as they stand go to `copies`, when there are any.
+  explicit JsonWriter(std::span<char> to, allocator::Copies* copies = nullptr)
+      : to_(to.data()), end_(to.data() + to.size()), copies_(copies) {}
 
   void write(std::string_view text) {
     if (text.size() > static_cast<size_t>(end_ - to_)) fatal("source map JSON outgrew its size");
-    if (!text.empty()) std::memcpy(to_, text.data(), text.size());
+    if (copies_) {
+      copies_->copy(to_, text.data(), text.size());
+    } else if (!text.empty()) {
+      std::memcpy(to_, text.data(), text.size());
+    }
     to_ += text.size();
   }
 
@@ -156,6 +162,7 @@ class JsonWriter {
  private:
   char* to_;
   char* end_;
+  allocator::Copies* copies_;
 };
 
 }  // namespace
@@ -180,8 +187,8 @@ SourceMapJson::SourceMapJson(const codegen::SourceMap& map,
   if (!valid) fatal("source map strings must be valid UTF-8");
 }
 
-void SourceMapJson::write(std::span<char> to) const {
-  JsonWriter json(to);
+void SourceMapJson::write(std::span<char> to, allocator::Copies& copies) const {
+  JsonWriter json(to, &copies);
   json.write(kMappingsKey);
   json.write("\"");
   json.write(map_.mappings.view());

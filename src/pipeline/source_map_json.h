@@ -4,6 +4,7 @@
 #include <span>
 #include <string_view>
 
+#include "allocator/background.h"
 #include "codegen/source_map.h"
 
 namespace zarn::pipeline {
@@ -18,8 +19,8 @@ class SourceMapJson {
                          std::optional<codegen::TextBuffer> quoted_content = std::nullopt);
 
   size_t size() const { return size_; }
-  // `to` holds exactly `size()` bytes.
-  void write(std::span<char> to) const;
+  // `to` holds exactly `size()` bytes, which are all written once `copies` are finished.
+  void write(std::span<char> to, allocator::Copies& copies) const;
 
  private:
   const codegen::SourceMap& map_;

@@ -90,8 +90,10 @@ std::optional<TextBuffer> transform_sync(SourceArgument source, std::string_view
   writer.write_u32(static_cast<uint32_t>(code.size()));
   writer.write_u32(json ? static_cast<uint32_t>(map_size) : kNoMap);
   writer.write_u32(ast::wire_diagnostic_count(diagnostics));
-  writer.write_array(code.view());
-  if (json) json->write({reinterpret_cast<char*>(writer.take(map_size)), map_size});
+  allocator::Copies copies;
+  copies.copy(writer.take(code.size()), code.view().data(), code.size());
+  if (json) json->write({reinterpret_cast<char*>(writer.take(map_size)), map_size}, copies);
+  copies.finish();
   if (!diagnostics.empty()) {
     const auto offsets = ast::build_utf16_offset_table(text.view(), source.utf16_length);
     ast::Utf16OffsetCursor cursor(offsets);
