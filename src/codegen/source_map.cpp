@@ -113,6 +113,11 @@ constexpr size_t kMaxSegmentSize = 40;
 constexpr size_t kMaxNameSize = 7;
 constexpr size_t kMaxLineEndSize = 5;
 
+// Real code names a distinct identifier in every four hundred bytes or so; a part of it uses each
+// of its names a few times.
+constexpr size_t kSourceBytesPerName = 400;
+constexpr size_t kMappingsPerName = 16;
+
 constexpr char kBase64Digits[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
 
 // The sign goes to the lowest bit; then five bits to a base64 digit, with 32 for "more follow".
@@ -224,7 +229,14 @@ LineTable::Position LineTable::locate_far(uint32_t offset) const {
   return {line, column_on_line(line, offset)};
 }
 
-NameIndex::NameIndex() : slots_(1024), shift_(64 - 10) {}
+NameIndex::NameIndex(size_t expected) {
+  // Kept at most three quarters full; a small map starts small, since each call clears its slots.
+  constexpr size_t kFewest = 64;
+  constexpr size_t kMostAtFirst = size_t{1} << 20;
+  const size_t slots = std::bit_ceil(std::clamp(expected / 3 * 4 + 1, kFewest, kMostAtFirst));
+  slots_.resize(slots);
+  shift_ = 64 - std::countr_zero(slots);
+}
 
 uint32_t NameIndex::intern(std::string_view name) {
   const Key key = name_key(name);
@@ -270,7 +282,8 @@ std::pair<std::vector<std::string_view>, TextBuffer> NameIndex::take() && {
 
 SegmentWriter::SegmentWriter(std::string_view source, std::shared_ptr<const LineTable> lines)
     : lines_(lines ? std::move(lines) : std::make_shared<const LineTable>(source)),
-      mappings_(source.size()) {}
+      mappings_(source.size()),
+      names_(source.size() / kSourceBytesPerName) {}
 
 void SegmentWriter::write(std::span<const Mapping> mappings, std::string_view out) {
   for (const Mapping& mapping : mappings) write_mapping(mapping, out);
@@ -309,7 +322,11 @@ void SegmentWriter::skip_to(size_t offset, std::string_view out) {
 }
 
 PartPlacer::PartPlacer(const LineTable& lines, size_t begin, size_t expected_mappings)
-    : lines_(&lines), begin_(begin), scanned_to_(begin), line_start_(begin) {
+    : lines_(&lines),
+      names_(expected_mappings / kMappingsPerName),
+      begin_(begin),
+      scanned_to_(begin),
+      line_start_(begin) {
   // Code takes about seven bytes a segment, and names a third of them.
   part_.text = TextBuffer(8 * expected_mappings);
   part_.name_fields.reserve(expected_mappings / 2);
@@ -518,7 +535,7 @@ struct SourceMapBuilder::Background {
       std::unique_lock lock(mutex);
       batch_free.wait(lock, [&] { return failure || queued.size() < kMaxQueued; });
       if (failure) std::rethrow_exception(failure);
-      queued.push_back({std::move(mappings), count, out});
+      queued.push_back({std::move(mappings), count, out, nullptr, 0});
       if (!spare.empty()) {
         mappings = std::move(spare.back());
         spare.pop_back();

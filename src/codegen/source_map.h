@@ -89,7 +89,8 @@ class LineTable {
 // written, without a visit to their first uses scattered over the source.
 class NameIndex {
  public:
-  NameIndex();
+  // The index starts with room for about `expected` names.
+  explicit NameIndex(size_t expected = 0);
 
   // The index of `name`, which is copied when it is new.
   uint32_t intern(std::string_view name);
