@@ -146,9 +146,10 @@ struct Mapping {
 // The mappings of a part of the output that was printed apart, placed by the thread that printed
 // it: the part begins a line, and its names are numbered in the order of their first use in it.
 //
-// Of a segment, only the name differs when the part follows other output; of the first one, the
-// fields that are differences from the segment before, too. So that thread writes the segments
-// after the first already, as they follow it, leaving out their names.
+// What comes before the part changes only two things in its segments: each name, which is written
+// as its difference from the name before; and the first segment, whose other fields are written as
+// differences from the segment before the part. So that thread writes the text of the other
+// segments itself, without their names, and notes where each name goes.
 struct PlacedPart {
   struct FirstSegment {
     // The line breaks between the start of the part and the segment.
@@ -166,7 +167,7 @@ struct PlacedPart {
   };
   // None when the part has no mappings.
   std::optional<FirstSegment> first;
-  // The segments after the first and the line breaks up to the end of the part, but for names.
+  // The segments after the first and the line breaks up to the end of the part, without names.
   TextBuffer text;
   std::vector<NameField> name_fields;
   // The last segment, against which the next one is written; its column only counts while no
