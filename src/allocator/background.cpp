@@ -174,6 +174,7 @@ void ParallelLoop::stop() {
 }
 
 void Copies::finish() {
+  if (later_.empty()) return;
   // Pieces of a few hundred kilobytes, enough for a helper to be worth waking.
   constexpr size_t kPiece = size_t{512} << 10;
   struct Piece {
@@ -182,8 +183,9 @@ void Copies::finish() {
   };
   std::vector<Piece> pieces;
   for (size_t k = 0; k < later_.size(); ++k) {
-    for (size_t offset = 0; offset < later_[k].size; offset += kPiece)
+    for (size_t offset = 0; offset < later_[k].size; offset += kPiece) {
       pieces.push_back({k, offset});
+    }
   }
   ParallelLoop(pieces.size(), available_threads() - 1, [&](size_t p) {
     const Copy& copy = later_[pieces[p].copy];

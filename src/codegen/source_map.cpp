@@ -340,13 +340,17 @@ void PartPlacer::scan_to(size_t offset, std::string_view out) {
   });
 }
 
+// At the start of a line, after the first segment.
+char* PartPlacer::repeat_last_segment(char* to) {
+  segment_on_line_ = true;
+  return write_segment_fields(to, false, 0, part_.last_column, part_.last_original,
+                              part_.last_original);
+}
+
 // After the first segment, so that a line without a segment of its own repeats the last one.
 char* PartPlacer::end_lines(char* to, uint32_t count) {
   for (uint32_t i = 0; i < count; ++i) {
-    if (!segment_on_line_) {
-      uint32_t column = 0;
-      to = write_segment_fields(to, false, 0, column, part_.last_original, part_.last_original);
-    }
+    if (!segment_on_line_) to = repeat_last_segment(to);
     *to++ = ';';
     segment_on_line_ = false;
     part_.last_column = 0;
@@ -375,11 +379,7 @@ void PartPlacer::place(std::span<const Mapping> mappings, std::string_view out) 
     char* to =
         end_lines(part_.text.reserve(size_t{line_breaks} * kMaxLineEndSize + 2 * kMaxSegmentSize),
                   line_breaks);
-    if (column > 0 && !segment_on_line_) {
-      to = write_segment_fields(to, false, 0, part_.last_column, part_.last_original,
-                                part_.last_original);
-      segment_on_line_ = true;
-    }
+    if (column > 0 && !segment_on_line_) to = repeat_last_segment(to);
     to = write_segment_fields(to, segment_on_line_, column, part_.last_column, original,
                               part_.last_original);
     segment_on_line_ = true;

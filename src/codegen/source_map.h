@@ -202,6 +202,8 @@ class PartPlacer {
   void scan_to(size_t offset, std::string_view out);
   // Writes the line breaks before the next segment, or before the end of the part.
   char* end_lines(char* to, uint32_t count);
+  // A line that does not begin with a mapping of its own goes on with the last one.
+  char* repeat_last_segment(char* to);
 
   const LineTable* lines_;
   PlacedPart part_;
