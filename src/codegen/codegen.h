@@ -28,6 +28,8 @@ struct CodegenOutput {
   TextBuffer code;
   // Borrows texts from the tree.
   std::optional<SourceMap> source_map;
+  // Other threads read the tree while it was printed.
+  bool tree_shared = false;
 };
 
 // The tree holds a kind of node that cannot be printed yet.

@@ -230,6 +230,7 @@ bool Printer::print_statements_in_parts(NodeList statements, bool first_is_first
   allocator::ParallelLoop loop(order.size(), parallel->threads - 1, [&](size_t k) {
     print_part(parts[order[k]], *this, start, statements);
   });
+  tree_shared = true;
   const auto take_over = [&](Part& part) {
     if (!part.printed || !holds_from_here(part)) {
       return print_statement_range(statements, part.from, part.to, false);

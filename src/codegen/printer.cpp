@@ -38,6 +38,7 @@ Printer::Printer(const AstView& ast, CodegenOptions options, std::optional<LineT
   }
   if (this->options.source_name) {
     source_map.emplace(ast.source(), SourceMapBuilder::kBackgroundFrom, std::move(source_lines));
+    tree_shared = source_map->writes_in_background();
     // The map's segments may be written on another thread, from the output as it was printed.
     out.keep_earlier_storage();
   }
@@ -97,7 +98,7 @@ CodegenOutput Printer::finish() && {
     map = std::move(*source_map).finish(out.view(), std::move(*options.source_name));
     out.release_earlier_storage();
   }
-  return {std::move(out), std::move(map)};
+  return {std::move(out), std::move(map), tree_shared};
 }
 
 void Printer::unsupported(NodeId node) const {

@@ -517,6 +517,8 @@ struct Printer {
   std::optional<SourceMapBuilder> source_map;
   // Set in a printer that may share long lists out among threads.
   std::optional<ParallelPrinting> parallel;
+  // Other threads have read the tree: they printed parts of it, or wrote the map's segments.
+  bool tree_shared = false;
   std::vector<BinaryFrame> binary_stack;
   std::vector<ChainFrame> chain_stack;
   allocator::StackGuard stack_guard;

@@ -332,6 +332,9 @@ class SourceMapBuilder {
   // The source position of the last request that was kept.
   uint64_t last_position() const { return last_position_; }
 
+  // Whether a second thread writes the segments, reading the names and the output.
+  bool writes_in_background() const { return background_ != nullptr; }
+
   // The source's line table, when the builder holds it; it lasts as long as the builder.
   const LineTable* line_table() const { return lines_.get(); }
 

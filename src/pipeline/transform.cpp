@@ -50,8 +50,9 @@ TransformOutput transform(allocator::Arena& arena, ast::SourceText source,
     quoted_source = std::move(prepared.quoted);
     lines = std::move(prepared.lines);
   }
-  auto [code, source_map] =
+  auto [code, source_map, tree_shared] =
       codegen::generate_code(tree.view(), codegen_options(options), std::move(lines));
+  if (tree_shared) arena.mark_read_by_other_threads();
   return {std::move(tree), std::move(code), std::move(diagnostics), std::move(source_map),
           std::move(quoted_source)};
 }
@@ -70,6 +71,7 @@ std::optional<TextBuffer> transform_sync(SourceArgument source, std::string_view
       preparation.emplace([view = text.view()] {
         return PreparedSource{json_string(view), codegen::LineTable(view)};
       });
+      arena.mark_read_by_other_threads();
     } catch (const std::system_error&) {
       // Without a second thread the map makes all of it after printing.
     }

@@ -125,6 +125,31 @@ TEST(Parallel, ThePartsThreadsWriteTheSegmentsOfALongPart) {
             printed(parsed.ast().view(), options, kOneThread));
 }
 
+// The caller learns whether other threads read the tree, which they do for a list printed in parts
+// and for a map whose segments are written on a thread of their own.
+TEST(Parallel, TheOutputTellsWhetherOtherThreadsReadTheTree) {
+  const Parsed short_source("a(b);\nc(d);\ne(f);\n", kScript);
+  const Parsed long_source(repeat("a(b);\n", 50'000), kScript);
+  const struct {
+    const Parsed& parsed;
+    CodegenOptions options;
+    ParallelPrinting parallel;
+    bool shared;
+  } cases[] = {
+      {short_source, {}, kOneThread, false},
+      {short_source, {}, {.part_bytes = 1, .threads = 2}, true},
+      {short_source, {.source_name = "a.js"}, kOneThread, false},
+      {long_source, {}, kOneThread, false},
+      {long_source, {.source_name = "a.js"}, kOneThread, true},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(generate_code(c.parsed.ast().view(), c.options, std::nullopt, c.parallel).tree_shared,
+              c.shared)
+        << c.parsed.ast().view().source().substr(0, 12) << " with parts of "
+        << c.parallel.part_bytes << " on " << c.parallel.threads;
+  }
+}
+
 // A part whose printer runs short of its thread's stack is printed again on the calling thread,
 // which has room for it, or else fails as printing the list on one thread fails.
 TEST(Parallel, APartThatFailsIsPrintedAgainOnTheCallingThread) {
