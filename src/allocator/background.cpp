@@ -174,9 +174,16 @@ void ParallelLoop::stop() {
 }
 
 void Copies::finish() {
-  if (later_.empty()) return;
-  // Pieces of a few hundred kilobytes, enough for a helper to be worth waking.
-  constexpr size_t kPiece = size_t{512} << 10;
+  size_t total = 0;
+  for (const Copy& copy : later_) total += copy.size;
+  if (total < kSharedCopies) {
+    for (const Copy& copy : later_) std::memcpy(copy.to, copy.from, copy.size);
+    later_.clear();
+    return;
+  }
+  // Pieces that a helper copies in some tens of microseconds, so that the threads finish close
+  // together.
+  constexpr size_t kPiece = size_t{128} << 10;
   struct Piece {
     size_t copy;
     size_t offset;

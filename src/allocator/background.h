@@ -85,7 +85,10 @@ class ParallelLoop {
 class Copies {
  public:
   // A copy that is shorter than this is made at once.
-  static constexpr size_t kLongCopy = size_t{1} << 20;
+  static constexpr size_t kLongCopy = size_t{256} << 10;
+  // Long copies that come to less than this together are made one after another, since waking
+  // the helpers would take longer.
+  static constexpr size_t kSharedCopies = size_t{1} << 20;
 
   void copy(void* to, const void* from, size_t size) {
     if (size >= kLongCopy) return later_.push_back({static_cast<char*>(to), from, size});

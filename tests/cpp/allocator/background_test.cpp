@@ -68,28 +68,31 @@ TEST(ParallelLoop, TakesEachIndexOnce) {
 
 // Short copies are made at once, long ones in pieces at the end; lengths around the piece size and
 // the threshold, and one that ends in a part of a piece.
+// Long copies that come to little are made one after another, the others on the pool; either way
+// the short ones are made at once.
 TEST(Copies, FillWhatTheyAreGiven) {
-  const std::vector<size_t> sizes = {0,
-                                     1,
-                                     allocator::Copies::kLongCopy - 1,
-                                     allocator::Copies::kLongCopy,
-                                     (size_t{3} << 20) + 12345,
-                                     7};
+  using allocator::Copies;
+  const std::vector<size_t> lists[] = {
+      {0, 1, Copies::kLongCopy - 1, Copies::kLongCopy, 7},
+      {0, 1, Copies::kLongCopy - 1, Copies::kLongCopy, (size_t{3} << 20) + 12345, 7},
+      {1, Copies::kSharedCopies - Copies::kLongCopy, Copies::kLongCopy},
+  };
   std::string from;
   for (size_t i = 0; from.size() < (size_t{6} << 20); ++i) from += std::to_string(i * 7919) + ",";
-  std::string to(from.size(), '\0');
-  allocator::Copies copies;
-  size_t at = 0;
-  for (const size_t size : sizes) {
-    copies.copy(to.data() + at, from.data() + at, size);
-    at += size;
+  for (const std::vector<size_t>& sizes : lists) {
+    std::string to(from.size(), '\0');
+    Copies copies;
+    size_t at = 0;
+    for (const size_t size : sizes) {
+      copies.copy(to.data() + at, from.data() + at, size);
+      at += size;
+    }
+    ASSERT_LE(at, from.size());
+    EXPECT_EQ(to[0], from[0]);
+    copies.finish();
+    EXPECT_EQ(to.substr(0, at), from.substr(0, at));
+    EXPECT_EQ(to.find_first_not_of('\0', at), std::string::npos);
   }
-  ASSERT_LE(at, from.size());
-  // A short copy is made at once, before the long ones.
-  EXPECT_EQ(to[0], from[0]);
-  copies.finish();
-  EXPECT_EQ(to.substr(0, at), from.substr(0, at));
-  EXPECT_EQ(to.find_first_not_of('\0', at), std::string::npos);
 }
 
 }  // namespace
