@@ -40,9 +40,10 @@ struct UnsupportedNode : std::runtime_error {
 // How a long statement list may be shared out among threads, each printing parts of it while the
 // calling thread prints the first. The output is the same however it is shared out.
 struct ParallelPrinting {
-  // A list is shared out when its statements hold at least twice this many bytes of source, and
-  // none of them holds half of it. Its parts hold about this many bytes or more.
-  size_t part_bytes = size_t{64} << 10;
+  // A list is shared out when its statements weigh at least twice this much, and none of them
+  // weighs half of it; its parts weigh about this much or more. A statement weighs its bytes of
+  // source and 16 for each of its nodes, for what printing them costs.
+  size_t part_weight = size_t{160} << 10;
   // The threads that print, the calling one among them; 0 for as many as the machine runs at once,
   // up to eight, less one for the thread that writes a map.
   unsigned threads = 0;

@@ -23,12 +23,59 @@ namespace {
 
 uint64_t bytes_of(Span span) { return span.end > span.start ? span.end - span.start : 0; }
 
+// What printing the statements of a list costs, counted in bytes of source. Printing a node costs
+// about as much as copying this many bytes, so a statement weighs its bytes and this much for each
+// of its nodes. By bytes alone, a part of code takes several times as long as a part of the same
+// size that is mostly long strings or comments.
+constexpr uint64_t kNodeWeight = 16;
+
+class ListWeights {
+ public:
+  // Children come before their parents, and the nodes of a parsed statement lie just before it, so
+  // ids tell how many nodes each statement after the first holds. The first is taken to hold as
+  // many for each of its bytes as the others do. The ids of an edited tree may tell less, which
+  // only makes the parts less even.
+  ListWeights(const AstView& ast, NodeList statements) : ast_(ast), statements_(statements) {
+    const uint32_t last = statements.size() - 1;
+    const uint32_t first_id = statements[0].index;
+    const uint32_t last_id = statements[last].index;
+    const uint64_t rest_nodes = last_id > first_id ? last_id - first_id : last;
+    const uint64_t rest_bytes = last == 0 ? 0 : bytes_of({span(1).start, span(last).end});
+    first_nodes_ = rest_bytes == 0 ? 1 : bytes_of(span(0)) * rest_nodes / rest_bytes;
+    estimate_ =
+        bytes_of({span(0).start, span(last).end}) + kNodeWeight * (first_nodes_ + rest_nodes);
+  }
+
+  uint64_t operator[](uint32_t i) const {
+    uint64_t nodes = first_nodes_;
+    if (i > 0) {
+      const uint32_t id = statements_[i].index;
+      const uint32_t before = statements_[i - 1].index;
+      nodes = id > before ? id - before : 1;
+    }
+    return bytes_of(span(i)) + kNodeWeight * nodes;
+  }
+
+  // The whole list's weight, at a glance: exact for the statements of a parse, which lie one after
+  // another.
+  uint64_t estimate() const { return estimate_; }
+
+ private:
+  Span span(uint32_t i) const { return ast_.span(statements_[i]); }
+
+  const AstView& ast_;
+  NodeList statements_;
+  uint64_t first_nodes_ = 0;
+  uint64_t estimate_ = 0;
+};
+
 // A part of a list and the printer that prints it.
 struct Part {
   Part(uint32_t from, uint32_t to) : from(from), to(to) {}
 
   uint32_t from;
   uint32_t to;
+  uint64_t weight = 0;
   // The part holds a statement that prints a list of its own in parts. The calling thread prints
   // it where it stands, so that all threads can share out that list.
   bool for_caller = false;
@@ -95,23 +142,21 @@ void Printer::seek_comment_after(uint32_t position) {
 }
 
 Printer::PartsWanted Printer::parts_wanted(NodeList statements) const {
-  const uint64_t part_bytes = std::max<uint64_t>(parallel->part_bytes, 1);
+  const uint64_t part_weight = std::max<uint64_t>(parallel->part_weight, 1);
   if (parallel->threads < 2 || statements.empty()) return {};
-  // Parsed statements lie one after another, so most lists are known to be short at a glance.
-  if (bytes_of({ast.span(statements[0]).start, ast.span(statements[statements.size() - 1]).end}) <
-      2 * part_bytes) {
-    return {};
-  }
+  const ListWeights weights(ast, statements);
+  // Most lists are known to be short at a glance.
+  if (weights.estimate() < 2 * part_weight) return {};
   uint64_t total = 0;
   uint64_t largest = 0;
-  for (const NodeId statement : statements) {
-    const uint64_t bytes = bytes_of(ast.span(statement));
-    total += bytes;
-    largest = std::max(largest, bytes);
+  for (uint32_t i = 0; i < statements.size(); ++i) {
+    const uint64_t weight = weights[i];
+    total += weight;
+    largest = std::max(largest, weight);
   }
   // A statement that holds most of the list is better shared out from a list within it.
   if (2 * largest > total) return {};
-  return {std::min<uint64_t>(uint64_t{kPartsPerThread} * parallel->threads, total / part_bytes),
+  return {std::min<uint64_t>(uint64_t{kPartsPerThread} * parallel->threads, total / part_weight),
           total};
 }
 
@@ -119,7 +164,7 @@ Printer::PartsWanted Printer::parts_wanted(NodeList statements) const {
 // down to the largest child each time.
 bool Printer::shares_out_within(NodeId statement) const noexcept {
   try {
-    const uint64_t part_bytes = std::max<uint64_t>(parallel->part_bytes, 1);
+    const uint64_t part_weight = std::max<uint64_t>(parallel->part_weight, 1);
     NodeId node = statement;
     // Each step goes down to a child, which has a lower id than its parent.
     for (uint32_t step = 0; step <= node.index; ++step) {
@@ -148,7 +193,8 @@ bool Printer::shares_out_within(NodeId statement) const noexcept {
           default: break;
         }
       }
-      if (largest_bytes < 2 * part_bytes) return false;
+      // A child weighs at most this much, at a node for each byte.
+      if (largest_bytes * (1 + kNodeWeight) < 2 * part_weight) return false;
       node = largest;
     }
   } catch (...) {
@@ -163,31 +209,32 @@ bool Printer::print_statements_in_parts(NodeList statements, bool first_is_first
   if (wanted < 2) return false;
 
   // A minified part needs the statement before it printed once more, for the state it leaves, so
-  // a part begins where that statement is shortest, within half a share of the bytes around where
-  // its share begins: of the statements near a place, the longer ones are likelier to cross it.
+  // a part begins where that statement is lightest, within half a share of the weight around where
+  // its share begins: of the statements near a place, the heavier ones are likelier to cross it.
   // The first two statements stay in the first part, since a later part may need one to print and
   // one whose end tells where that one's comments begin.
+  const ListWeights weights(ast, statements);
   const uint64_t share = total / wanted;
   const uint64_t half = std::max<uint64_t>(share / 2, 1);
   std::vector<uint32_t> starts{0};
-  uint64_t done = bytes_of(ast.span(statements[0])) + bytes_of(ast.span(statements[1]));
+  uint64_t done = weights[0] + weights[1];
   uint64_t next = share;
   uint32_t best = 0;
-  uint64_t best_bytes = UINT64_MAX;
+  uint64_t best_weight = UINT64_MAX;
   for (uint32_t i = 2; i < count && next < total; ++i) {
     // The statement begins past the window of `next`.
     for (; done >= next + half && next < total; next += share) {
       if (best != 0) starts.push_back(best);
       best = 0;
-      best_bytes = UINT64_MAX;
+      best_weight = UINT64_MAX;
     }
     if (done + half >= next && next < total) {
-      if (const uint64_t before = bytes_of(ast.span(statements[i - 1])); before < best_bytes) {
+      if (const uint64_t before = weights[i - 1]; before < best_weight) {
         best = i;
-        best_bytes = before;
+        best_weight = before;
       }
     }
-    done += bytes_of(ast.span(statements[i]));
+    done += weights[i];
   }
   if (best != 0) starts.push_back(best);
   if (starts.size() < 2) return false;
@@ -212,21 +259,18 @@ bool Printer::print_statements_in_parts(NodeList statements, bool first_is_first
   const size_t stack_left = stack_guard.remaining();
   if (stack_left < 2 * kStackMargin) return false;
   const PartStart start{indent, no_in, stack_left - kStackMargin};
-  // The longest parts are taken first, so that the last to be taken are short ones.
+  // The heaviest parts are taken first, so that the last to be taken are light ones.
   std::vector<uint32_t> order(parts.size());
   std::iota(order.begin(), order.end(), 0);
-  const auto part_bytes_of = [&](const Part& part) {
-    return bytes_of({ast.span(statements[part.from]).start, ast.span(statements[part.to - 1]).end});
-  };
   for (Part& part : parts) {
-    for (uint32_t i = part.from; i < part.to && !part.for_caller; ++i) {
+    for (uint32_t i = part.from; i < part.to; ++i) {
+      part.weight += weights[i];
       part.for_caller =
-          bytes_of(ast.span(statements[i])) >= share && shares_out_within(statements[i]);
+          part.for_caller || (weights[i] >= share && shares_out_within(statements[i]));
     }
   }
   std::erase_if(order, [&](uint32_t k) { return parts[k].for_caller; });
-  std::ranges::stable_sort(order, std::greater{},
-                           [&](uint32_t k) { return part_bytes_of(parts[k]); });
+  std::ranges::stable_sort(order, std::greater{}, [&](uint32_t k) { return parts[k].weight; });
   allocator::ParallelLoop loop(order.size(), parallel->threads - 1, [&](size_t k) {
     print_part(parts[order[k]], *this, start, statements);
   });

@@ -252,11 +252,11 @@ struct Printer {
   static constexpr unsigned kPartsPerThread = 4;
   // Whether the list was printed in parts on several threads; false when it is not worth it.
   bool print_statements_in_parts(NodeList statements, bool first_is_first);
-  // How many parts a list of statements is best cut into, below 2 for none, and the bytes of
-  // source that its statements hold, when they are worth counting.
+  // How many parts a list of statements is best cut into, below 2 for none, and what its
+  // statements weigh together, when that is worth counting.
   struct PartsWanted {
     uint64_t count = 0;
-    uint64_t total_bytes = 0;
+    uint64_t total_weight = 0;
   };
   PartsWanted parts_wanted(NodeList statements) const;
   // Whether printing the statement prints a list within it in parts.

@@ -32,10 +32,10 @@ constexpr ParallelPrinting kOneThread{.threads = 1};
 // Parts of a byte or more cut every list that has three statements or more, at places that move
 // with the number of threads.
 constexpr ParallelPrinting kCuts[] = {
-    {.part_bytes = 1, .threads = 2},
-    {.part_bytes = 1, .threads = 3},
-    {.part_bytes = 1, .threads = 7},
-    {.part_bytes = 30, .threads = 4},
+    {.part_weight = 1, .threads = 2},
+    {.part_weight = 1, .threads = 3},
+    {.part_weight = 1, .threads = 7},
+    {.part_weight = 30, .threads = 4},
 };
 
 const CodegenOptions kOptionSets[] = {
@@ -54,7 +54,7 @@ void expect_same_in_parts(std::string_view source, parser::ParseFlags flags) {
     const std::string expected = printed(parsed.ast().view(), options, kOneThread);
     for (const ParallelPrinting& parallel : kCuts) {
       ASSERT_EQ(printed(parsed.ast().view(), options, parallel), expected)
-          << source << "\nin parts of " << parallel.part_bytes << " on " << parallel.threads;
+          << source << "\nin parts of " << parallel.part_weight << " on " << parallel.threads;
     }
   }
 }
@@ -106,10 +106,11 @@ TEST(Parallel, AListWithinALongStatementIsSharedOutToo) {
   ASSERT_EQ(parsed.problems(), "");
   for (const CodegenOptions& options : kOptionSets) {
     const std::string expected = printed(parsed.ast().view(), options, kOneThread);
-    for (const ParallelPrinting parallel : {ParallelPrinting{.part_bytes = 4096, .threads = 4},
-                                            ParallelPrinting{.part_bytes = 40'000, .threads = 8}}) {
+    for (const ParallelPrinting parallel :
+         {ParallelPrinting{.part_weight = 4096, .threads = 4},
+          ParallelPrinting{.part_weight = 40'000, .threads = 8}}) {
       ASSERT_EQ(printed(parsed.ast().view(), options, parallel), expected)
-          << "in parts of " << parallel.part_bytes << " on " << parallel.threads;
+          << "in parts of " << parallel.part_weight << " on " << parallel.threads;
     }
   }
 }
@@ -121,7 +122,7 @@ TEST(Parallel, ThePartsThreadsWriteTheSegmentsOfALongPart) {
   const Parsed parsed(source, kScript);
   ASSERT_EQ(parsed.problems(), "");
   const CodegenOptions options{.source_name = "a.js", .print_comments = true};
-  EXPECT_EQ(printed(parsed.ast().view(), options, {.part_bytes = 100'000, .threads = 2}),
+  EXPECT_EQ(printed(parsed.ast().view(), options, {.part_weight = 100'000, .threads = 2}),
             printed(parsed.ast().view(), options, kOneThread));
 }
 
@@ -137,7 +138,7 @@ TEST(Parallel, TheOutputTellsWhetherOtherThreadsReadTheTree) {
     bool shared;
   } cases[] = {
       {short_source, {}, kOneThread, false},
-      {short_source, {}, {.part_bytes = 1, .threads = 2}, true},
+      {short_source, {}, {.part_weight = 1, .threads = 2}, true},
       {short_source, {.source_name = "a.js"}, kOneThread, false},
       {long_source, {}, kOneThread, false},
       {long_source, {.source_name = "a.js"}, kOneThread, true},
@@ -146,7 +147,7 @@ TEST(Parallel, TheOutputTellsWhetherOtherThreadsReadTheTree) {
     EXPECT_EQ(generate_code(c.parsed.ast().view(), c.options, std::nullopt, c.parallel).tree_shared,
               c.shared)
         << c.parsed.ast().view().source().substr(0, 12) << " with parts of "
-        << c.parallel.part_bytes << " on " << c.parallel.threads;
+        << c.parallel.part_weight << " on " << c.parallel.threads;
   }
 }
 
