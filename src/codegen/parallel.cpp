@@ -300,6 +300,8 @@ bool Printer::print_statements_in_parts(NodeList statements, bool first_is_first
   };
 
   print_statement_range(statements, 0, starts[1], first_is_first);
+  // The map's thread writes the first part's segments while this thread prints other parts.
+  if (source_map) source_map->hand_off_noted(out.view());
   // Each part is taken over as soon as it and those before it are done, so that the map's thread
   // can write its segments while later parts are printed. Meanwhile this thread prints parts too.
   for (Part& part : parts) {

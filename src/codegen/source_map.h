@@ -329,6 +329,12 @@ class SourceMapBuilder {
   // `part_begin` in the output of the printer that placed them.
   void append_placed(Placed placed, size_t begin, size_t part_begin, std::string_view out);
 
+  // Hands the requests noted so far to the second thread, if there is one, so that it writes their
+  // segments while the printer is busy with something else.
+  void hand_off_noted(std::string_view out) {
+    if (background_ && next_ != batch_.get()) hand_off(out);
+  }
+
   // The source position of the last request that was kept.
   uint64_t last_position() const { return last_position_; }
 
