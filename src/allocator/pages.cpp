@@ -6,6 +6,11 @@
 #include <cstdint>
 #include <memory>
 
+#ifdef __x86_64__
+#include <cpuid.h>
+#include <immintrin.h>
+#endif
+
 namespace zarn::allocator {
 namespace {
 
@@ -16,9 +21,18 @@ namespace {
   const uintptr_t end = reinterpret_cast<uintptr_t>(block) + size;
   for (uintptr_t line = reinterpret_cast<uintptr_t>(block) & ~(kLine - 1); line < end;
        line += kLine) {
-    __builtin_ia32_clflushopt(reinterpret_cast<void*>(line));
+    _mm_clflushopt(reinterpret_cast<void*>(line));
   }
-  __builtin_ia32_sfence();
+  _mm_sfence();
+}
+
+bool has_clflushopt() {
+  unsigned eax = 0;
+  unsigned ebx = 0;
+  unsigned ecx = 0;
+  unsigned edx = 0;
+  constexpr unsigned kClflushoptBit = 1u << 23;
+  return __get_cpuid_count(7, 0, &eax, &ebx, &ecx, &edx) != 0 && (ebx & kClflushoptBit) != 0;
 }
 #endif
 
@@ -46,7 +60,7 @@ void populate(void* block, size_t size) noexcept {
 
 void evict_from_caches(const void* block, size_t size) noexcept {
 #ifdef __x86_64__
-  static const bool has_flush = __builtin_cpu_supports("clflushopt");
+  static const bool has_flush = has_clflushopt();
   if (has_flush && size > 0) flush_lines(block, size);
 #endif
 }
