@@ -66,10 +66,8 @@ TEST(ParallelLoop, TakesEachIndexOnce) {
   EXPECT_EQ(calls, after_leaving);
 }
 
-// Short copies are made at once, long ones in pieces at the end; lengths around the piece size and
-// the threshold, and one that ends in a part of a piece.
-// Long copies that come to little are made one after another, the others on the pool; either way
-// the short ones are made at once.
+// Short copies are made at once. Long ones that come to little are made one after another at the
+// end, the others in pieces on the pool, one of them ending partway through a piece.
 TEST(Copies, FillWhatTheyAreGiven) {
   using allocator::Copies;
   const std::vector<size_t> lists[] = {
