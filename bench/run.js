@@ -74,4 +74,9 @@ for (const { name, text, sourceType } of files.map(corpus.load)) {
   compare('transform', megabytes, transformers(text, sourceType, {}));
   compare('transform, minified', megabytes, transformers(text, sourceType, { minify: true }));
   compare('transform with a source map', megabytes, transformers(text, sourceType, { sourceMap: true }));
+  compare(
+    'transform, minified with a source map',
+    megabytes,
+    transformers(text, sourceType, { minify: true, sourceMap: true }),
+  );
 }
