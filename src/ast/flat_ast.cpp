@@ -7,7 +7,6 @@
 namespace zarn::ast {
 namespace {
 
-using Header = std::array<uint32_t, 10>;
 using WireComment = std::array<uint32_t, 4>;
 constexpr size_t kKindsAlignment = 8;
 constexpr size_t kStoreAlignment = 4;
@@ -25,7 +24,7 @@ void write_translated(std::span<const Span> spans, WireWriter& writer, Utf16Offs
 
 uint64_t flat_ast_size(const Ast& ast, std::span<const Diagnostic> diagnostics) {
   const uint64_t nodes = ast.nodes.size();
-  return sizeof(Header) + nodes * sizeof(Span) + round_up(nodes, kKindsAlignment) +
+  return sizeof(FlatAstHeader) + nodes * sizeof(Span) + round_up(nodes, kKindsAlignment) +
          nodes * sizeof(NodePayload) + ast.extra_data.size() * sizeof(uint32_t) +
          round_up(ast.strings.texts().store.size(), kStoreAlignment) +
          ast.comments.size() * sizeof(WireComment) + wire_diagnostics_size(diagnostics);
@@ -37,18 +36,19 @@ void write_flat_ast(const Ast& ast, std::span<const Diagnostic> diagnostics,
   WireWriter writer(buffer);
   Utf16OffsetCursor cursor(offsets);
 
-  writer.write_array(Header{
-      ast.nodes.size(),
-      ast.extra_data.size(),
-      static_cast<uint32_t>(store.size()),
-      offsets.byte_len,
-      ast.comments.size(),
-      0,
-      wire_diagnostic_count(diagnostics),
-      ast.ast_root().index,
-      static_cast<uint32_t>(ast.source_type) + 4 * static_cast<uint32_t>(ast.lang),
-      offsets.ascii_prefix_len,
-  });
+  const FlatAstHeader header{
+      .node_count = ast.nodes.size(),
+      .extra_words = ast.extra_data.size(),
+      .store_bytes = static_cast<uint32_t>(store.size()),
+      .source_bytes = offsets.byte_len,
+      .comment_count = ast.comments.size(),
+      .reserved = 0,
+      .diagnostic_count = wire_diagnostic_count(diagnostics),
+      .root = ast.ast_root().index,
+      .source_kind = pack_source_kind({ast.source_type, ast.lang}),
+      .ascii_prefix_bytes = offsets.ascii_prefix_len,
+  };
+  writer.write_array(std::span(&header, 1));
   if (offsets.entries.empty()) {
     writer.write_array(ast.nodes.spans());
   } else {

@@ -1,7 +1,7 @@
 // The FlatAstBuffer: a whole Ast and its diagnostics in one block of bytes.
 //
-//   header       ten u32: node count, extra-data words, string-store bytes, source bytes, comment
-//                count, 0, diagnostic count, root, source type + 4 * lang, leading ASCII bytes
+//   header       a FlatAstHeader: the counts and lengths of what follows, the root, what the
+//                source was parsed as and the length of its leading ASCII run
 //   spans        two u32 per node, in UTF-16 units
 //   kinds        one byte per node, padded to a multiple of 8
 //   payloads     16 bytes per node; StrIds stay byte offsets
@@ -17,6 +17,7 @@
 
 #include "ast/ast.h"
 #include "ast/diagnostic.h"
+#include "ast/flat_ast_header.h"
 #include "ast/utf16_offsets.h"
 
 namespace zarn::ast {

@@ -1,9 +1,12 @@
 #include "pipeline/generate.h"
 
+#include <cstddef>
 #include <cstring>
+#include <optional>
 #include <string>
 
 #include "allocator/arena.h"
+#include "ast/flat_ast_header.h"
 #include "ast/tree_validation.h"
 #include "codegen/codegen.h"
 #include "pipeline/call.h"
@@ -12,40 +15,20 @@
 namespace zarn::pipeline {
 namespace {
 
-constexpr size_t kHeaderWords = 9;
+// The words up to the root and the source kind; the last one, the leading ASCII run, is not
+// needed to print and may be left out.
+constexpr size_t kHeaderBytesRead = offsetof(ast::FlatAstHeader, ascii_prefix_bytes);
+static_assert(kHeaderBytesRead == 36, "the message below names the length");
 
 [[noreturn, gnu::cold]] void reject(std::string_view problem) {
   throw InvalidArgument("invalid bridge value for `ast`: " + std::string(problem));
 }
 
-struct Header {
-  uint32_t node_count;
-  uint32_t extra_words;
-  uint32_t store_bytes;
-  uint32_t source_bytes;
-  uint32_t root;
-  ast::SourceType source_type;
-  ast::Lang lang;
-};
-
-Header read_header(std::string_view bytes) {
-  if (bytes.size() < kHeaderWords * sizeof(uint32_t)) reject("the header is shorter than 36 bytes");
-  uint32_t words[kHeaderWords];
-  std::memcpy(words, bytes.data(), sizeof words);
-  const uint32_t kind = words[8];
-  const uint32_t source_type = kind & 3;
-  const uint32_t lang = kind >> 2;
-  if (source_type > static_cast<uint32_t>(ast::SourceType::CommonJs) ||
-      lang > static_cast<uint32_t>(ast::Lang::Dts)) {
-    reject("header word 8 holds no source type and lang");
-  }
-  return {words[0],
-          words[1],
-          words[2],
-          words[3],
-          words[7],
-          ast::SourceType{uint8_t(source_type)},
-          ast::Lang{uint8_t(lang)}};
+ast::FlatAstHeader read_header(std::string_view bytes) {
+  if (bytes.size() < kHeaderBytesRead) reject("the header is shorter than 36 bytes");
+  ast::FlatAstHeader header{};
+  std::memcpy(&header, bytes.data(), kHeaderBytesRead);
+  return header;
 }
 
 // A copy in the arena: aligned, and safe from a SharedArrayBuffer that changes while it is read.
@@ -60,7 +43,9 @@ const void* copy_section(allocator::Arena& arena, std::string_view section, uint
 }
 
 ast::AstView view_sections(allocator::Arena& arena, const AstSections& sections) {
-  const Header header = read_header(sections.header);
+  const ast::FlatAstHeader header = read_header(sections.header);
+  const std::optional<ast::SourceKind> kind = ast::unpack_source_kind(header.source_kind);
+  if (!kind) reject("header word 8 holds no source type and lang");
   const uint64_t nodes = header.node_count;
   const uint64_t text_size = uint64_t{header.source_bytes} + header.store_bytes;
   const auto* text =
@@ -78,8 +63,8 @@ ast::AstView view_sections(allocator::Arena& arena, const AstSections& sections)
                                  uint64_t{header.extra_words} * sizeof(uint32_t), "extra data"),
       .texts = {texts.substr(0, header.source_bytes), texts.substr(header.source_bytes)},
       .comments = {},
-      .source_type = header.source_type,
-      .lang = header.lang,
+      .source_type = kind->source_type,
+      .lang = kind->lang,
   });
 }
 

@@ -9,8 +9,8 @@ namespace zarn::pipeline {
 
 // The sections of a flat AST buffer, as JavaScript passes them; nothing about them is checked.
 struct AstSections {
-  // Words 0-8 of the header: node count, extra-data words, store bytes, source bytes, three that
-  // are not read, the root and the source type + 4 * lang.
+  // An ast::FlatAstHeader, whose last word may be left out; the comment count, the reserved word
+  // and the diagnostic count are not read.
   std::string_view header;
   std::string_view spans;
   std::string_view kinds;

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "allocator/failure.h"
+#include "ast/flat_ast_header.h"
 #include "ast/utf8.h"
 #include "codegen/codegen.h"
 #include "pipeline/generate.h"
@@ -35,12 +36,6 @@ std::vector<std::byte> parse(std::string_view source) {
   return result;
 }
 
-uint32_t load_u32(const std::byte* at) {
-  uint32_t word;
-  std::memcpy(&word, at, sizeof word);
-  return word;
-}
-
 void damage(std::vector<std::byte>& bytes, size_t first, size_t end, std::mt19937& random,
             const uint32_t* interesting, size_t interesting_count) {
   if (end <= first) return;
@@ -67,10 +62,12 @@ extern "C" int LLVMFuzzerTestOneInput(const char* data, size_t size) {
   std::vector<std::byte> flat = parse(source);
   if (flat.empty()) return 0;
 
-  const uint32_t nodes = load_u32(&flat[0]);
-  const uint32_t extra_words = load_u32(&flat[4]);
-  const uint32_t store_bytes = load_u32(&flat[8]);
-  const size_t spans = 40;
+  ast::FlatAstHeader header;
+  std::memcpy(&header, flat.data(), sizeof header);
+  const uint32_t nodes = header.node_count;
+  const uint32_t extra_words = header.extra_words;
+  const uint32_t store_bytes = header.store_bytes;
+  const size_t spans = sizeof header;
   const size_t kinds = spans + 8 * size_t{nodes};
   const size_t payloads = kinds + align(nodes, 8);
   const size_t extra = payloads + 16 * size_t{nodes};

@@ -1,3 +1,4 @@
+#include <optional>
 #include <random>
 
 #include "ast/flat_ast.h"
@@ -86,6 +87,21 @@ TEST(FlatAst, EveryByteIsAsLaidOut) {
       "00 0b000000 0b000000 02000000 4e4f 00 00000000";
   std::erase(expected, ' ');
   EXPECT_EQ(hex, expected);
+}
+
+TEST(FlatAstHeader, TheSourceKindWordHoldsEveryDecidedKindAndNothingElse) {
+  EXPECT_EQ(pack_source_kind({SourceType::Script, Lang::Dts}), 17u);
+  // The three source types that a parse decides, with each of the five langs, and only they.
+  int kinds = 0;
+  for (uint32_t word = 0; word < 64; ++word) {
+    const std::optional<SourceKind> kind = unpack_source_kind(word);
+    if (!kind) continue;
+    ++kinds;
+    EXPECT_NE(kind->source_type, SourceType::Unambiguous) << word;
+    EXPECT_EQ(pack_source_kind(*kind), word);
+  }
+  EXPECT_EQ(kinds, 15);
+  EXPECT_FALSE(unpack_source_kind(0xFFFFFFFF));
 }
 
 }  // namespace
