@@ -1,5 +1,4 @@
 // Module statements: imports, the forms of export, and the names and sources they carry.
-
 #include "ast/utf8.h"
 #include "codegen/printer.h"
 
@@ -97,14 +96,20 @@ void Printer::print_import_declaration(NodeId statement) {
   }
 
   // The default and namespace bindings come before the braces, wherever they were written.
+  const bool printed = print_import_bindings(specifiers);
+  print_import_specifiers(specifiers, printed);
+  write_space_unless_minify();
+  print_word("from");
+  write_space_unless_minify();
+  print_module_source(node.source, node.attributes);
+}
+
+// The default and namespace bindings of an import; whether there were any.
+bool Printer::print_import_bindings(NodeList specifiers) {
   bool printed = false;
-  uint32_t named = 0;
   for (const NodeId specifier : specifiers) {
     const NodeKind kind = ast.kind(specifier);
-    if (kind == NodeKind::ImportSpecifier) {
-      ++named;
-      continue;
-    }
+    if (kind == NodeKind::ImportSpecifier) continue;
     if (std::exchange(printed, true)) write_comma();
     print_comments_in_place(ast.span(specifier).start);
     if (kind == NodeKind::ImportDefaultSpecifier) {
@@ -118,32 +123,36 @@ void Printer::print_import_declaration(NodeId statement) {
       print_identifier(local);
     }
   }
-  if (named > 0) {
-    if (printed) write_comma();
-    write_bytes("{");
-    write_space_unless_minify();
-    bool is_first = true;
-    for (const NodeId specifier : specifiers) {
-      if (ast.kind(specifier) != NodeKind::ImportSpecifier) continue;
-      if (!std::exchange(is_first, false)) write_comma();
-      print_comments_in_place(ast.span(specifier).start);
-      const auto node = ast.get<payload::ImportSpecifier>(specifier);
-      write_bytes_if(node.kind == ImportExportKind::Type, "type ");
-      print_module_export_name(node.imported);
-      if (is_string(ast, node.imported) ||
-          ast.ast_string_text(node.imported) != ast.ast_string_text(node.local)) {
-        if (options.minify) write_space_if_needed();
-        write_bytes(options.minify ? "as " : " as ");
-        print_identifier(node.local);
-      }
+  return printed;
+}
+
+// The named imports in braces, after the bindings that came before them, if any; nothing when
+// there are none.
+void Printer::print_import_specifiers(NodeList specifiers, bool after_bindings) {
+  bool is_first = true;
+  for (const NodeId specifier : specifiers) {
+    if (ast.kind(specifier) != NodeKind::ImportSpecifier) continue;
+    if (std::exchange(is_first, false)) {
+      if (after_bindings) write_comma();
+      write_bytes("{");
+      write_space_unless_minify();
+    } else {
+      write_comma();
     }
-    write_space_unless_minify();
-    write_bytes("}");
+    print_comments_in_place(ast.span(specifier).start);
+    const auto node = ast.get<payload::ImportSpecifier>(specifier);
+    write_bytes_if(node.kind == ImportExportKind::Type, "type ");
+    print_module_export_name(node.imported);
+    if (is_string(ast, node.imported) ||
+        ast.ast_string_text(node.imported) != ast.ast_string_text(node.local)) {
+      if (options.minify) write_space_if_needed();
+      write_bytes(options.minify ? "as " : " as ");
+      print_identifier(node.local);
+    }
   }
+  if (is_first) return;
   write_space_unless_minify();
-  print_word("from");
-  write_space_unless_minify();
-  print_module_source(node.source, node.attributes);
+  write_bytes("}");
 }
 
 void Printer::print_export_named_declaration(NodeId statement) {

@@ -481,6 +481,8 @@ struct Printer {
 
   void print_module_statement(NodeId statement);
   void print_import_declaration(NodeId statement);
+  bool print_import_bindings(NodeList specifiers);
+  void print_import_specifiers(NodeList specifiers, bool after_bindings);
   void print_export_named_declaration(NodeId statement);
   void print_export_default_declaration(NodeId statement);
   void print_export_all_declaration(NodeId statement);
