@@ -11,6 +11,18 @@ constexpr auto update_operator_of = operators_by_token<UpdateOperator>(kUpdateOp
 constexpr auto assignment_operator_of =
     operators_by_token<AssignmentOperator>(kAssignmentOperatorTexts);
 
+// A binary operator is read at the precedence at which its expression is printed.
+static_assert([] {
+  for (const uint32_t word : kTokenWords) {
+    const Token token{.word = word, .span = {}};
+    if (token.has(kBinaryOperator) &&
+        token.precedence() != precedence_of(binary_operator_of(token))) {
+      return false;
+    }
+  }
+  return true;
+}());
+
 // The cap of an expression that every operator can take as its left operand.
 constexpr Precedence kNoCap = Precedence::Member;
 
