@@ -49,8 +49,9 @@ inline Precedence Printer::level_of_chain_operand(NodeId operand) const {
 [[gnu::always_inline]] inline Operand Printer::open_call_expression(Operand link) {
   const auto call = ast.get<payload::CallExpression>(link.node);
   const bool annotated = call.pure && options.print_comments;
-  push_chain_frame(link.node,
-                   (link.flags & kInNewCallee) || (annotated && link.level >= Precedence::Postfix));
+  // The annotation stands before the call as a prefix operator would, and binds no tighter.
+  push_chain_frame(link.node, (link.flags & kInNewCallee) ||
+                                  (annotated && needs_parentheses(Precedence::Prefix, link.level)));
   if (annotated) write_pure_annotation();
   return {call.callee, level_of_chain_operand(call.callee),
           call.optional ? ExpressionFlags{0} : kAngleOrSignFollows};

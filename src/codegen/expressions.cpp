@@ -159,7 +159,7 @@ void Printer::print_regexp_literal(NodeId node) {
 }
 
 void Printer::print_sequence_expression(NodeId node, Precedence level) {
-  const bool parenthesized = level > Precedence::Comma;
+  const bool parenthesized = needs_parentheses(Precedence::Comma, level);
   write_bytes_if(parenthesized, "(");
   bool is_first = true;
   for (const NodeId element : ast.list(ast.get<payload::SequenceExpression>(node).expressions)) {
@@ -172,7 +172,7 @@ void Printer::print_sequence_expression(NodeId node, Precedence level) {
 
 void Printer::print_conditional_expression(NodeId node, Precedence level) {
   const auto conditional = ast.get<payload::ConditionalExpression>(node);
-  const bool parenthesized = level > Precedence::Conditional;
+  const bool parenthesized = needs_parentheses(Precedence::Conditional, level);
   const ScopedValue inside(no_in, no_in && !parenthesized);
   write_bytes_if(parenthesized, "(");
   print_expression(conditional.test, Precedence::Coalesce);
@@ -185,7 +185,7 @@ void Printer::print_conditional_expression(NodeId node, Precedence level) {
 
 void Printer::print_yield_expression(NodeId node, Precedence level) {
   const auto yield = ast.get<payload::YieldExpression>(node);
-  const bool parenthesized = level > Precedence::Assignment;
+  const bool parenthesized = needs_parentheses(Precedence::Assignment, level);
   write_bytes_if(parenthesized, "(");
   print_keyword(node, yield.delegate ? "yield*" : "yield");
   if (yield.argument) {
@@ -277,7 +277,7 @@ void Printer::print_trailing_value_comments(NodeId property) {
 
 void Printer::print_new_expression(NodeId node, Precedence level, ExpressionFlags flags) {
   const auto construction = ast.get<payload::NewExpression>(node);
-  const bool parenthesized = level > Precedence::New;
+  const bool parenthesized = needs_parentheses(Precedence::New, level);
   const bool bare = options.minify && construction.arguments.empty() &&
                     (level < Precedence::Postfix || (flags & kBareNewCallee));
   write_bytes_if(parenthesized, "(");

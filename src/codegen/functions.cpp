@@ -104,7 +104,7 @@ void Printer::print_function(NodeId node) {
 
 void Printer::print_arrow_function(NodeId node, Precedence level) {
   const auto arrow = ast.get<payload::ArrowFunctionExpression>(node);
-  const bool parenthesized = level >= Precedence::Conditional;
+  const bool parenthesized = needs_parentheses(Precedence::Assignment, level);
   write_bytes_if(parenthesized, "(");
   {
     // A parameter's default is never the `in` of a for head.

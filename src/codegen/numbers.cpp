@@ -93,7 +93,7 @@ void Printer::print_numeric_property_key(NodeId node) {
 
 // As a division, because the names NaN and Infinity can be shadowed.
 void Printer::print_non_finite_number(double value, Precedence level) {
-  const bool too_loose = level > Precedence::Multiplicative;
+  const bool too_loose = needs_parentheses(Precedence::Multiplicative, level);
   if (too_loose && value > 0) return write_number("1e999");
   write_bytes_if(too_loose, "(");
   if (value < 0) write_operator_token(OperatorTokenClass::PrefixOrInfix, "-");
@@ -103,7 +103,7 @@ void Printer::print_non_finite_number(double value, Precedence level) {
 }
 
 void Printer::print_number_decimal(double value, Precedence level) {
-  const bool parenthesized = std::signbit(value) && level > Precedence::Exponent;
+  const bool parenthesized = std::signbit(value) && needs_parentheses(Precedence::Exponent, level);
   write_bytes_if(parenthesized, "(");
   if (std::signbit(value)) write_operator_token(OperatorTokenClass::PrefixOrInfix, "-");
   write_number(shortest_number_text(std::fabs(value), options.minify));

@@ -34,7 +34,8 @@ bool is_word(std::string_view op) { return is_ascii_letter(op[0]); }
 [[gnu::always_inline]] inline Operand Printer::open_binary_expression(Operand operand) {
   const auto node = ast.get<payload::BinaryExpression>(operand.node);
   const Precedence level = precedence_of(node.op);
-  const bool parenthesized = operand.level > level || (no_in && node.op == BinaryOperator::In);
+  const bool parenthesized =
+      needs_parentheses(level, operand.level) || (no_in && node.op == BinaryOperator::In);
   Operand left{node.left, level, flags_before(node.op)};
   Operand right{node.right, tighter_than(level), right_operand_flags(operand.flags, parenthesized)};
   if (node.op == BinaryOperator::Exponent) {
@@ -53,7 +54,7 @@ bool is_word(std::string_view op) { return is_ascii_letter(op[0]); }
 [[gnu::always_inline]] inline Operand Printer::open_logical_expression(Operand operand) {
   const auto node = ast.get<payload::LogicalExpression>(operand.node);
   const Precedence level = precedence_of(node.op);
-  const bool parenthesized = operand.level > level;
+  const bool parenthesized = needs_parentheses(level, operand.level);
   // `??` may not be mixed with `&&` and `||`, although they bind tighter.
   const auto level_for = [&](NodeId child, Precedence usual) {
     const bool mixes = node.op == LogicalOperator::Coalesce &&
@@ -113,7 +114,7 @@ void Printer::print_assignment_expression(NodeId node, Precedence level) {
   const auto assignment = ast.get<payload::AssignmentExpression>(node);
   // `{a} = b` at the start of a statement or an arrow body would begin with a block.
   const bool parenthesized =
-      level > Precedence::Assignment ||
+      needs_parentheses(Precedence::Assignment, level) ||
       ((at(statement_start) || at(arrow_body_start)) &&
        assignment_target_class(ast, assignment.target) == AssignmentTargetClass::ObjectPattern);
   write_bytes_if(parenthesized, "(");
@@ -132,7 +133,7 @@ void Printer::print_assigned_value(std::string_view op, NodeId value) {
 
 // A unary operator or `await`.
 void Printer::print_prefix_expression(Operand self, std::string_view op, NodeId operand) {
-  const bool parenthesized = self.level > Precedence::Prefix;
+  const bool parenthesized = needs_parentheses(Precedence::Prefix, self.level);
   write_bytes_if(parenthesized, "(");
   if (is_word(op)) {
     print_keyword(self.node, op);
@@ -153,7 +154,7 @@ void Printer::print_prefix_operator(NodeId node, std::string_view op) {
 
 void Printer::print_update_expression(NodeId node, Precedence level) {
   const auto update = ast.get<payload::UpdateExpression>(node);
-  const bool parenthesized = level > Precedence::Prefix;
+  const bool parenthesized = needs_parentheses(Precedence::Prefix, level);
   write_bytes_if(parenthesized, "(");
   if (update.prefix) print_prefix_operator(node, text_of(update.op));
   print_assignment_target(update.operand);

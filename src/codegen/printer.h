@@ -24,6 +24,9 @@ using allocator::ScopedValue;
 
 using ast::Precedence;
 
+// Whether an expression of precedence `own` is written in parentheses where `required` is asked.
+constexpr bool needs_parentheses(Precedence own, Precedence required) { return own < required; }
+
 // What surrounds an expression, beyond its level.
 using ExpressionFlags = uint8_t;
 // A call here would take the arguments of the `new`.
