@@ -3,19 +3,21 @@
 import { readFileSync } from 'node:fs';
 import { emit, fromRoot } from './generated-file.mjs';
 
-/** The rows `MACRO(Name, body)` of a .def file, as [name, body]. */
+/** The rows `MACRO(Name, body)` of a .def file, as [name, body]; `macro` is a pattern. */
 function readRows(path, macro) {
   const text = readFileSync(fromRoot(path), 'utf8').replace(/^\/\/.*$/gm, '');
   return text
-    .split(`${macro}(`)
+    .split(new RegExp(`${macro}\\(`))
     .slice(1)
     .map((row) => /^(\w+),(.*)$/s.exec(row).slice(1));
 }
 
 const camelCase = (name) => name.replace(/_(.)/g, (_, letter) => letter.toUpperCase());
 
-const enums = readRows('src/ast/payload_enums.def', 'ZARN_PAYLOAD_ENUM').map(([name, body]) => {
-  const texts = [...body.matchAll(/VALUE\(\w+, "(.*?)"\)/g)];
+// Operator rows also name a precedence, which the reader has no use for.
+const enumRows = readRows('src/ast/payload_enums.def', 'ZARN_(?:PAYLOAD|OPERATOR)_ENUM');
+const enums = enumRows.map(([name, body]) => {
+  const texts = [...body.matchAll(/VALUE\(\w+, "(.*?)"(?:, \w+)?\)/g)];
   return `  ${name}: [${texts.map(([, text]) => `'${text}'`).join(', ')}],`;
 });
 

@@ -34,8 +34,8 @@ void Printer::print_chain(Operand operand) {
 }
 
 // A `new` expression keeps its argument list here, and with it needs no parentheses.
-inline Level Printer::level_of_chain_operand(NodeId operand) const {
-  return ast.kind(operand) == NodeKind::NewExpression ? Level::New : Level::Member;
+inline Precedence Printer::level_of_chain_operand(NodeId operand) const {
+  return ast.kind(operand) == NodeKind::NewExpression ? Precedence::New : Precedence::Call;
 }
 
 [[gnu::always_inline]] inline Operand Printer::open_member_expression(Operand link) {
@@ -49,8 +49,9 @@ inline Level Printer::level_of_chain_operand(NodeId operand) const {
 [[gnu::always_inline]] inline Operand Printer::open_call_expression(Operand link) {
   const auto call = ast.get<payload::CallExpression>(link.node);
   const bool annotated = call.pure && options.print_comments;
-  push_chain_frame(link.node,
-                   (link.flags & kInNewCallee) || (annotated && link.level >= Level::Postfix));
+  // The annotation stands before the call as a prefix operator would, and binds no tighter.
+  push_chain_frame(link.node, (link.flags & kInNewCallee) ||
+                                  (annotated && needs_parentheses(Precedence::Prefix, link.level)));
   if (annotated) write_pure_annotation();
   return {call.callee, level_of_chain_operand(call.callee),
           call.optional ? ExpressionFlags{0} : kAngleOrSignFollows};
@@ -62,8 +63,8 @@ inline Level Printer::level_of_chain_operand(NodeId operand) const {
 [[gnu::always_inline]] inline bool Printer::open_chain_link(Operand& link) {
   const auto postfix_operand = [&](NodeId operand) {
     // Without parentheses an optional chain would run on into this link.
-    const Level level =
-        ast.kind(operand) == NodeKind::ChainExpression ? Level::Member : Level::Postfix;
+    const Precedence level =
+        ast.kind(operand) == NodeKind::ChainExpression ? Precedence::Call : Precedence::Postfix;
     push_chain_frame(link.node, false);
     link = {operand, level,
             static_cast<ExpressionFlags>((link.flags & kInNewCallee) | kAngleOrSignFollows)};
@@ -79,10 +80,10 @@ inline Level Printer::level_of_chain_operand(NodeId operand) const {
       return postfix_operand(ast.get<payload::TsNonNullExpression>(link.node).expression);
     case NodeKind::ChainExpression: {
       const NodeId chain = ast.get<payload::ChainExpression>(link.node).expression;
-      const bool parenthesized = link.level >= Level::Member || (link.flags & kInNewCallee);
+      const bool parenthesized = link.level >= Precedence::Call || (link.flags & kInNewCallee);
       push_chain_frame(link.node, parenthesized);
       link = parenthesized
-                 ? Operand{chain, Level::Lowest, 0}
+                 ? Operand{chain, Precedence::Comma, 0}
                  : Operand{chain, link.level,
                            static_cast<ExpressionFlags>(link.flags & kAngleOrSignFollows)};
       return true;
@@ -133,7 +134,7 @@ void Printer::print_member_access(NodeId node) {
   const ScopedValue allow_in(no_in, false);
   write_bytes("[");
   map_start(member.property);
-  print_property_key_expression(member.property, Level::Lowest);
+  print_property_key_expression(member.property, Precedence::Comma);
   map_last_token(node);
   write_bytes("]");
 }
@@ -165,7 +166,7 @@ void Printer::print_call_arguments(NodeId call, ExtraRange arguments) {
       write_bytes("...");
       argument = ast.get<payload::SpreadElement>(argument).argument;
     }
-    print_expression(argument, Level::Assignment);
+    print_expression(argument, Precedence::Assignment);
   }
   if (on_lines) {
     write_newline_unless_minify();
@@ -190,7 +191,7 @@ void Printer::print_call_arguments(NodeId call, ExtraRange arguments) {
     case NodeKind::StringLiteral:
       return print_string_choosing_quote(ast.ast_string_text(key), false);
     case NodeKind::NumericLiteral: return print_numeric_property_key(key);
-    default: return print_property_key_expression(key, Level::Assignment);
+    default: return print_property_key_expression(key, Precedence::Assignment);
   }
 }
 
@@ -210,12 +211,12 @@ void Printer::print_mapped_property_key(NodeId key) {
 void Printer::print_computed_property_key(NodeId key) {
   write_bytes("[");
   print_comments_in_place(ast.span(key).start);
-  print_property_key_expression(key, Level::Assignment);
+  print_property_key_expression(key, Precedence::Assignment);
   write_bytes("]");
 }
 
 // The key has been mapped already.
-void Printer::print_property_key_expression(NodeId key, Level level) {
+void Printer::print_property_key_expression(NodeId key, Precedence level) {
   switch (ast.kind(key)) {
     case NodeKind::PrivateIdentifier: write_bytes("#"); [[fallthrough]];
     case NodeKind::IdentifierName: return print_node_word(ast.ast_string_text(key));

@@ -52,14 +52,14 @@ void Printer::print_class(NodeId node) {
   if (klass.super_class) {
     write_bytes(" extends");
     write_space_unless_minify();
-    print_expression(klass.super_class, Level::Postfix, kAngleOrSignFollows);
+    print_expression(klass.super_class, Precedence::Postfix, kAngleOrSignFollows);
     reject_if_present(klass.super_type_arguments);
   }
   bool is_first = true;
   for (const NodeId heritage : ast.list(klass.implements)) {
     write_bytes(std::exchange(is_first, false) ? " implements " : ", ");
     const auto implemented = ast.get<payload::TsClassImplements>(heritage);
-    print_expression(implemented.expression, Level::Assignment);
+    print_expression(implemented.expression, Precedence::Assignment);
     reject_if_present(implemented.type_arguments);
   }
   write_space_unless_minify();

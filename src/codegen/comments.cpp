@@ -251,7 +251,7 @@ void Printer::print_expression_guarding_line_comments(NodeId node) {
     print_expression(node);
     return write_bytes(")");
   }
-  print_expression(node, Level::ConditionalBranch);
+  print_expression(node, Precedence::Assignment);
 }
 
 bool Printer::comment_outside(NodeList nodes, uint32_t close) const {

@@ -7,7 +7,7 @@ namespace zarn::codegen {
 // Nearly every node passes through here, so the entry only ends in tail calls and saves no
 // registers; a name, the most common expression, goes straight on. Comments before the node are
 // rare and take a second pass.
-void Printer::print_expression(NodeId node, Level level, ExpressionFlags flags) {
+void Printer::print_expression(NodeId node, Precedence level, ExpressionFlags flags) {
   if (comments_remain() && comment_ends_by(ast.span(node).start)) [[unlikely]] {
     return print_expression_after_comments(node, level, flags);
   }
@@ -17,12 +17,13 @@ void Printer::print_expression(NodeId node, Level level, ExpressionFlags flags) 
 }
 
 // Once the comments are out, none ends before the node any more.
-void Printer::print_expression_after_comments(NodeId node, Level level, ExpressionFlags flags) {
+void Printer::print_expression_after_comments(NodeId node, Precedence level,
+                                              ExpressionFlags flags) {
   print_comments_moving_marks(ast.span(node).start);
   print_expression(node, level, flags);
 }
 
-void Printer::print_compound_expression(NodeId node, NodeKind kind, Level level,
+void Printer::print_compound_expression(NodeId node, NodeKind kind, Precedence level,
                                         ExpressionFlags flags) {
   using enum NodeKind;
   check_stack();
@@ -78,7 +79,7 @@ void Printer::print_compound_expression(NodeId node, NodeKind kind, Level level,
   }
 }
 
-void Printer::print_token_expression(NodeId node, NodeKind kind, Level level) {
+void Printer::print_token_expression(NodeId node, NodeKind kind, Precedence level) {
   using enum NodeKind;
   switch (kind) {
     case Super: return print_keyword(node, "super");
@@ -157,34 +158,34 @@ void Printer::print_regexp_literal(NodeId node) {
   forced_space_at = out.size();
 }
 
-void Printer::print_sequence_expression(NodeId node, Level level) {
-  const bool parenthesized = level > Level::Lowest;
+void Printer::print_sequence_expression(NodeId node, Precedence level) {
+  const bool parenthesized = needs_parentheses(Precedence::Comma, level);
   write_bytes_if(parenthesized, "(");
   bool is_first = true;
   for (const NodeId element : ast.list(ast.get<payload::SequenceExpression>(node).expressions)) {
     if (!std::exchange(is_first, false)) write_comma();
     // The comma operator is associative, so minified output flattens nested sequences.
-    print_expression(element, options.minify ? Level::Lowest : Level::Assignment);
+    print_expression(element, options.minify ? Precedence::Comma : Precedence::Assignment);
   }
   write_bytes_if(parenthesized, ")");
 }
 
-void Printer::print_conditional_expression(NodeId node, Level level) {
+void Printer::print_conditional_expression(NodeId node, Precedence level) {
   const auto conditional = ast.get<payload::ConditionalExpression>(node);
-  const bool parenthesized = level > Level::Conditional;
+  const bool parenthesized = needs_parentheses(Precedence::Conditional, level);
   const ScopedValue inside(no_in, no_in && !parenthesized);
   write_bytes_if(parenthesized, "(");
-  print_expression(conditional.test, Level::Coalesce);
+  print_expression(conditional.test, Precedence::Coalesce);
   write_bytes(options.minify ? "?" : " ? ");
-  print_bracketed_expression(conditional.consequent, Level::ConditionalBranch);
+  print_bracketed_expression(conditional.consequent, Precedence::Assignment);
   write_bytes(options.minify ? ":" : " : ");
-  print_expression(conditional.alternate, Level::ConditionalBranch);
+  print_expression(conditional.alternate, Precedence::Assignment);
   write_bytes_if(parenthesized, ")");
 }
 
-void Printer::print_yield_expression(NodeId node, Level level) {
+void Printer::print_yield_expression(NodeId node, Precedence level) {
   const auto yield = ast.get<payload::YieldExpression>(node);
-  const bool parenthesized = level > Level::Assignment;
+  const bool parenthesized = needs_parentheses(Precedence::Assignment, level);
   write_bytes_if(parenthesized, "(");
   print_keyword(node, yield.delegate ? "yield*" : "yield");
   if (yield.argument) {
@@ -204,7 +205,7 @@ void Printer::print_elements(NodeList elements, bool allow_holes) {
       write_bytes("...");
       element = ast.get<payload::SpreadElement>(element).argument;
     }
-    print_expression(element, Level::Assignment);
+    print_expression(element, Precedence::Assignment);
   }
 }
 
@@ -249,7 +250,8 @@ void Printer::print_object_expression(NodeId node) {
 void Printer::print_object_property(NodeId property) {
   if (ast.kind(property) == NodeKind::SpreadElement) {
     write_bytes("...");
-    return print_expression(ast.get<payload::SpreadElement>(property).argument, Level::Assignment);
+    return print_expression(ast.get<payload::SpreadElement>(property).argument,
+                            Precedence::Assignment);
   }
   const auto node = ast.get<payload::ObjectProperty>(property);
   if (node.method || node.kind != PropertyKind::Init) return print_object_method(property);
@@ -257,7 +259,7 @@ void Printer::print_object_property(NodeId property) {
   if (node.shorthand && !node.computed && ast.kind(node.key) == NodeKind::IdentifierName) return;
   write_bytes(":");
   write_space_unless_minify();
-  print_expression(node.value, Level::Assignment);
+  print_expression(node.value, Precedence::Assignment);
 }
 
 // A comment after the last value, on its line, stays there.
@@ -273,15 +275,15 @@ void Printer::print_trailing_value_comments(NodeId property) {
   print_trailing_body_comments(ast.span(value).end);
 }
 
-void Printer::print_new_expression(NodeId node, Level level, ExpressionFlags flags) {
+void Printer::print_new_expression(NodeId node, Precedence level, ExpressionFlags flags) {
   const auto construction = ast.get<payload::NewExpression>(node);
-  const bool parenthesized = level > Level::New;
+  const bool parenthesized = needs_parentheses(Precedence::New, level);
   const bool bare = options.minify && construction.arguments.empty() &&
-                    (level < Level::Postfix || (flags & kBareNewCallee));
+                    (level < Precedence::Postfix || (flags & kBareNewCallee));
   write_bytes_if(parenthesized, "(");
   print_keyword(node, "new");
   write_space_unless_minify();
-  print_expression(construction.callee, Level::New,
+  print_expression(construction.callee, Precedence::New,
                    kInNewCallee | kAngleOrSignFollows | (bare ? kBareNewCallee : 0));
   reject_if_present(construction.type_arguments);
   if (!bare) print_call_arguments(node, construction.arguments);
@@ -314,7 +316,7 @@ void Printer::print_import_expression(NodeId node, ExpressionFlags flags) {
       } else if (argument == call.options) {
         write_space_unless_minify();
       }
-      print_bracketed_expression(argument, Level::Assignment);
+      print_bracketed_expression(argument, Precedence::Assignment);
     }
     if (on_lines) {
       write_bytes("\n");

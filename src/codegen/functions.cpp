@@ -102,9 +102,9 @@ void Printer::print_function(NodeId node) {
   write_bytes_if(parenthesized, ")");
 }
 
-void Printer::print_arrow_function(NodeId node, Level level) {
+void Printer::print_arrow_function(NodeId node, Precedence level) {
   const auto arrow = ast.get<payload::ArrowFunctionExpression>(node);
-  const bool parenthesized = level >= Level::Conditional;
+  const bool parenthesized = needs_parentheses(Precedence::Assignment, level);
   write_bytes_if(parenthesized, "(");
   {
     // A parameter's default is never the `in` of a for head.
@@ -139,7 +139,7 @@ void Printer::print_arrow_function(NodeId node, Level level) {
     }
     // An object literal or object pattern here would be read as a block.
     const ScopedValue body_start(arrow_body_start, out.size());
-    print_expression(arrow.body, Level::Assignment);
+    print_expression(arrow.body, Precedence::Assignment);
   }
   write_bytes_if(parenthesized, ")");
 }

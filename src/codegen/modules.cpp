@@ -62,7 +62,7 @@ void Printer::print_module_statement(NodeId statement) {
     case TsExportAssignment:
       write_bytes("export = ");
       print_expression(ast.get<payload::TsExportAssignment>(statement).expression,
-                       Level::Assignment);
+                       Precedence::Assignment);
       return write_statement_terminator();
     case TsNamespaceExportDeclaration:
       write_bytes("export as namespace ");
@@ -224,7 +224,7 @@ void Printer::print_export_default_declaration(NodeId statement) {
     case ExportDefaultKind::TsFunctionSignature:
     case ExportDefaultKind::Interface: unsupported(target);
     case ExportDefaultKind::Expression:
-      print_expression(target, Level::ExportDefault);
+      print_expression(target, Precedence::Assignment);
       return write_statement_terminator();
   }
 }

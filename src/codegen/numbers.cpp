@@ -66,7 +66,7 @@ bool has_source_text(const payload::NumericLiteral& literal) {
 
 }  // namespace
 
-void Printer::print_numeric_expression(NodeId node, Level level) {
+void Printer::print_numeric_expression(NodeId node, Precedence level) {
   const auto literal = ast.get<payload::NumericLiteral>(node);
   if (!options.minify && has_source_text(literal)) return write_number(ast.text(literal.raw));
   std::isfinite(literal.value) ? print_number_decimal(literal.value, level)
@@ -78,10 +78,12 @@ void Printer::print_numeric_property_key(NodeId node) {
   const auto literal = ast.get<payload::NumericLiteral>(node);
   const double value = literal.value;
   if (std::isfinite(value) && !std::signbit(value)) {
-    return print_numeric_expression(node, Level::Lowest);
+    return print_numeric_expression(node, Precedence::Comma);
   }
   // A literal that overflows, such as 1e400.
-  if (has_source_text(literal) && value > 0) return print_numeric_expression(node, Level::Exponent);
+  if (has_source_text(literal) && value > 0) {
+    return print_numeric_expression(node, Precedence::Exponent);
+  }
   print_string_choosing_quote(std::isfinite(value) ? js_number_text(value)
                               : std::isnan(value)  ? "NaN"
                               : value > 0          ? "Infinity"
@@ -90,8 +92,8 @@ void Printer::print_numeric_property_key(NodeId node) {
 }
 
 // As a division, because the names NaN and Infinity can be shadowed.
-void Printer::print_non_finite_number(double value, Level level) {
-  const bool too_loose = level > Level::Multiplicative;
+void Printer::print_non_finite_number(double value, Precedence level) {
+  const bool too_loose = needs_parentheses(Precedence::Multiplicative, level);
   if (too_loose && value > 0) return write_number("1e999");
   write_bytes_if(too_loose, "(");
   if (value < 0) write_operator_token(OperatorTokenClass::PrefixOrInfix, "-");
@@ -100,8 +102,8 @@ void Printer::print_non_finite_number(double value, Level level) {
   write_bytes_if(too_loose, ")");
 }
 
-void Printer::print_number_decimal(double value, Level level) {
-  const bool parenthesized = std::signbit(value) && level > Level::Exponent;
+void Printer::print_number_decimal(double value, Precedence level) {
+  const bool parenthesized = std::signbit(value) && needs_parentheses(Precedence::Exponent, level);
   write_bytes_if(parenthesized, "(");
   if (std::signbit(value)) write_operator_token(OperatorTokenClass::PrefixOrInfix, "-");
   write_number(shortest_number_text(std::fabs(value), options.minify));

@@ -5,45 +5,6 @@
 namespace zarn::codegen {
 namespace {
 
-constexpr Level level_of(BinaryOperator op) {
-  using enum BinaryOperator;
-  switch (op) {
-    case BitOr: return Level::BitOr;
-    case BitXor: return Level::BitXor;
-    case BitAnd: return Level::BitAnd;
-    case Equal:
-    case NotEqual:
-    case StrictEqual:
-    case StrictNotEqual: return Level::Equality;
-    case Less:
-    case LessEqual:
-    case Greater:
-    case GreaterEqual:
-    case In:
-    case Instanceof: return Level::Relational;
-    case ShiftLeft:
-    case ShiftRight:
-    case UnsignedShiftRight: return Level::Shift;
-    case Add:
-    case Subtract: return Level::Additive;
-    case Multiply:
-    case Divide:
-    case Remainder: return Level::Multiplicative;
-    case Exponent: break;
-  }
-  return Level::Exponent;
-}
-
-constexpr Level level_of(LogicalOperator op) {
-  return op == LogicalOperator::And  ? Level::LogicalAnd
-         : op == LogicalOperator::Or ? Level::LogicalOr
-                                     : Level::Coalesce;
-}
-
-constexpr Level tighter_than(Level level) {
-  return static_cast<Level>(static_cast<int>(level) + 1);
-}
-
 constexpr ExpressionFlags flags_before(BinaryOperator op) {
   using enum BinaryOperator;
   switch (op) {
@@ -72,8 +33,9 @@ bool is_word(std::string_view op) { return is_ascii_letter(op[0]); }
 // Writes what precedes the left operand, stacks the rest, and returns the left operand.
 [[gnu::always_inline]] inline Operand Printer::open_binary_expression(Operand operand) {
   const auto node = ast.get<payload::BinaryExpression>(operand.node);
-  const Level level = level_of(node.op);
-  const bool parenthesized = operand.level > level || (no_in && node.op == BinaryOperator::In);
+  const Precedence level = precedence_of(node.op);
+  const bool parenthesized =
+      needs_parentheses(level, operand.level) || (no_in && node.op == BinaryOperator::In);
   Operand left{node.left, level, flags_before(node.op)};
   Operand right{node.right, tighter_than(level), right_operand_flags(operand.flags, parenthesized)};
   if (node.op == BinaryOperator::Exponent) {
@@ -82,7 +44,7 @@ bool is_word(std::string_view op) { return is_ascii_letter(op[0]); }
     const NodeKind kind = ast.kind(node.left);
     if (kind == NodeKind::UnaryExpression || kind == NodeKind::AwaitExpression ||
         kind == NodeKind::TsTypeAssertion) {
-      left.level = Level::Member;
+      left.level = Precedence::Call;
     }
   }
   push_binary_frame(text_of(node.op), right, parenthesized);
@@ -91,14 +53,14 @@ bool is_word(std::string_view op) { return is_ascii_letter(op[0]); }
 
 [[gnu::always_inline]] inline Operand Printer::open_logical_expression(Operand operand) {
   const auto node = ast.get<payload::LogicalExpression>(operand.node);
-  const Level level = level_of(node.op);
-  const bool parenthesized = operand.level > level;
+  const Precedence level = precedence_of(node.op);
+  const bool parenthesized = needs_parentheses(level, operand.level);
   // `??` may not be mixed with `&&` and `||`, although they bind tighter.
-  const auto level_for = [&](NodeId child, Level usual) {
+  const auto level_for = [&](NodeId child, Precedence usual) {
     const bool mixes = node.op == LogicalOperator::Coalesce &&
                        ast.kind(child) == NodeKind::LogicalExpression &&
                        ast.get<payload::LogicalExpression>(child).op != LogicalOperator::Coalesce;
-    return mixes ? Level::Prefix : usual;
+    return mixes ? Precedence::Prefix : usual;
   };
   push_binary_frame(text_of(node.op),
                     {node.right, level_for(node.right, tighter_than(level)),
@@ -148,11 +110,11 @@ void Printer::print_binary_operator_and_right(BinaryFrame frame) {
   no_in = frame.no_in_on_entry;
 }
 
-void Printer::print_assignment_expression(NodeId node, Level level) {
+void Printer::print_assignment_expression(NodeId node, Precedence level) {
   const auto assignment = ast.get<payload::AssignmentExpression>(node);
   // `{a} = b` at the start of a statement or an arrow body would begin with a block.
   const bool parenthesized =
-      level > Level::Assignment ||
+      needs_parentheses(Precedence::Assignment, level) ||
       ((at(statement_start) || at(arrow_body_start)) &&
        assignment_target_class(ast, assignment.target) == AssignmentTargetClass::ObjectPattern);
   write_bytes_if(parenthesized, "(");
@@ -166,12 +128,12 @@ void Printer::print_assigned_value(std::string_view op, NodeId value) {
   separate_operator_tokens(op);
   write_bytes(op);
   write_space_unless_minify();
-  print_expression(value, Level::Assignment);
+  print_expression(value, Precedence::Assignment);
 }
 
 // A unary operator or `await`.
 void Printer::print_prefix_expression(Operand self, std::string_view op, NodeId operand) {
-  const bool parenthesized = self.level > Level::Prefix;
+  const bool parenthesized = needs_parentheses(Precedence::Prefix, self.level);
   write_bytes_if(parenthesized, "(");
   if (is_word(op)) {
     print_keyword(self.node, op);
@@ -179,7 +141,8 @@ void Printer::print_prefix_expression(Operand self, std::string_view op, NodeId 
   } else {
     print_prefix_operator(self.node, op);
   }
-  print_expression(operand, Level::Prefix, parenthesized ? 0 : self.flags & kAngleOrSignFollows);
+  print_expression(operand, Precedence::Prefix,
+                   parenthesized ? 0 : self.flags & kAngleOrSignFollows);
   write_bytes_if(parenthesized, ")");
 }
 
@@ -189,9 +152,9 @@ void Printer::print_prefix_operator(NodeId node, std::string_view op) {
   write_operator(OperatorTokenClass::PrefixOrInfix, op);
 }
 
-void Printer::print_update_expression(NodeId node, Level level) {
+void Printer::print_update_expression(NodeId node, Precedence level) {
   const auto update = ast.get<payload::UpdateExpression>(node);
-  const bool parenthesized = level > Level::Prefix;
+  const bool parenthesized = needs_parentheses(Precedence::Prefix, level);
   write_bytes_if(parenthesized, "(");
   if (update.prefix) print_prefix_operator(node, text_of(update.op));
   print_assignment_target(update.operand);

@@ -43,12 +43,12 @@ void Printer::print_simple_assignment_target(NodeId target) {
   switch (kind) {
     case IdentifierReference: return print_identifier_reference(target);
     case MemberExpression:
-    case TsNonNullExpression: return print_chain({target, Level::Postfix, 0});
+    case TsNonNullExpression: return print_chain({target, Precedence::Postfix, 0});
     // Only a tree that did not come from the parser holds the parentheses themselves.
     case ParenthesizedExpression: return print_expression(target);
     default:
       if (kind < MemberExpression) ast.misplaced(target);
-      return print_expression(target, Level::Postfix);
+      return print_expression(target, Precedence::Postfix);
   }
 }
 

@@ -22,31 +22,10 @@ namespace zarn::codegen {
 using namespace zarn::ast;
 using allocator::ScopedValue;
 
-// How tightly an expression must bind to stand somewhere without parentheses.
-enum class Level : uint8_t {
-  Lowest = 0,
-  // The expression of `export default`: anything but a sequence.
-  ExportDefault = 1,
-  ConditionalBranch = 2,
-  Assignment = 3,
-  Conditional = 4,
-  Coalesce = 5,
-  LogicalOr = 6,
-  LogicalAnd = 7,
-  BitOr = 8,
-  BitXor = 9,
-  BitAnd = 10,
-  Equality = 11,
-  Relational = 12,
-  Shift = 13,
-  Additive = 14,
-  Multiplicative = 15,
-  Exponent = 16,
-  Prefix = 17,
-  Postfix = 18,
-  New = 19,
-  Member = 20,
-};
+using ast::Precedence;
+
+// Whether an expression of precedence `own` is written in parentheses where `required` is asked.
+constexpr bool needs_parentheses(Precedence own, Precedence required) { return own < required; }
 
 // What surrounds an expression, beyond its level.
 using ExpressionFlags = uint8_t;
@@ -66,7 +45,7 @@ enum class OperatorTokenClass : uint8_t { PrefixOrInfix, PostfixUpdate, NonNull 
 struct BinaryFrame {
   std::string_view text;
   NodeId right;
-  Level right_level;
+  Precedence right_level;
   ExpressionFlags right_flags;
   bool parenthesized;
   bool no_in_on_entry;
@@ -83,7 +62,7 @@ struct ChainFrame {
 // An expression together with what its position asks of it.
 struct Operand {
   NodeId node;
-  Level level;
+  Precedence level;
   ExpressionFlags flags;
 };
 
@@ -302,16 +281,18 @@ struct Printer {
 
   // expressions.cpp
 
-  void print_expression(NodeId node, Level level = Level::Lowest, ExpressionFlags flags = 0);
-  [[gnu::cold]] void print_expression_after_comments(NodeId node, Level level,
+  void print_expression(NodeId node, Precedence level = Precedence::Comma,
+                        ExpressionFlags flags = 0);
+  [[gnu::cold]] void print_expression_after_comments(NodeId node, Precedence level,
                                                      ExpressionFlags flags);
   // Any expression but a name.
-  void print_compound_expression(NodeId node, NodeKind kind, Level level, ExpressionFlags flags);
+  void print_compound_expression(NodeId node, NodeKind kind, Precedence level,
+                                 ExpressionFlags flags);
   // A literal, `this`, `super` or a private name, whose kind has been read.
-  void print_token_expression(NodeId node, NodeKind kind, Level level);
+  void print_token_expression(NodeId node, NodeKind kind, Precedence level);
   void print_parenthesized_expression(NodeId node);
   // Where `in` is an operator again, whatever lies outside.
-  void print_bracketed_expression(NodeId node, Level level = Level::Lowest) {
+  void print_bracketed_expression(NodeId node, Precedence level = Precedence::Comma) {
     const ScopedValue allow_in(no_in, false);
     print_expression(node, level);
   }
@@ -324,14 +305,14 @@ struct Printer {
   void print_identifier_reference(NodeId node);
   [[gnu::noinline]] void print_for_of_target_name(NodeId node);
   void print_regexp_literal(NodeId node);
-  void print_sequence_expression(NodeId node, Level level);
-  void print_conditional_expression(NodeId node, Level level);
-  void print_yield_expression(NodeId node, Level level);
+  void print_sequence_expression(NodeId node, Precedence level);
+  void print_conditional_expression(NodeId node, Precedence level);
+  void print_yield_expression(NodeId node, Precedence level);
   void print_array_expression(NodeId node);
   void print_object_expression(NodeId node);
   void print_object_property(NodeId property);
   void print_trailing_value_comments(NodeId property);
-  void print_new_expression(NodeId node, Level level, ExpressionFlags flags);
+  void print_new_expression(NodeId node, Precedence level, ExpressionFlags flags);
   void print_import_expression(NodeId node, ExpressionFlags flags);
   void print_meta_property(NodeId node);
   // The elements of an array or the arguments of a call.
@@ -344,11 +325,11 @@ struct Printer {
   Operand open_logical_expression(Operand operand);
   void push_binary_frame(std::string_view text, Operand right, bool parenthesized);
   void print_binary_operator_and_right(BinaryFrame frame);
-  void print_assignment_expression(NodeId node, Level level);
+  void print_assignment_expression(NodeId node, Precedence level);
   void print_assigned_value(std::string_view op, NodeId value);
   void print_prefix_expression(Operand self, std::string_view op, NodeId operand);
   void print_prefix_operator(NodeId node, std::string_view op);
-  void print_update_expression(NodeId node, Level level);
+  void print_update_expression(NodeId node, Precedence level);
   void separate_operator_tokens(std::string_view text);
   void write_operator(OperatorTokenClass token_class, std::string_view text);
   void write_operator_token(OperatorTokenClass token_class, std::string_view text) {
@@ -361,7 +342,7 @@ struct Printer {
   void print_chain(Operand operand);
   bool open_chain_link(Operand& link);
   void push_chain_frame(NodeId link, bool parenthesized, bool computed_member = false);
-  Level level_of_chain_operand(NodeId operand) const;
+  Precedence level_of_chain_operand(NodeId operand) const;
   Operand open_member_expression(Operand link);
   Operand open_call_expression(Operand link);
   void write_pure_annotation();
@@ -372,7 +353,7 @@ struct Printer {
   void print_uncomputed_property_key(NodeId key);
   [[gnu::noinline]] void print_mapped_property_key(NodeId key);
   [[gnu::noinline]] void print_computed_property_key(NodeId key);
-  void print_property_key_expression(NodeId key, Level level);
+  void print_property_key_expression(NodeId key, Precedence level);
 
   // strings.cpp
 
@@ -387,10 +368,10 @@ struct Printer {
 
   // numbers.cpp
 
-  void print_numeric_expression(NodeId node, Level level);
+  void print_numeric_expression(NodeId node, Precedence level);
   void print_numeric_property_key(NodeId node);
-  void print_non_finite_number(double value, Level level);
-  void print_number_decimal(double value, Level level);
+  void print_non_finite_number(double value, Precedence level);
+  void print_number_decimal(double value, Precedence level);
   void write_number(std::string_view text);
   void print_bigint_literal(NodeId node);
 
@@ -454,7 +435,7 @@ struct Printer {
   // functions.cpp
 
   void print_function(NodeId node);
-  void print_arrow_function(NodeId node, Level level);
+  void print_arrow_function(NodeId node, Precedence level);
   void print_object_method(NodeId property);
   void print_method_form(NodeId key, bool computed, bool optional, NodeId function);
   void write_accessor_word(PropertyKind kind, NodeId key, bool computed);

@@ -307,7 +307,7 @@ void Printer::print_for_in_statement(NodeId statement) {
   open_for_head("for");
   const bool on_lines = open_head_lines(node.left);
   print_for_left_side(node.left);
-  finish_for_in_or_of("in", {node.right, Level::Lowest, 0}, node.body, on_lines);
+  finish_for_in_or_of("in", {node.right, Precedence::Comma, 0}, node.body, on_lines);
 }
 
 void Printer::print_for_of_statement(NodeId statement) {
@@ -320,7 +320,7 @@ void Printer::print_for_of_statement(NodeId statement) {
   write_bytes_if(parenthesized, "(");
   print_for_left_side(node.left);
   write_bytes_if(parenthesized, ")");
-  finish_for_in_or_of("of", {node.right, Level::Assignment, 0}, node.body, on_lines);
+  finish_for_in_or_of("of", {node.right, Precedence::Assignment, 0}, node.body, on_lines);
 }
 
 // Comments before the end of the left side put the head on a line of its own, after them.

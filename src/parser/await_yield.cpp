@@ -26,7 +26,7 @@ NodeId Parser::parse_await_operator() {
 }
 
 NodeId Parser::parse_await_expression(uint32_t start) {
-  const NodeId argument = parse_expression(kUnaryPrecedence);
+  const NodeId argument = parse_expression(Precedence::Prefix);
   return argument ? ast.push(span_from(start), payload::AwaitExpression{argument}) : kFailed;
 }
 
@@ -66,10 +66,10 @@ NodeId Parser::parse_yield_expression() {
 
 // Where the word is no operator but an operand plainly follows it, saying so is more helpful than
 // asking for a semicolon.
-NodeId Parser::parse_misplaced_await_or_yield(uint32_t min_precedence) {
+NodeId Parser::parse_misplaced_await_or_yield(Precedence min_precedence) {
   const Token word = token;
   const bool is_await = word.is(TokenKind::Await);
-  if (min_precedence > (is_await ? kUnaryPrecedence : kShiftPrecedence) ||
+  if (min_precedence > (is_await ? Precedence::Prefix : Precedence::Shift) ||
       peek_starts_operand() != Lookahead::Yes) {
     return parse_identifier_reference();
   }

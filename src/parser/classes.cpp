@@ -145,7 +145,7 @@ NodeId Parser::parse_superclass_operand() {
       break;
     case TokenKind::New: operand = parse_new_expression(); break;
     case TokenKind::Import: operand = parse_import_in_expression(); break;
-    default: operand = parse_primary_expression(kChainPrecedence);
+    default: operand = parse_primary_expression(Precedence::Call);
   }
   return operand ? parse_call_member_chain(operand) : kFailed;
 }

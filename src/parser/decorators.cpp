@@ -44,7 +44,7 @@ NodeId Parser::parse_decorator() {
       break;
     case New: operand = parse_new_expression(); break;
     case Import: operand = parse_import_in_expression(); break;
-    default: operand = parse_primary_expression(kChainPrecedence);
+    default: operand = parse_primary_expression(Precedence::Call);
   }
   const NodeId expression = operand ? parse_decorator_postfixes(operand) : kFailed;
   return expression ? ast.push(span_from(start), payload::Decorator{expression}) : kFailed;

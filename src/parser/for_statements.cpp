@@ -173,7 +173,7 @@ NodeId Parser::parse_for_of_rest(uint32_t start, NodeId left, bool is_await) {
   if (!bump_token()) return kFailed;
   payload::ForOfStatement node{.left = left, .is_await = is_await};
   // An AssignmentExpression: `for (x of a, b)` is an error.
-  node.right = parse_expression(kAssignmentPrecedence);
+  node.right = parse_expression(Precedence::Assignment);
   if (!node.right || !expect(TokenKind::RParen, Message::ExpectedForOfEnd)) return kFailed;
   node.body = parse_statement_at(StatementPosition::SingleStatement);
   return node.body ? ast.push(span_from(start), node) : kFailed;

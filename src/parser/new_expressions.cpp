@@ -80,7 +80,7 @@ NodeId Parser::parse_new_callee() {
   } else if (token.is(New)) {
     callee = parse_new_expression();
   } else {
-    callee = parse_primary_expression(kChainPrecedence);
+    callee = parse_primary_expression(Precedence::Call);
   }
 
   bool in_chain = false;

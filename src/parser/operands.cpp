@@ -9,7 +9,7 @@ constexpr auto unary_operator_of = operators_by_token<UnaryOperator>(kUnaryOpera
 
 }  // namespace
 
-NodeId Parser::parse_unary_or_primary_expression(uint32_t min_precedence, bool maybe_parameter) {
+NodeId Parser::parse_unary_or_primary_expression(Precedence min_precedence, bool maybe_parameter) {
   using enum TokenKind;
   switch (token.kind()) {
     case PlusPlus:
@@ -30,7 +30,7 @@ NodeId Parser::parse_unary_or_primary_expression(uint32_t min_precedence, bool m
       if (maybe_parameter && context.has(kInParameterList)) return parse_identifier_reference();
       return parse_await_operator();
     case Yield:
-      if (!context.has(kInGenerator) || min_precedence > kShiftPrecedence) break;
+      if (!context.has(kInGenerator) || min_precedence > Precedence::Shift) break;
       if (maybe_parameter && context.has(kInParameterList)) return parse_identifier_reference();
       return parse_yield_expression();
     case New: return parse_new_expression();
@@ -49,20 +49,20 @@ NodeId Parser::parse_unary_or_primary_expression(uint32_t min_precedence, bool m
 NodeId Parser::parse_unary_expression() {
   const Token op = token;
   if (!bump_token()) return kFailed;
-  const NodeId operand = parse_expression(kUnaryPrecedence);
+  const NodeId operand = parse_expression(Precedence::Prefix);
   if (!operand) return kFailed;
   return ast.push(span_from(op.span.start),
                   payload::UnaryExpression{operand, unary_operator_of(op)});
 }
 
-NodeId Parser::parse_async_operand(uint32_t min_precedence) {
+NodeId Parser::parse_async_operand(Precedence min_precedence) {
   const Token word = token;
   const NodeId async = parse_identifier_reference();
   if (!async || token.has(kLineBreakBefore)) return async;
   const AsyncHead head{async, word.has(kHasEscape)};
   if (token.is(TokenKind::LParen)) return parse_parenthesized_operand(min_precedence, head);
   if (token.is(TokenKind::Function)) return parse_async_function_expression(word);
-  if (min_precedence > kAssignmentPrecedence) return async;
+  if (min_precedence > Precedence::Assignment) return async;
   if (typescript && token.is(TokenKind::Lt)) {
     const auto [outcome, arrow] = try_parse_generic_arrow_function(true, word.span.start);
     if (outcome == GenericArrow::Failed) return kFailed;
@@ -83,7 +83,7 @@ NodeId Parser::parse_async_operand(uint32_t min_precedence) {
   return parameter ? parse_arrow_from_identifier(parameter, true, word.span.start) : kFailed;
 }
 
-NodeId Parser::parse_primary_expression(uint32_t min_precedence) {
+NodeId Parser::parse_primary_expression(Precedence min_precedence) {
   using enum TokenKind;
   switch (token.kind()) {
     case Decimal:
@@ -135,7 +135,7 @@ NodeId Parser::parse_super() {
 }
 
 // A private name is an operand only as the whole left side of `in`.
-NodeId Parser::parse_private_name_operand(uint32_t min_precedence) {
+NodeId Parser::parse_private_name_operand(Precedence min_precedence) {
   const NodeId name = parse_private_identifier();
   if (name && !(token.is(TokenKind::In) && min_precedence <= token.precedence())) {
     report(Message::BarePrivateName, ast.span(name));

@@ -11,27 +11,40 @@ constexpr auto update_operator_of = operators_by_token<UpdateOperator>(kUpdateOp
 constexpr auto assignment_operator_of =
     operators_by_token<AssignmentOperator>(kAssignmentOperatorTexts);
 
-constexpr uint8_t kNoCap = 22;
+// A binary operator is read at the precedence at which its expression is printed.
+static_assert([] {
+  for (const uint32_t word : kTokenWords) {
+    const Token token{.word = word, .span = {}};
+    if (token.has(kBinaryOperator) &&
+        token.precedence() != precedence_of(binary_operator_of(token))) {
+      return false;
+    }
+  }
+  return true;
+}());
+
+// The cap of an expression that every operator can take as its left operand.
+constexpr Precedence kNoCap = Precedence::Member;
 
 constexpr auto kPrecedenceCaps = [] {
   using enum NodeKind;
-  std::array<uint8_t, kNodeKindCount> caps;
+  std::array<Precedence, kNodeKindCount> caps;
   caps.fill(kNoCap);
   for (const NodeKind kind :
        {BinaryExpression, LogicalExpression, UnaryExpression, UpdateExpression, AwaitExpression,
         TsAsExpression, TsSatisfiesExpression, TsTypeAssertion}) {
-    caps[static_cast<size_t>(kind)] = kUnaryPrecedence;
+    caps[static_cast<size_t>(kind)] = Precedence::Prefix;
   }
   for (const NodeKind kind : {ConditionalExpression, AssignmentExpression, ArrowFunctionExpression,
                               SequenceExpression, YieldExpression}) {
-    caps[static_cast<size_t>(kind)] = kCommaPrecedence;
+    caps[static_cast<size_t>(kind)] = Precedence::Comma;
   }
   return caps;
 }();
 
 }  // namespace
 
-NodeId Parser::parse_expression(uint32_t min_precedence, bool maybe_parameter) {
+NodeId Parser::parse_expression(Precedence min_precedence, bool maybe_parameter) {
   const NestingLevel level(*this);
   if (level.too_deep()) return fail_too_deep();
 
@@ -47,18 +60,18 @@ NodeId Parser::parse_expression(uint32_t min_precedence, bool maybe_parameter) {
 // No conversion to a pattern can take what is parsed here, so its shorthand initializers are
 // errors.
 NodeId Parser::parse_assignment_expression() {
-  return reporting_cover_names([&] { return parse_expression(kAssignmentPrecedence); });
+  return reporting_cover_names([&] { return parse_expression(Precedence::Assignment); });
 }
 
-NodeId Parser::continue_expression(NodeId left, uint32_t min_precedence) {
+NodeId Parser::continue_expression(NodeId left, Precedence min_precedence) {
   const bool chain_follows =
-      token.precedence() >= kChainPrecedence ||
+      token.precedence() >= Precedence::Call ||
       (typescript && token.is(TokenKind::Lt, TokenKind::LtLt, TokenKind::Bang));
   if (chain_follows && precedence_cap(left) == kNoCap) left = parse_call_member_chain(left);
 
   while (left && token.precedence() >= min_precedence) {
-    const uint32_t precedence = operator_precedence();
-    if (precedence == 0 || precedence > precedence_cap(left)) break;
+    const Precedence precedence = operator_precedence();
+    if (precedence == Precedence::None || precedence > precedence_cap(left)) break;
     left = token.has(kBinaryOperator)       ? parse_binary_rhs(left)
            : token.has(kAssignmentOperator) ? parse_assignment_rhs(left)
            : token.has(kLogicalOperator)    ? parse_logical_rhs(left)
@@ -67,25 +80,25 @@ NodeId Parser::continue_expression(NodeId left, uint32_t min_precedence) {
   return left;
 }
 
-// The precedence of the current token after an operand; 0 where it does not continue the
+// The precedence of the current token after an operand; None where it does not continue the
 // expression. A TypeScript '!' that could has been taken by the chain already.
-uint32_t Parser::operator_precedence() const {
+Precedence Parser::operator_precedence() const {
   using enum TokenKind;
-  if (token.is(Bang) || (token.is(In) && !context.has(kAllowIn))) return 0;
+  if (token.is(Bang) || (token.is(In) && !context.has(kAllowIn))) return Precedence::None;
   if (token.has(kLineBreakBefore)) {
-    if (token.is(PlusPlus, MinusMinus, As, Satisfies)) return 0;
-    if (token.is(In, Instanceof) && token.has(kHasEscape)) return 0;
+    if (token.is(PlusPlus, MinusMinus, As, Satisfies)) return Precedence::None;
+    if (token.is(In, Instanceof) && token.has(kHasEscape)) return Precedence::None;
   }
   return token.precedence();
 }
 
-uint32_t Parser::precedence_cap(NodeId expression) const {
+Precedence Parser::precedence_cap(NodeId expression) const {
   return kPrecedenceCaps[static_cast<size_t>(ast.kind(expression))];
 }
 
 NodeId Parser::parse_binary_rhs(NodeId left) {
   const BinaryOperator op = binary_operator_of(token);
-  uint32_t right_precedence = token.precedence() + 1;
+  Precedence right_precedence = tighter_than(token.precedence());
   if (op == BinaryOperator::Exponent) {
     right_precedence = token.precedence();
     // Early error: whether `-x ** y` negates x or the power must be spelled out.
@@ -103,7 +116,7 @@ NodeId Parser::parse_binary_rhs(NodeId left) {
 
 NodeId Parser::parse_logical_rhs(NodeId left) {
   const LogicalOperator op = logical_operator_of(token);
-  const uint32_t right_precedence = token.precedence() + 1;
+  const Precedence right_precedence = tighter_than(token.precedence());
   if (!bump_unchecked()) return kFailed;
   const NodeId right = parse_expression(right_precedence);
   if (!right) return kFailed;
@@ -156,10 +169,10 @@ NodeId Parser::parse_conditional_expression(NodeId test) {
   NodeId consequent;
   {
     const ScopedValue scope(context, context.with(kAllowIn).without(kAllowArrowReturnType));
-    consequent = parse_expression(kAssignmentPrecedence);
+    consequent = parse_expression(Precedence::Assignment);
   }
   if (!consequent || !expect(TokenKind::Colon, Message::ExpectedConditionalColon)) return kFailed;
-  const NodeId alternate = parse_expression(kAssignmentPrecedence);
+  const NodeId alternate = parse_expression(Precedence::Assignment);
   if (!alternate) return kFailed;
   return ast.push(span_from(test), payload::ConditionalExpression{test, consequent, alternate});
 }
@@ -168,7 +181,7 @@ NodeId Parser::parse_sequence_expression(NodeId first) {
   ScratchList elements(item_stack);
   elements.push(first);
   while (token.is(TokenKind::Comma)) {
-    if (!bump_unchecked() || !elements.push_parsed(parse_expression(kCommaPrecedence + 1))) {
+    if (!bump_unchecked() || !elements.push_parsed(parse_expression(Precedence::Assignment))) {
       return kFailed;
     }
   }
@@ -181,7 +194,7 @@ NodeId Parser::parse_update_expression(NodeId operand) {
   const UpdateOperator op = update_operator_of(token);
   const uint32_t start = prefix ? token.span.start : ast.span(operand).start;
   if (!bump_unchecked()) return kFailed;
-  if (prefix) operand = parse_expression(kUnaryPrecedence);
+  if (prefix) operand = parse_expression(Precedence::Prefix);
   if (!operand) return kFailed;
   const NodeId target = check_simple_assignment_target(operand, Message::InvalidUpdateOperand);
   if (!target) return kFailed;

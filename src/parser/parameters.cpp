@@ -232,7 +232,7 @@ Parser::ParenthesizedParameter Parser::parse_parenthesized_parameter() {
     NodeId expression;
     {
       const ScopedValue scope(context, context.with(kAllowIn));
-      expression = parse_expression(kAssignmentPrecedence);
+      expression = parse_expression(Precedence::Assignment);
     }
     if (!expression) return kFailed;
     if (const std::optional<ParameterPattern> pattern =

@@ -7,9 +7,9 @@
 
 namespace zarn::parser {
 
-NodeId Parser::parse_parenthesized_operand(uint32_t min_precedence,
+NodeId Parser::parse_parenthesized_operand(Precedence min_precedence,
                                            std::optional<AsyncHead> async) {
-  const bool arrow_allowed = min_precedence <= kAssignmentPrecedence;
+  const bool arrow_allowed = min_precedence <= Precedence::Assignment;
   if (async) {
     return parse_parenthesized_or_arrow_ts(arrow_allowed, async, ast.span(async->identifier).start);
   }
@@ -71,7 +71,7 @@ NodeId Parser::parse_parenthesized_item_ts(uint32_t index,
     if (!bump_unchecked()) return kFailed;
   }
   NodeId item = token.is(Ident) ? parse_name<payload::IdentifierReference>()
-                                : parse_unary_or_primary_expression(kAssignmentPrecedence, true);
+                                : parse_unary_or_primary_expression(Precedence::Assignment, true);
   if (!item) return kFailed;
 
   bool has_tail = token.is(Colon);
@@ -94,7 +94,7 @@ NodeId Parser::parse_parenthesized_item_ts(uint32_t index,
     return item;
   }
 
-  item = continue_expression(item, kAssignmentPrecedence);
+  item = continue_expression(item, Precedence::Assignment);
   if (item && spread_start) item = ast.push(span_from(*spread_start), payload::SpreadElement{item});
   return item;
 }

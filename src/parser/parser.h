@@ -29,13 +29,6 @@ using allocator::ScopedValue;
 
 inline constexpr NodeId kFailed{};
 
-// The least precedence that an operator needs in order to be part of an expression.
-inline constexpr uint32_t kCommaPrecedence = 1;
-inline constexpr uint32_t kAssignmentPrecedence = 3;
-inline constexpr uint32_t kShiftPrecedence = 13;
-inline constexpr uint32_t kUnaryPrecedence = 17;
-inline constexpr uint32_t kChainPrecedence = 20;
-
 enum class Message : uint8_t {
 #define ZARN_MESSAGE(Name, message, help) Name,
 #include "parser/messages.def"
@@ -284,17 +277,18 @@ struct Parser {
   // The expression entry. `maybe_parameter` where the operand may turn out to be a parameter or
   // a pattern. It leaves the cover candidates of what it parsed for the caller to convert or
   // report.
-  NodeId parse_expression(uint32_t min_precedence = kCommaPrecedence, bool maybe_parameter = false);
+  NodeId parse_expression(Precedence min_precedence = Precedence::Comma,
+                          bool maybe_parameter = false);
   // An element, property value, item or argument: the literal in it may still become a pattern.
-  NodeId parse_assignment_element() { return parse_expression(kAssignmentPrecedence, true); }
+  NodeId parse_assignment_element() { return parse_expression(Precedence::Assignment, true); }
   // An assignment expression after which no conversion can follow: it reports the cover
   // candidates it leaves.
   NodeId parse_assignment_expression();
   // Extends a first operand with its chain and with the operators that follow.
-  NodeId continue_expression(NodeId left, uint32_t min_precedence);
-  uint32_t operator_precedence() const;
+  NodeId continue_expression(NodeId left, Precedence min_precedence);
+  Precedence operator_precedence() const;
   // The highest precedence of an operator that can take this expression as its left operand.
-  uint32_t precedence_cap(NodeId expression) const;
+  Precedence precedence_cap(NodeId expression) const;
   NodeId parse_binary_rhs(NodeId left);
   NodeId parse_logical_rhs(NodeId left);
   NodeId parse_assignment_rhs(NodeId left);
@@ -318,12 +312,12 @@ struct Parser {
 
   // operands.cpp
 
-  NodeId parse_unary_or_primary_expression(uint32_t min_precedence, bool maybe_parameter = false);
+  NodeId parse_unary_or_primary_expression(Precedence min_precedence, bool maybe_parameter = false);
   NodeId parse_unary_expression();
-  NodeId parse_async_operand(uint32_t min_precedence);
-  NodeId parse_primary_expression(uint32_t min_precedence);
+  NodeId parse_async_operand(Precedence min_precedence);
+  NodeId parse_primary_expression(Precedence min_precedence);
   NodeId parse_super();
-  NodeId parse_private_name_operand(uint32_t min_precedence);
+  NodeId parse_private_name_operand(Precedence min_precedence);
 
   // literals.cpp
 
@@ -371,7 +365,7 @@ struct Parser {
     bool escaped = false;
   };
   // At '(' in operand position; with `async`, the list follows that identifier.
-  NodeId parse_parenthesized_operand(uint32_t min_precedence, std::optional<AsyncHead> async);
+  NodeId parse_parenthesized_operand(Precedence min_precedence, std::optional<AsyncHead> async);
   std::optional<ParenthesizedItems> parse_parenthesized_items();
   // The same, also collecting the TypeScript tails written after items.
   std::optional<ParenthesizedItems> parse_parenthesized_items_ts(
@@ -414,7 +408,7 @@ struct Parser {
   NodeId parse_await_expression(uint32_t start);
   bool await_is_ambiguous() const;
   NodeId parse_yield_expression();
-  NodeId parse_misplaced_await_or_yield(uint32_t min_precedence);
+  NodeId parse_misplaced_await_or_yield(Precedence min_precedence);
 
   // chains.cpp
 

@@ -86,8 +86,8 @@ NodeId Parser::finish_expression_statement(NodeId expression) {
 bool Parser::can_resume_after(NodeId expression) const {
   using enum TokenKind;
   if (!context.in_statement_list()) return false;
-  const uint32_t precedence =
-      token.is(Bang) ? (typescript ? kChainPrecedence : 0) : token.precedence();
+  const Precedence precedence =
+      token.is(Bang) ? (typescript ? Precedence::Call : Precedence::None) : token.precedence();
   if (precedence <= precedence_cap(expression)) return false;
   return token.has(kUnaryOperator | kMayBeIdentifier) ||
          token.is(LParen, LBracket, PlusPlus, MinusMinus, Slash, SlashEq, NoSubstitutionTemplate,
@@ -130,7 +130,7 @@ NodeId Parser::parse_await_statement() {
 
   // `using` is the name of what is awaited.
   NodeId expression = parse_await_expression(await.start);
-  if (expression) expression = continue_expression(expression, kCommaPrecedence);
+  if (expression) expression = continue_expression(expression, Precedence::Comma);
   return expression ? finish_expression_statement(expression) : kFailed;
 }
 

@@ -5,8 +5,11 @@
 #include <string_view>
 
 #include "ast/ids.h"
+#include "ast/precedence.h"
 
 namespace zarn::parser {
+
+using ast::Precedence;
 
 enum class TokenKind : uint8_t {
   // No token has this kind; it is the answer of a lookahead that could not scan.
@@ -43,11 +46,14 @@ inline constexpr TokenFlags kInvalidEscape = uint64_t{1} << 33;
 // The token's value differs from its spelling.
 inline constexpr TokenFlags kHasEscape = uint64_t{1} << 34;
 
+// The tightest precedence fits the five bits of a token word.
+static_assert(static_cast<uint32_t>(Precedence::Member) < 1 << 5);
+
 namespace detail {
 
-constexpr uint32_t make_word(TokenKind kind, uint32_t precedence, std::string_view classes) {
+constexpr uint32_t make_word(TokenKind kind, Precedence precedence, std::string_view classes) {
   constexpr std::string_view kClassLetters = "NBLUAIRSKTM";
-  uint32_t word = static_cast<uint32_t>(kind) | precedence << 8;
+  uint32_t word = static_cast<uint32_t>(kind) | static_cast<uint32_t>(precedence) << 8;
   for (const char letter : classes) word |= kNumericLiteral << kClassLetters.find(letter);
   return word;
 }
@@ -57,7 +63,7 @@ constexpr uint32_t make_word(TokenKind kind, uint32_t precedence, std::string_vi
 inline constexpr uint32_t kTokenWords[] = {
     0,
 #define ZARN_TOKEN(Kind, text, precedence, classes) \
-  detail::make_word(TokenKind::Kind, precedence, classes),
+  detail::make_word(TokenKind::Kind, Precedence::precedence, classes),
 #include "parser/lexer/tokens.def"
 #undef ZARN_TOKEN
 };
@@ -87,7 +93,7 @@ struct Token {
   ast::Span span;
 
   constexpr TokenKind kind() const { return static_cast<TokenKind>(word & 0xFF); }
-  constexpr uint32_t precedence() const { return word >> 8 & 0x1F; }
+  constexpr Precedence precedence() const { return static_cast<Precedence>(word >> 8 & 0x1F); }
 
   // Whether the kind is one of those given.
   template <typename... Kinds>

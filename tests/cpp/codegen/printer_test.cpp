@@ -64,6 +64,12 @@ TEST(Printer, Parentheses) {
            "(-a)**(b**c)**(await d)**-e;"},
           {"(a?b:c)?(d=e):(f,g)", "(a ? b : c) ? d = e : (f, g);\n", "(a?b:c)?d=e:(f,g);"},
           {"a,(b,c)", "a, (b, c);\n", "a,b,c;"},
+          // Anything but a sequence stands bare in these places.
+          {"a?()=>b:(c,d)", "a ? () => b : (c, d);\n", "a?()=>b:(c,d);"},
+          {"function*g(){yield(a,b),yield a?b:c}",
+           "function* g() {\n  yield (a, b), yield a ? b : c;\n}\n",
+           "function*g(){yield(a,b),yield a?b:c}"},
+          {"export default a=()=>b", "export default a = () => b;\n", "export default a=()=>b;"},
           {"f((a,b),...(c=d))[(e,g)]", "f((a, b), ...c = d)[e, g];\n", "f((a,b),...c=d)[e,g];"},
           {"(a?.b).c,(a?.b)(),(a.b)?.[c]?.()", "(a?.b).c, (a?.b)(), a.b?.[c]?.();\n",
            "(a?.b).c,(a?.b)(),a.b?.[c]?.();"},

@@ -101,18 +101,18 @@ TEST(Speculation, AnInnerSpeculationSettlesFirst) {
   const State outer_state(parser);
   {
     Speculation outer(parser);
-    ASSERT_TRUE(parser.parse_expression(kAssignmentPrecedence));
+    ASSERT_TRUE(parser.parse_expression(Precedence::Assignment));
     const State inner_state(parser);
     {
       Speculation inner(parser);
       ASSERT_TRUE(parser.bump_token());
-      ASSERT_TRUE(parser.parse_expression(kAssignmentPrecedence));
+      ASSERT_TRUE(parser.parse_expression(Precedence::Assignment));
     }
     EXPECT_TRUE(State(parser) == inner_state);
     {
       Speculation kept(parser);
       ASSERT_TRUE(parser.bump_token());
-      ASSERT_TRUE(parser.parse_expression(kAssignmentPrecedence));
+      ASSERT_TRUE(parser.parse_expression(Precedence::Assignment));
       kept.commit();
     }
     EXPECT_TRUE(parser.token.is(TokenKind::Eof));

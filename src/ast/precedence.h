@@ -1,0 +1,53 @@
+// How tightly the forms of an expression bind: one scale for the parser and the printer.
+
+#pragma once
+
+#include <cstdint>
+
+namespace zarn::ast {
+
+// From loosest to tightest. An operator token carries the precedence of the expression it makes.
+// The parser takes an operator into the expression it is reading when the operator's precedence
+// reaches the least one that the place allows; the printer puts an expression in parentheses when
+// its precedence is below the one that its place requires. Comma as the least or required one
+// lets any expression stand there.
+enum class Precedence : uint8_t {
+  // A token that makes no operator.
+  None = 0,
+  Comma = 1,
+  // Also arrow functions and `yield`. Required where anything but a sequence may stand.
+  Assignment = 3,
+  Conditional = 4,
+  // Only the printer's. Below `||`, so that a `??` operand of `||` or `&&` is printed in
+  // parentheses, as the language requires; the printer keeps the other mix apart by a rule of its
+  // own. The parser reads the token `??` at LogicalOr and reports any mix.
+  Coalesce = 5,
+  LogicalOr = 6,
+  LogicalAnd = 7,
+  BitOr = 8,
+  BitXor = 9,
+  BitAnd = 10,
+  Equality = 11,
+  // Also `in`, `instanceof`, `as` and `satisfies`.
+  Relational = 12,
+  Shift = 13,
+  Additive = 14,
+  Multiplicative = 15,
+  Exponent = 16,
+  // Unary operators and `await`.
+  Prefix = 17,
+  Postfix = 18,
+  // Only the printer's: a `new` expression, and what is required of its callee.
+  New = 19,
+  // Calls, optional chains and tagged templates. Required of member objects and callees.
+  Call = 20,
+  // Member accesses, the tightest.
+  Member = 21,
+};
+
+// The next precedence up: that of the right operand of a left-associative operator.
+constexpr Precedence tighter_than(Precedence precedence) {
+  return static_cast<Precedence>(static_cast<uint8_t>(precedence) + 1);
+}
+
+}  // namespace zarn::ast
