@@ -171,13 +171,19 @@ NodeId Parser::parse_parenthesized_or_arrow_ts(bool arrow_allowed, std::optional
     return kFailed;
   }
   if (!async) return finish_parenthesized_expression(*parsed);
-  // A call of a function named `async`. Its arguments are no parameters, so an 'await' among them
-  // matters only to an enclosing list that may still become async parameters.
+  return finish_async_call(*async, *parsed, await_identifier);
+}
+
+// The arguments are no parameters, so an 'await' among them matters only to an enclosing list that
+// may still become async parameters.
+NodeId Parser::finish_async_call(const AsyncHead& async, const ParenthesizedItems& arguments,
+                                 std::optional<Span> await_identifier) {
   if (context.has(kRecordAwaitIdentifier) && !pending_await_identifier) {
     pending_await_identifier = await_identifier;
   }
-  return ast.push(span_from(async->identifier),
-                  payload::CallExpression{.callee = async->identifier, .arguments = parsed->items});
+  return ast.push(
+      span_from(async.identifier),
+      payload::CallExpression{.callee = async.identifier, .arguments = arguments.items});
 }
 
 // The ':' after the list may begin the arrow's return type, or belong to an enclosing conditional

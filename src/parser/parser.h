@@ -196,6 +196,8 @@ struct Parser {
   bool lex_token_or_report();
   // The token after the current one, of kind None when it cannot be scanned. Changes nothing.
   Token peek_token();
+  // The token two places ahead, of kind None when either cannot be scanned. Changes nothing.
+  Token peek_second_token();
   // Scans the token after `slot` into it, for a caller that restores the lexer afterwards.
   Token lookahead_next_token(Token& slot);
   // For a caller whose peek_token could not scan: fails with the lexer's error.
@@ -386,6 +388,9 @@ struct Parser {
   // Also the `async(...)` call, and in TypeScript the items' tails and a return type.
   NodeId parse_parenthesized_or_arrow_ts(bool arrow_allowed, std::optional<AsyncHead> async,
                                          uint32_t start);
+  // A call of a function named `async`, whose arguments held `await_identifier`.
+  NodeId finish_async_call(const AsyncHead& async, const ParenthesizedItems& arguments,
+                           std::optional<Span> await_identifier);
   // Nothing when the ':' does not begin the arrow's return type.
   std::optional<NodeId> try_parse_arrow_with_return_type(
       const ParenthesizedItems& items, std::span<const ArrowItemAnnotation> annotations,
@@ -442,8 +447,6 @@ struct Parser {
   NodeId parse_for_classic(uint32_t start, NodeId init, bool is_await);
   NodeId parse_for_in_rest(uint32_t start, NodeId left, bool is_await);
   NodeId parse_for_of_rest(uint32_t start, NodeId left, bool is_await);
-  // The token two places ahead, of kind None when either cannot be scanned. Changes nothing.
-  Token peek_second_token();
 
   // functions.cpp
 
@@ -530,6 +533,9 @@ struct Parser {
   // After `new.`.
   NodeId parse_new_target(const Token& new_keyword);
   NodeId parse_new_callee();
+  // What the members, tags and non-null assertions of a callee apply to, as the `import(m)` of
+  // `new import(m).a`.
+  NodeId innermost_object(NodeId callee) const;
 
   // meta_properties.cpp
 
@@ -716,6 +722,8 @@ struct Parser {
   bool at_class_index_signature();
   NodeId parse_class_element_key(ClassMember& member);
   NodeId parse_class_method(ClassMember& member);
+  // At the method's parameters, or in TypeScript at its type parameters.
+  NodeId parse_method_value(const ClassMember& member);
   NodeId parse_class_field(ClassMember& member);
   NodeId parse_static_block(ClassMember& member);
 
@@ -736,6 +744,12 @@ struct Parser {
   NodeId parse_import_statement();
   // `import`, or the modifier before it, began at `start` and has been consumed.
   NodeId parse_import_declaration(uint32_t start);
+  // After `import`: the phase that a `source` or `defer` prefix gives the declaration, with the
+  // prefix consumed. Nothing after a hard error; a TypeScript `type` prefix is refused as not
+  // supported yet.
+  std::optional<ImportPhase> parse_import_phase();
+  // Whether the `source`, `defer` or TypeScript `type` at the token begins the import clause.
+  Lookahead peek_import_prefix();
   // A default, namespace or import-equals name.
   NodeId parse_import_binding();
   NodeId parse_namespace_import();
@@ -756,6 +770,8 @@ struct Parser {
   // exports.cpp
 
   NodeId parse_export_statement();
+  // After a statement that had `export` written more than once, the second at `start`.
+  void take_repeated_exports(NodeId statement, uint32_t start);
   // What follows `export` at `start`, the repeated `export`s included.
   NodeId parse_export_body(uint32_t start);
   NodeId parse_exported_declaration(uint32_t start);

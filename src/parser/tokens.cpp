@@ -42,6 +42,15 @@ Token Parser::peek_token() {
   return next;
 }
 
+Token Parser::peek_second_token() {
+  const Lexer::Snapshot saved = lexer.snapshot();
+  Token slot = token;
+  Token second = lookahead_next_token(slot);
+  if (!second.is(TokenKind::None)) second = lookahead_next_token(slot);
+  lexer.restore(saved);
+  return second;
+}
+
 // Scanning the same token for real runs into the same error, and reports it.
 NodeId Parser::fail_unscannable() {
   if (bump_unchecked()) fatal("a token that a lookahead could not scan was scanned");
