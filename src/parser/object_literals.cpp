@@ -100,7 +100,7 @@ NodeId Parser::parse_object_property() {
   bool computed = false;
   if (!key) {
     computed = token.is(LBracket);
-    key = parse_property_key(true);
+    key = parse_property_key();
     if (!key) return kFailed;
   }
 

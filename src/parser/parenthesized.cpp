@@ -195,8 +195,7 @@ std::optional<NodeId> Parser::try_parse_arrow_with_return_type(
   // In a conditional's consequent, items that are already in error are no head worth trying.
   const bool in_consequent = !context.has(kAllowArrowReturnType);
   if (in_consequent && !only_context_diagnostics_since(diagnostics_before)) return std::nullopt;
-  const SpeculationKey key =
-      speculation_key(SpeculationKind::ArrowHead, async.has_value(), token.span.start);
+  const SpeculationKey key = speculation_key(async.has_value(), token.span.start);
   if (lookup_failed_speculation(key)) return std::nullopt;
 
   Speculation attempt(*this);
@@ -261,8 +260,7 @@ std::pair<GenericArrow, NodeId> Parser::try_parse_generic_arrow_function(bool is
   // Outside a speculation the scan error would otherwise go unexplained.
   if (head == Lookahead::ScanFailed) return {GenericArrow::Failed, fail_unscannable()};
   if (head == Lookahead::No) return {GenericArrow::NotArrow, {}};
-  const SpeculationKey key =
-      speculation_key(SpeculationKind::ArrowHead, is_async, token.span.start);
+  const SpeculationKey key = speculation_key(is_async, token.span.start);
   if (lookup_failed_speculation(key)) return {GenericArrow::NotArrow, {}};
 
   Speculation attempt(*this);

@@ -83,9 +83,6 @@ struct BracketedList {
   Span span;
 };
 
-// What eat_token did.
-enum class Eaten : uint8_t { No, Yes, ScanFailed };
-
 struct ParenthesizedItems {
   ExtraRange items;
   Span span;
@@ -102,15 +99,6 @@ struct ArrowItemAnnotation {
   bool optional;
   // Where the tail ends.
   uint32_t end;
-};
-
-// What skip_binding_pattern_lookahead found.
-enum class BindingLookahead : uint8_t {
-  // A binding name or pattern, skipped.
-  Pattern,
-  // A '=' inside a pattern: the tokens can only be a parameter list.
-  Default,
-  NotPattern,
 };
 
 // What try_parse_generic_arrow_function found.
@@ -203,10 +191,6 @@ struct Parser {
   // For a caller whose peek_token could not scan: fails with the lexer's error.
   [[gnu::cold]] NodeId fail_unscannable();
   Lookahead peek_starts_operand();
-  // Advances over the current token when it is of this kind.
-  [[nodiscard]] Eaten eat_token(TokenKind kind);
-  // Advances only when the fast token step can scan the next token; otherwise changes nothing.
-  bool try_bump_fast();
 
   // From `start` to the end of the last token consumed.
   Span span_from(uint32_t start) const { return {start, lexer.prev_token_end}; }
@@ -469,8 +453,6 @@ struct Parser {
   NodeId parse_function_body();
   // One item of a body: a directive while `in_prologue`, else a statement.
   NodeId parse_directives_and_statements(bool in_prologue);
-  // A call signature at '(' or '<', or with `is_construct` a construct signature at `new`.
-  NodeId parse_signature_parts(bool is_construct);
 
   // parameters.cpp
 
@@ -558,21 +540,11 @@ struct Parser {
   // Sums up the cover-grammar state that a restore must bring back.
   uint64_t cover_state_digest() const;
   // At the token that decides the attempt, in the current context.
-  SpeculationKey speculation_key(SpeculationKind kind, bool is_async, uint32_t position) const;
+  SpeculationKey speculation_key(bool is_async, uint32_t position) const;
   bool lookup_failed_speculation(const SpeculationKey& key) const {
     return arrow_memo.contains(key);
   }
   void record_failed_speculation(const SpeculationKey& key) { arrow_memo.insert(key); }
-  TypeArgumentKey type_argument_key(uint32_t position) const;
-  bool lookup_failed_type_arguments(const TypeArgumentKey& key, uint8_t mask) const {
-    return type_argument_memo.failed(key, mask);
-  }
-  void record_failed_type_arguments(const TypeArgumentKey& key, uint8_t failures) {
-    type_argument_memo.record(key, failures);
-  }
-  // A computed key met during a type lookahead, whose nodes are always discarded: a key seen
-  // before in the same state is skipped, leaving a placeholder without a name.
-  NodeId parse_identifier_expression_memoized();
 
   // object_literals.cpp
 
@@ -592,9 +564,9 @@ struct Parser {
 
   // property_keys.cpp
 
-  // The key of an object-literal property (`is_property`) or of an object-type member.
-  NodeId parse_property_key(bool is_property);
-  NodeId parse_computed_property_key(bool is_property);
+  // The key of an object-literal property.
+  NodeId parse_property_key();
+  NodeId parse_computed_property_key();
 
   // cover_grammar.cpp
 
@@ -655,10 +627,6 @@ struct Parser {
                                     std::span<const ArrowItemAnnotation> annotations);
   NodeId rest_item_to_formal_parameter(NodeId spread, bool trailing_comma,
                                        const ArrowItemAnnotation* annotation);
-  // Skips a binding name or pattern without building it. It consumes tokens and may push nodes
-  // and diagnostics, so the caller runs it under a checkpoint and restores.
-  BindingLookahead skip_binding_pattern_lookahead();
-  BindingLookahead skip_binding_element_lookahead(bool in_array);
 
   // classes.cpp
 
@@ -820,15 +788,9 @@ struct Parser {
 
   // State of the speculation machinery (speculation.cpp).
 
-  // Where arrow heads and infer constraints failed. These memos survive restores: what failed
-  // once fails again in the same state.
+  // Where arrow heads failed. The memo survives restores: what failed once fails again in the
+  // same state.
   SpeculationMemo arrow_memo;
-  TypeArgumentMemo type_argument_memo;
-  IdentifierMemo identifier_memo;
-  // Set by the type grammar while it looks ahead through a type whose nodes it discards.
-  bool in_type_lookahead = false;
-  // The type grammar's call type-argument attempts in progress.
-  uint32_t type_argument_depth = 0;
   // Scratch stack of the tails of parenthesized items, shared by nested lists.
   std::vector<ArrowItemAnnotation> annotation_stack;
 
