@@ -407,7 +407,14 @@ struct Parser {
 
   // chains.cpp
 
-  NodeId parse_call_member_chain(NodeId operand);
+  // Which links a member and call chain may take.
+  enum class ChainRules : uint8_t {
+    Expression,
+    // No computed member outside an optional chain: in `@a [b]` the bracket begins the decorated
+    // member's key.
+    Decorator,
+  };
+  NodeId parse_call_member_chain(NodeId operand, ChainRules rules = ChainRules::Expression);
   NodeId parse_optional_chain(NodeId object);
   NodeId parse_named_member(NodeId object, bool optional);
   NodeId parse_computed_member(NodeId object, bool optional);
@@ -665,7 +672,6 @@ struct Parser {
     ExtraRange decorators{};
   };
   NodeId parse_decorator();
-  NodeId parse_decorator_postfixes(NodeId operand);
   // The decorators while the token is '@'; an empty run at the current end of `extra_data`
   // where it is not.
   DecoratorRun parse_decorator_list(uint32_t start);
