@@ -303,7 +303,7 @@ NodeId Parser::report_expected_export_declaration() {
 
 // The store keeps no way to change a span alone: a copy with the new span takes the node's place.
 void Parser::move_span_start(NodeId node, uint32_t start) {
-  NodeStore& nodes = ast.nodes;
+  ast::NodeStore& nodes = ast.nodes;
   const NodeId copy =
       nodes.push_node({start, nodes.span(node).end}, nodes.kind(node), nodes.payload(node));
   nodes.overwrite(node, copy);

@@ -24,8 +24,40 @@
 
 namespace zarn::parser {
 
-using namespace zarn::ast;
 using allocator::ScopedValue;
+// The names of the tree that the grammar routines use unqualified.
+using ast::Accessibility;
+using ast::AssignmentOperator;
+using ast::Ast;
+using ast::BinaryOperator;
+using ast::Comment;
+using ast::Diagnostic;
+using ast::ExtraRange;
+using ast::FormalParameterKind;
+using ast::ImportExportKind;
+using ast::ImportPhase;
+using ast::kAssignmentOperatorTexts;
+using ast::kBinaryOperatorTexts;
+using ast::kLogicalOperatorTexts;
+using ast::kNodeKindCount;
+using ast::kNoImportPhase;
+using ast::kUnaryOperatorTexts;
+using ast::kUpdateOperatorTexts;
+using ast::Lang;
+using ast::LogicalOperator;
+using ast::MethodKind;
+using ast::NodeId;
+using ast::NodeKind;
+using ast::Payload;
+using ast::PropertyKind;
+using ast::SourceText;
+using ast::SourceType;
+using ast::Span;
+using ast::StrId;
+using ast::UnaryOperator;
+using ast::UpdateOperator;
+using ast::VariableDeclarationKind;
+namespace payload = ast::payload;
 
 inline constexpr NodeId kFailed{};
 
