@@ -1,6 +1,5 @@
 // An arrow function's head, parsed as expressions before its `=>` was seen, turned into the
-// parameters it stands for; and the token-level skip over a binding pattern that the type grammar
-// uses to tell a parameter list from a parenthesized type.
+// parameters it stands for.
 
 #include "parser/parser.h"
 
@@ -133,76 +132,6 @@ NodeId Parser::rest_item_to_formal_parameter(NodeId spread, bool trailing_comma,
                             .target = target,
                             .type_annotation = annotation ? annotation->annotation : NodeId{},
                         });
-}
-
-BindingLookahead Parser::skip_binding_pattern_lookahead() {
-  const NestingLevel level(*this);
-  if (level.too_deep()) {
-    fail_too_deep();
-    return BindingLookahead::NotPattern;
-  }
-  const auto skip = [&](BindingLookahead result) {
-    return bump_unchecked() ? result : BindingLookahead::NotPattern;
-  };
-  if (token.is(TokenKind::LBracket)) return skip_binding_element_lookahead(true);
-  if (token.is(TokenKind::LBrace)) return skip_binding_element_lookahead(false);
-  if (!token.has(kIdentifierName)) return BindingLookahead::NotPattern;
-  if (!token.is(TokenKind::Ident)) check_identifier_token(token, IdentifierUse::Binding);
-  return skip(BindingLookahead::Pattern);
-}
-
-// The elements of an array or object pattern, from its opening bracket.
-BindingLookahead Parser::skip_binding_element_lookahead(bool in_array) {
-  using enum TokenKind;
-  using BindingLookahead::NotPattern, BindingLookahead::Pattern;
-  const TokenKind closer = in_array ? RBracket : RBrace;
-  const auto skip = [&](BindingLookahead result) { return bump_unchecked() ? result : NotPattern; };
-  // A name that binds, written alone.
-  const auto binding_name = [&](const Token& name) {
-    if (!name.has(kIdentifierName)) return false;
-    if (!name.is(Ident)) check_identifier_token(name, IdentifierUse::Binding);
-    return true;
-  };
-
-  if (!bump_unchecked()) return NotPattern;
-  for (;;) {
-    if (token.is(closer)) return skip(Pattern);
-    if (in_array && token.is(Comma)) {
-      if (!bump_unchecked()) return NotPattern;
-      continue;
-    }
-    if (token.is(Ellipsis)) {
-      if (!bump_unchecked()) return NotPattern;
-      if (!in_array) {
-        // An object rest binds a name and ends the pattern.
-        if (!binding_name(token) || !bump_unchecked() || !token.is(closer)) return NotPattern;
-        return skip(Pattern);
-      }
-      if (const BindingLookahead nested = skip_binding_pattern_lookahead(); nested != Pattern) {
-        return nested;
-      }
-    } else if (in_array) {
-      if (const BindingLookahead nested = skip_binding_pattern_lookahead(); nested != Pattern) {
-        return nested;
-      }
-    } else {
-      const Token key = token;
-      if (!parse_property_key(true)) return NotPattern;
-      if (token.is(Colon)) {
-        if (!bump_unchecked()) return NotPattern;
-        if (const BindingLookahead nested = skip_binding_pattern_lookahead(); nested != Pattern) {
-          return nested;
-        }
-      } else if (!binding_name(key)) {
-        return NotPattern;
-      }
-    }
-
-    if (token.is(Eq)) return BindingLookahead::Default;
-    if (token.is(closer)) continue;
-    if (!token.is(Comma)) return NotPattern;
-    if (!bump_unchecked()) return NotPattern;
-  }
 }
 
 }  // namespace zarn::parser

@@ -4,7 +4,7 @@
 
 namespace zarn::parser {
 
-NodeId Parser::parse_call_member_chain(NodeId operand) {
+NodeId Parser::parse_call_member_chain(NodeId operand, ChainRules rules) {
   using enum TokenKind;
   NodeId node = operand;
   bool in_chain = false;
@@ -13,7 +13,7 @@ NodeId Parser::parse_call_member_chain(NodeId operand) {
       node = bump_unchecked() ? parse_named_member(node, false) : kFailed;
     } else if (token.is(LParen)) {
       node = parse_call(node, false);
-    } else if (token.is(LBracket)) {
+    } else if (token.is(LBracket) && (in_chain || rules == ChainRules::Expression)) {
       node = parse_computed_member(node, false);
     } else if (token.is(QuestionDot)) {
       in_chain = true;

@@ -277,45 +277,8 @@ NodeId Parser::parse_class_method(ClassMember& member) {
     report(Message::MemberGeneratorSetter, key);
   }
 
-  // The value's span begins at its parameters.
-  const uint32_t value_start = token.span.start;
-  NodeId value;
-  {
-    const ScopedValue scope(context, function_like(context));
-    if (typescript && token.is(TokenKind::Lt, TokenKind::LtLt)) {
-      return fail_unsupported("Type parameters");
-    }
-    Context inside = context.without(kInGenerator | kInAsync);
-    if (member.generator) inside = inside.with(kInGenerator);
-    if (member.is_async) inside = inside.with(kInAsync);
-    const ScopedValue flags(context, inside);
-    const FormalParametersResult parameters = parse_formal_parameters(
-        FormalParameterKind::Method, member.kind == MethodKind::Constructor);
-    if (!parameters.parameters) return kFailed;
-    check_accessor_parameters(*this, member.kind, parameters.parameters);
-    if (typescript && token.is(TokenKind::Colon)) return fail_unsupported("Return types");
-    if (!token.is(TokenKind::LBrace)) {
-      if (!typescript) {
-        report_expected(Message::ExpectedMethodBody);
-        return kFailed;
-      }
-      if (!at_statement_end()) {
-        report_expected(Message::ExpectedSemicolon);
-        return kFailed;
-      }
-      return fail_unsupported("Methods without a body");
-    }
-    const NodeId body = parse_function_body();
-    if (!body) return kFailed;
-    value = ast.push(span_from(value_start), payload::Function{
-                                                 .is_expression = true,
-                                                 .generator = member.generator,
-                                                 .is_async = member.is_async,
-                                                 .this_parameter = parameters.this_parameter,
-                                                 .parameters = parameters.parameters,
-                                                 .body = body,
-                                             });
-  }
+  const NodeId value = parse_method_value(member);
+  if (!value) return kFailed;
   return ast.push(span_from(member.start), payload::MethodDefinition{
                                                .key = member.key,
                                                .kind = member.kind,
@@ -328,6 +291,45 @@ NodeId Parser::parse_class_method(ClassMember& member) {
                                                .decorators = member.decorators,
                                                .value = value,
                                            });
+}
+
+// The Function that a method's value is; its span begins at its parameters.
+NodeId Parser::parse_method_value(const ClassMember& member) {
+  const uint32_t start = token.span.start;
+  const ScopedValue scope(context, function_like(context));
+  if (typescript && token.is(TokenKind::Lt, TokenKind::LtLt)) {
+    return fail_unsupported("Type parameters");
+  }
+  Context inside = context.without(kInGenerator | kInAsync);
+  if (member.generator) inside = inside.with(kInGenerator);
+  if (member.is_async) inside = inside.with(kInAsync);
+  const ScopedValue flags(context, inside);
+  const FormalParametersResult parameters =
+      parse_formal_parameters(FormalParameterKind::Method, member.kind == MethodKind::Constructor);
+  if (!parameters.parameters) return kFailed;
+  check_accessor_parameters(*this, member.kind, parameters.parameters);
+  if (typescript && token.is(TokenKind::Colon)) return fail_unsupported("Return types");
+  if (!token.is(TokenKind::LBrace)) {
+    if (!typescript) {
+      report_expected(Message::ExpectedMethodBody);
+      return kFailed;
+    }
+    if (!at_statement_end()) {
+      report_expected(Message::ExpectedSemicolon);
+      return kFailed;
+    }
+    return fail_unsupported("Methods without a body");
+  }
+  const NodeId body = parse_function_body();
+  if (!body) return kFailed;
+  return ast.push(span_from(start), payload::Function{
+                                        .is_expression = true,
+                                        .generator = member.generator,
+                                        .is_async = member.is_async,
+                                        .this_parameter = parameters.this_parameter,
+                                        .parameters = parameters.parameters,
+                                        .body = body,
+                                    });
 }
 
 NodeId Parser::parse_class_field(ClassMember& member) {

@@ -57,7 +57,7 @@ class Context {
 
   constexpr Context() = default;
 
-  // The whole word, for the keys of the speculation memos.
+  // The whole word, for the keys of the speculation memo.
   constexpr uint32_t bits() const { return bits_; }
   constexpr bool operator==(const Context&) const = default;
 

@@ -46,37 +46,9 @@ NodeId Parser::parse_decorator() {
     case Import: operand = parse_import_in_expression(); break;
     default: operand = parse_primary_expression(Precedence::Call);
   }
-  const NodeId expression = operand ? parse_decorator_postfixes(operand) : kFailed;
+  const NodeId expression =
+      operand ? parse_call_member_chain(operand, ChainRules::Decorator) : kFailed;
   return expression ? ast.push(span_from(start), payload::Decorator{expression}) : kFailed;
-}
-
-// Member accesses and calls, but no computed member outside an optional chain: in `@a [b]` the
-// bracket begins the decorated member's key.
-NodeId Parser::parse_decorator_postfixes(NodeId operand) {
-  using enum TokenKind;
-  NodeId node = operand;
-  bool in_chain = false;
-  while (node) {
-    if (token.is(Dot)) {
-      node = bump_unchecked() ? parse_named_member(node, false) : kFailed;
-    } else if (token.is(QuestionDot)) {
-      in_chain = true;
-      node = bump_unchecked() ? parse_optional_chain(node) : kFailed;
-    } else if (token.is(LBracket) && in_chain) {
-      node = parse_computed_member(node, false);
-    } else if (token.is(LParen)) {
-      node = parse_call(node, false);
-    } else if (typescript && may_open_type_arguments()) {
-      return fail_unsupported("Type arguments");
-    } else if (typescript && token.is(Bang) && !token.has(kLineBreakBefore)) {
-      node = parse_non_null_expression(node);
-    } else if (token.is(NoSubstitutionTemplate, TemplateHead)) {
-      node = parse_tagged_template(node, {}, in_chain);
-    } else {
-      return in_chain ? ast.push(ast.span(node), payload::ChainExpression{node}) : node;
-    }
-  }
-  return kFailed;
 }
 
 Parser::DecoratorRun Parser::parse_decorator_list(uint32_t start) {

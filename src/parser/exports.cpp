@@ -69,12 +69,16 @@ NodeId Parser::parse_export_statement() {
   }
 
   const NodeId statement = parse_export_body(start);
-  if (!statement || !repeated) return statement;
+  if (statement && repeated) take_repeated_exports(statement, *repeated);
+  return statement;
+}
 
-  // The repeated modifiers are taken as part of the declaration.
+// The repeated modifiers are taken as part of the exported declaration; an expression keeps its
+// own span.
+void Parser::take_repeated_exports(NodeId statement, uint32_t start) {
   if (ast.kind(statement) == NodeKind::ExportNamedDeclaration) {
     const NodeId declaration = ast.get<payload::ExportNamedDeclaration>(statement).declaration;
-    if (declaration) move_span_start(declaration, *repeated);
+    if (declaration) move_span_start(declaration, start);
   } else if (ast.kind(statement) == NodeKind::ExportDefaultDeclaration) {
     const NodeId target = ast.get<payload::ExportDefaultDeclaration>(statement).declaration;
     const NodeKind kind = ast.kind(target);
@@ -82,9 +86,8 @@ NodeId Parser::parse_export_statement() {
         is_expression_kind(kind) ||
         (kind == NodeKind::Class && ast.get<payload::Class>(target).is_expression) ||
         (kind == NodeKind::Function && ast.get<payload::Function>(target).is_expression);
-    if (!is_expression) move_span_start(target, *repeated);
+    if (!is_expression) move_span_start(target, start);
   }
-  return statement;
 }
 
 NodeId Parser::parse_export_body(uint32_t start) {
@@ -300,7 +303,7 @@ NodeId Parser::report_expected_export_declaration() {
 
 // The store keeps no way to change a span alone: a copy with the new span takes the node's place.
 void Parser::move_span_start(NodeId node, uint32_t start) {
-  NodeStore& nodes = ast.nodes;
+  ast::NodeStore& nodes = ast.nodes;
   const NodeId copy =
       nodes.push_node({start, nodes.span(node).end}, nodes.kind(node), nodes.payload(node));
   nodes.overwrite(node, copy);

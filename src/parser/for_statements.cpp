@@ -179,13 +179,4 @@ NodeId Parser::parse_for_of_rest(uint32_t start, NodeId left, bool is_await) {
   return node.body ? ast.push(span_from(start), node) : kFailed;
 }
 
-Token Parser::peek_second_token() {
-  const Lexer::Snapshot saved = lexer.snapshot();
-  Token slot = token;
-  Token second = lookahead_next_token(slot);
-  if (!second.is(TokenKind::None)) second = lookahead_next_token(slot);
-  lexer.restore(saved);
-  return second;
-}
-
 }  // namespace zarn::parser

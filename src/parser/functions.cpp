@@ -1,5 +1,4 @@
-// Function declarations and expressions, the bodies that functions, methods and arrows share, and
-// the call and construct signatures of TypeScript object types.
+// Function declarations and expressions, and the bodies that functions, methods and arrows share.
 
 #include "parser/parser.h"
 
@@ -147,25 +146,6 @@ NodeId Parser::parse_directives_and_statements(bool in_prologue) {
   if (in_prologue && token.is(TokenKind::Str)) return parse_prologue_statement();
   const ScopedValue scope(context, context);
   return parse_statement();
-}
-
-NodeId Parser::parse_signature_parts(bool is_construct) {
-  const uint32_t start = token.span.start;
-  if (is_construct && !bump_token()) return kFailed;
-  if (token.is(TokenKind::Lt, TokenKind::LtLt)) return fail_unsupported("Type parameters");
-  const FormalParametersResult parameters = parse_formal_parameters(FormalParameterKind::Signature);
-  if (!parameters.parameters) return kFailed;
-  if (is_construct && parameters.this_parameter) {
-    return fail(Message::ThisParameterNotAllowed, ast.span(parameters.parameters));
-  }
-  if (token.is(TokenKind::Colon)) return fail_unsupported("Return types");
-  if (is_construct) {
-    return ast.push(span_from(start),
-                    payload::TsConstructSignatureDeclaration{.parameters = parameters.parameters});
-  }
-  return ast.push(span_from(start),
-                  payload::TsCallSignatureDeclaration{.this_parameter = parameters.this_parameter,
-                                                      .parameters = parameters.parameters});
 }
 
 }  // namespace zarn::parser

@@ -42,32 +42,8 @@ NodeId Parser::parse_import_declaration(uint32_t start) {
                         .source = source, .attributes = *attributes, .phase = kNoImportPhase});
   }
 
-  // A phase word or `type` is a prefix only where it cannot be the default binding.
-  ImportPhase phase = kNoImportPhase;
-  if (token.is(Source, Defer) || (typescript && token.is(Type))) {
-    const Token next = peek_token();
-    if (next.is(None)) return fail_unscannable();
-    bool prefix;
-    if (token.is(Defer)) {
-      prefix = next.is(Star);
-    } else if (next.is(From)) {
-      // `import source from from 'm'`. When the token after `from` cannot be scanned, `from` is
-      // not a prefix's name, and the declaration fails later.
-      const Lexer::Snapshot saved = lexer.snapshot();
-      Token slot = token;
-      lookahead_next_token(slot);
-      const Token after = lookahead_next_token(slot);
-      lexer.restore(saved);
-      prefix = after.is(From) || (token.is(Type) && after.is(Eq));
-    } else {
-      prefix = next.has(kIdentifierName) || (token.is(Type) && next.is(Star, LBrace));
-    }
-    if (prefix) {
-      if (token.is(Type)) return fail_unsupported("Type-only imports");
-      phase = token.is(Source) ? ImportPhase::Source : ImportPhase::Defer;
-      if (!bump_token()) return kFailed;
-    }
-  }
+  const std::optional<ImportPhase> phase = parse_import_phase();
+  if (!phase) return kFailed;
 
   if (typescript && token.has(kIdentifierName)) {
     const Token next = peek_token();
@@ -106,7 +82,43 @@ NodeId Parser::parse_import_declaration(uint32_t start) {
   return ast.push(
       span_from(start),
       payload::ImportDeclaration{
-          .specifiers = list, .source = source, .attributes = *attributes, .phase = phase});
+          .specifiers = list, .source = source, .attributes = *attributes, .phase = *phase});
+}
+
+std::optional<ImportPhase> Parser::parse_import_phase() {
+  using enum TokenKind;
+  if (!token.is(Source, Defer) && !(typescript && token.is(Type))) return kNoImportPhase;
+  const Lookahead prefix = peek_import_prefix();
+  if (prefix == Lookahead::ScanFailed) {
+    fail_unscannable();
+    return std::nullopt;
+  }
+  if (prefix == Lookahead::No) return kNoImportPhase;
+  if (token.is(Type)) {
+    fail_unsupported("Type-only imports");
+    return std::nullopt;
+  }
+  const ImportPhase phase = token.is(Source) ? ImportPhase::Source : ImportPhase::Defer;
+  if (!bump_token()) return std::nullopt;
+  return phase;
+}
+
+// A prefix word is one only where it cannot be the default binding.
+Lookahead Parser::peek_import_prefix() {
+  using enum TokenKind;
+  const Token next = peek_token();
+  if (next.is(None)) return Lookahead::ScanFailed;
+  if (token.is(Defer)) return next.is(Star) ? Lookahead::Yes : Lookahead::No;
+  bool prefix;
+  if (next.is(From)) {
+    // `import source from from 'm'`. When the token after `from` cannot be scanned, `from` is
+    // not a prefix's name, and the declaration fails later.
+    const Token after = peek_second_token();
+    prefix = after.is(From) || (token.is(Type) && after.is(Eq));
+  } else {
+    prefix = next.has(kIdentifierName) || (token.is(Type) && next.is(Star, LBrace));
+  }
+  return prefix ? Lookahead::Yes : Lookahead::No;
 }
 
 NodeId Parser::parse_import_binding() {

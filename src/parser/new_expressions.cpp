@@ -21,23 +21,8 @@ NodeId Parser::parse_new_expression() {
   if (!callee) return kFailed;
 
   if (ast.kind(callee) == NodeKind::Super) report(Message::NewSuper, ast.span(callee));
-  if (after_import) {
-    NodeId inner = callee;
-    for (;;) {
-      const NodeKind kind = ast.kind(inner);
-      if (kind == NodeKind::MemberExpression) {
-        inner = ast.get<payload::MemberExpression>(inner).object;
-      } else if (kind == NodeKind::TaggedTemplateExpression) {
-        inner = ast.get<payload::TaggedTemplateExpression>(inner).tag;
-      } else if (kind == NodeKind::TsNonNullExpression) {
-        inner = ast.get<payload::TsNonNullExpression>(inner).expression;
-      } else {
-        break;
-      }
-    }
-    if (ast.kind(inner) == NodeKind::ImportExpression) {
-      report(Message::NewImport, ast.span(callee));
-    }
+  if (after_import && ast.kind(innermost_object(callee)) == NodeKind::ImportExpression) {
+    report(Message::NewImport, ast.span(callee));
   }
 
   // `new C` has no list at all, and `new C()` an empty one: the printer tells them apart.
@@ -66,6 +51,23 @@ NodeId Parser::parse_new_target(const Token& new_keyword) {
   }
   if (!bump_unchecked()) return kFailed;
   return make_meta_property(new_keyword, name);
+}
+
+NodeId Parser::innermost_object(NodeId callee) const {
+  for (;;) {
+    switch (ast.kind(callee)) {
+      case NodeKind::MemberExpression:
+        callee = ast.get<payload::MemberExpression>(callee).object;
+        break;
+      case NodeKind::TaggedTemplateExpression:
+        callee = ast.get<payload::TaggedTemplateExpression>(callee).tag;
+        break;
+      case NodeKind::TsNonNullExpression:
+        callee = ast.get<payload::TsNonNullExpression>(callee).expression;
+        break;
+      default: return callee;
+    }
+  }
 }
 
 // A member expression without calls: the first '(' belongs to the `new`.

@@ -12,6 +12,21 @@ bool starts_modified_key(const Token& next) {
          next.has(kNumericLiteral | kIdentifierName);
 }
 
+// The parameter counts that accessors require. Wrong ones are a soft error: the accessor is still
+// built.
+void check_accessor_parameters(Parser& parser, PropertyKind kind, NodeId parameters) {
+  const auto list = parser.ast.get<payload::FormalParameters>(parameters);
+  const Span span = parser.ast.span(parameters);
+  const bool has_rest = static_cast<bool>(list.rest);
+  if (kind == PropertyKind::Get && (!list.parameters.empty() || has_rest)) {
+    parser.report(Message::GetterWithParameters, span);
+  } else if (kind == PropertyKind::Set && (list.parameters.size() != 1 || has_rest)) {
+    parser.report(
+        has_rest && list.parameters.empty() ? Message::SetterRestParameter : Message::SetterArity,
+        span);
+  }
+}
+
 }  // namespace
 
 NodeId Parser::parse_object_literal_expression() {
@@ -85,7 +100,7 @@ NodeId Parser::parse_object_property() {
   bool computed = false;
   if (!key) {
     computed = token.is(LBracket);
-    key = parse_property_key(true);
+    key = parse_property_key();
     if (!key) return kFailed;
   }
 
@@ -170,18 +185,7 @@ NodeId Parser::parse_object_method(uint32_t start, NodeId key, PropertyKind kind
     function.this_parameter = parameters.this_parameter;
     function.parameters = parameters.parameters;
 
-    // Wrong arity is a soft error: the accessor is still built.
-    const auto list = ast.get<payload::FormalParameters>(parameters.parameters);
-    const Span list_span = ast.span(parameters.parameters);
-    const bool has_rest = static_cast<bool>(list.rest);
-    if (kind == PropertyKind::Get && (!list.parameters.empty() || has_rest)) {
-      report(Message::GetterWithParameters, list_span);
-    } else if (kind == PropertyKind::Set && (list.parameters.size() != 1 || has_rest)) {
-      report(
-          has_rest && list.parameters.empty() ? Message::SetterRestParameter : Message::SetterArity,
-          list_span);
-    }
-
+    check_accessor_parameters(*this, kind, parameters.parameters);
     if (typescript && token.is(TokenKind::Colon)) return fail_unsupported("Return types");
     function.body = parse_function_body();
     if (!function.body) return kFailed;

@@ -171,13 +171,19 @@ NodeId Parser::parse_parenthesized_or_arrow_ts(bool arrow_allowed, std::optional
     return kFailed;
   }
   if (!async) return finish_parenthesized_expression(*parsed);
-  // A call of a function named `async`. Its arguments are no parameters, so an 'await' among them
-  // matters only to an enclosing list that may still become async parameters.
+  return finish_async_call(*async, *parsed, await_identifier);
+}
+
+// The arguments are no parameters, so an 'await' among them matters only to an enclosing list that
+// may still become async parameters.
+NodeId Parser::finish_async_call(const AsyncHead& async, const ParenthesizedItems& arguments,
+                                 std::optional<Span> await_identifier) {
   if (context.has(kRecordAwaitIdentifier) && !pending_await_identifier) {
     pending_await_identifier = await_identifier;
   }
-  return ast.push(span_from(async->identifier),
-                  payload::CallExpression{.callee = async->identifier, .arguments = parsed->items});
+  return ast.push(
+      span_from(async.identifier),
+      payload::CallExpression{.callee = async.identifier, .arguments = arguments.items});
 }
 
 // The ':' after the list may begin the arrow's return type, or belong to an enclosing conditional
@@ -189,8 +195,7 @@ std::optional<NodeId> Parser::try_parse_arrow_with_return_type(
   // In a conditional's consequent, items that are already in error are no head worth trying.
   const bool in_consequent = !context.has(kAllowArrowReturnType);
   if (in_consequent && !only_context_diagnostics_since(diagnostics_before)) return std::nullopt;
-  const SpeculationKey key =
-      speculation_key(SpeculationKind::ArrowHead, async.has_value(), token.span.start);
+  const SpeculationKey key = speculation_key(async.has_value(), token.span.start);
   if (lookup_failed_speculation(key)) return std::nullopt;
 
   Speculation attempt(*this);
@@ -255,8 +260,7 @@ std::pair<GenericArrow, NodeId> Parser::try_parse_generic_arrow_function(bool is
   // Outside a speculation the scan error would otherwise go unexplained.
   if (head == Lookahead::ScanFailed) return {GenericArrow::Failed, fail_unscannable()};
   if (head == Lookahead::No) return {GenericArrow::NotArrow, {}};
-  const SpeculationKey key =
-      speculation_key(SpeculationKind::ArrowHead, is_async, token.span.start);
+  const SpeculationKey key = speculation_key(is_async, token.span.start);
   if (lookup_failed_speculation(key)) return {GenericArrow::NotArrow, {}};
 
   Speculation attempt(*this);

@@ -26,11 +26,10 @@ struct ParseResult {
   std::vector<ast::Diagnostic> diagnostics;
 };
 
-// How many statements and expressions may lie inside each other. A level costs the parser or the
-// printer up to about 470 bytes of stack, and 2100 with sanitizers, so in either build the deepest
-// tree fits in the 4 MiB of a Worker. Chains that are built in a loop (a + b + c, a.b.c, f()(),
-// a, b) count as one level however long they are; whatever walks the tree must follow them in a
-// loop too.
+// How many statements and expressions may lie inside each other: few enough that, in either
+// build, the parser and the printer fit the deepest tree in the stack of a Node.js Worker. Chains
+// that are built in a loop (a + b + c, a.b.c, f()(), a, b) count as one level however long they
+// are; whatever walks the tree must follow them in a loop too.
 #ifdef ZARN_SANITIZE
 inline constexpr uint32_t kMaxNestingDepth = 1500;
 #else

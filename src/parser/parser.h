@@ -24,8 +24,40 @@
 
 namespace zarn::parser {
 
-using namespace zarn::ast;
 using allocator::ScopedValue;
+// The names of the tree that the grammar routines use unqualified.
+using ast::Accessibility;
+using ast::AssignmentOperator;
+using ast::Ast;
+using ast::BinaryOperator;
+using ast::Comment;
+using ast::Diagnostic;
+using ast::ExtraRange;
+using ast::FormalParameterKind;
+using ast::ImportExportKind;
+using ast::ImportPhase;
+using ast::kAssignmentOperatorTexts;
+using ast::kBinaryOperatorTexts;
+using ast::kLogicalOperatorTexts;
+using ast::kNodeKindCount;
+using ast::kNoImportPhase;
+using ast::kUnaryOperatorTexts;
+using ast::kUpdateOperatorTexts;
+using ast::Lang;
+using ast::LogicalOperator;
+using ast::MethodKind;
+using ast::NodeId;
+using ast::NodeKind;
+using ast::Payload;
+using ast::PropertyKind;
+using ast::SourceText;
+using ast::SourceType;
+using ast::Span;
+using ast::StrId;
+using ast::UnaryOperator;
+using ast::UpdateOperator;
+using ast::VariableDeclarationKind;
+namespace payload = ast::payload;
 
 inline constexpr NodeId kFailed{};
 
@@ -76,9 +108,6 @@ struct BracketedList {
   Span span;
 };
 
-// What eat_token did.
-enum class Eaten : uint8_t { No, Yes, ScanFailed };
-
 struct ParenthesizedItems {
   ExtraRange items;
   Span span;
@@ -95,15 +124,6 @@ struct ArrowItemAnnotation {
   bool optional;
   // Where the tail ends.
   uint32_t end;
-};
-
-// What skip_binding_pattern_lookahead found.
-enum class BindingLookahead : uint8_t {
-  // A binding name or pattern, skipped.
-  Pattern,
-  // A '=' inside a pattern: the tokens can only be a parameter list.
-  Default,
-  NotPattern,
 };
 
 // What try_parse_generic_arrow_function found.
@@ -189,15 +209,13 @@ struct Parser {
   bool lex_token_or_report();
   // The token after the current one, of kind None when it cannot be scanned. Changes nothing.
   Token peek_token();
+  // The token two places ahead, of kind None when either cannot be scanned. Changes nothing.
+  Token peek_second_token();
   // Scans the token after `slot` into it, for a caller that restores the lexer afterwards.
   Token lookahead_next_token(Token& slot);
   // For a caller whose peek_token could not scan: fails with the lexer's error.
   [[gnu::cold]] NodeId fail_unscannable();
   Lookahead peek_starts_operand();
-  // Advances over the current token when it is of this kind.
-  [[nodiscard]] Eaten eat_token(TokenKind kind);
-  // Advances only when the fast token step can scan the next token; otherwise changes nothing.
-  bool try_bump_fast();
 
   // From `start` to the end of the last token consumed.
   Span span_from(uint32_t start) const { return {start, lexer.prev_token_end}; }
@@ -380,6 +398,9 @@ struct Parser {
   // Also the `async(...)` call, and in TypeScript the items' tails and a return type.
   NodeId parse_parenthesized_or_arrow_ts(bool arrow_allowed, std::optional<AsyncHead> async,
                                          uint32_t start);
+  // A call of a function named `async`, whose arguments held `await_identifier`.
+  NodeId finish_async_call(const AsyncHead& async, const ParenthesizedItems& arguments,
+                           std::optional<Span> await_identifier);
   // Nothing when the ':' does not begin the arrow's return type.
   std::optional<NodeId> try_parse_arrow_with_return_type(
       const ParenthesizedItems& items, std::span<const ArrowItemAnnotation> annotations,
@@ -412,7 +433,14 @@ struct Parser {
 
   // chains.cpp
 
-  NodeId parse_call_member_chain(NodeId operand);
+  // Which links a member and call chain may take.
+  enum class ChainRules : uint8_t {
+    Expression,
+    // No computed member outside an optional chain: in `@a [b]` the bracket begins the decorated
+    // member's key.
+    Decorator,
+  };
+  NodeId parse_call_member_chain(NodeId operand, ChainRules rules = ChainRules::Expression);
   NodeId parse_optional_chain(NodeId object);
   NodeId parse_named_member(NodeId object, bool optional);
   NodeId parse_computed_member(NodeId object, bool optional);
@@ -436,8 +464,6 @@ struct Parser {
   NodeId parse_for_classic(uint32_t start, NodeId init, bool is_await);
   NodeId parse_for_in_rest(uint32_t start, NodeId left, bool is_await);
   NodeId parse_for_of_rest(uint32_t start, NodeId left, bool is_await);
-  // The token two places ahead, of kind None when either cannot be scanned. Changes nothing.
-  Token peek_second_token();
 
   // functions.cpp
 
@@ -460,8 +486,6 @@ struct Parser {
   NodeId parse_function_body();
   // One item of a body: a directive while `in_prologue`, else a statement.
   NodeId parse_directives_and_statements(bool in_prologue);
-  // A call signature at '(' or '<', or with `is_construct` a construct signature at `new`.
-  NodeId parse_signature_parts(bool is_construct);
 
   // parameters.cpp
 
@@ -524,6 +548,9 @@ struct Parser {
   // After `new.`.
   NodeId parse_new_target(const Token& new_keyword);
   NodeId parse_new_callee();
+  // What the members, tags and non-null assertions of a callee apply to, as the `import(m)` of
+  // `new import(m).a`.
+  NodeId innermost_object(NodeId callee) const;
 
   // meta_properties.cpp
 
@@ -546,21 +573,11 @@ struct Parser {
   // Sums up the cover-grammar state that a restore must bring back.
   uint64_t cover_state_digest() const;
   // At the token that decides the attempt, in the current context.
-  SpeculationKey speculation_key(SpeculationKind kind, bool is_async, uint32_t position) const;
+  SpeculationKey speculation_key(bool is_async, uint32_t position) const;
   bool lookup_failed_speculation(const SpeculationKey& key) const {
     return arrow_memo.contains(key);
   }
   void record_failed_speculation(const SpeculationKey& key) { arrow_memo.insert(key); }
-  TypeArgumentKey type_argument_key(uint32_t position) const;
-  bool lookup_failed_type_arguments(const TypeArgumentKey& key, uint8_t mask) const {
-    return type_argument_memo.failed(key, mask);
-  }
-  void record_failed_type_arguments(const TypeArgumentKey& key, uint8_t failures) {
-    type_argument_memo.record(key, failures);
-  }
-  // A computed key met during a type lookahead, whose nodes are always discarded: a key seen
-  // before in the same state is skipped, leaving a placeholder without a name.
-  NodeId parse_identifier_expression_memoized();
 
   // object_literals.cpp
 
@@ -580,9 +597,9 @@ struct Parser {
 
   // property_keys.cpp
 
-  // The key of an object-literal property (`is_property`) or of an object-type member.
-  NodeId parse_property_key(bool is_property);
-  NodeId parse_computed_property_key(bool is_property);
+  // The key of an object-literal property.
+  NodeId parse_property_key();
+  NodeId parse_computed_property_key();
 
   // cover_grammar.cpp
 
@@ -643,10 +660,6 @@ struct Parser {
                                     std::span<const ArrowItemAnnotation> annotations);
   NodeId rest_item_to_formal_parameter(NodeId spread, bool trailing_comma,
                                        const ArrowItemAnnotation* annotation);
-  // Skips a binding name or pattern without building it. It consumes tokens and may push nodes
-  // and diagnostics, so the caller runs it under a checkpoint and restores.
-  BindingLookahead skip_binding_pattern_lookahead();
-  BindingLookahead skip_binding_element_lookahead(bool in_array);
 
   // classes.cpp
 
@@ -685,7 +698,6 @@ struct Parser {
     ExtraRange decorators{};
   };
   NodeId parse_decorator();
-  NodeId parse_decorator_postfixes(NodeId operand);
   // The decorators while the token is '@'; an empty run at the current end of `extra_data`
   // where it is not.
   DecoratorRun parse_decorator_list(uint32_t start);
@@ -710,6 +722,8 @@ struct Parser {
   bool at_class_index_signature();
   NodeId parse_class_element_key(ClassMember& member);
   NodeId parse_class_method(ClassMember& member);
+  // At the method's parameters, or in TypeScript at its type parameters.
+  NodeId parse_method_value(const ClassMember& member);
   NodeId parse_class_field(ClassMember& member);
   NodeId parse_static_block(ClassMember& member);
 
@@ -730,6 +744,12 @@ struct Parser {
   NodeId parse_import_statement();
   // `import`, or the modifier before it, began at `start` and has been consumed.
   NodeId parse_import_declaration(uint32_t start);
+  // After `import`: the phase that a `source` or `defer` prefix gives the declaration, with the
+  // prefix consumed. Nothing after a hard error; a TypeScript `type` prefix is refused as not
+  // supported yet.
+  std::optional<ImportPhase> parse_import_phase();
+  // Whether the `source`, `defer` or TypeScript `type` at the token begins the import clause.
+  Lookahead peek_import_prefix();
   // A default, namespace or import-equals name.
   NodeId parse_import_binding();
   NodeId parse_namespace_import();
@@ -750,6 +770,8 @@ struct Parser {
   // exports.cpp
 
   NodeId parse_export_statement();
+  // After a statement that had `export` written more than once, the second at `start`.
+  void take_repeated_exports(NodeId statement, uint32_t start);
   // What follows `export` at `start`, the repeated `export`s included.
   NodeId parse_export_body(uint32_t start);
   NodeId parse_exported_declaration(uint32_t start);
@@ -798,15 +820,9 @@ struct Parser {
 
   // State of the speculation machinery (speculation.cpp).
 
-  // Where arrow heads and infer constraints failed. These memos survive restores: what failed
-  // once fails again in the same state.
+  // Where arrow heads failed. The memo survives restores: what failed once fails again in the
+  // same state.
   SpeculationMemo arrow_memo;
-  TypeArgumentMemo type_argument_memo;
-  IdentifierMemo identifier_memo;
-  // Set by the type grammar while it looks ahead through a type whose nodes it discards.
-  bool in_type_lookahead = false;
-  // The type grammar's call type-argument attempts in progress.
-  uint32_t type_argument_depth = 0;
   // Scratch stack of the tails of parenthesized items, shared by nested lists.
   std::vector<ArrowItemAnnotation> annotation_stack;
 

@@ -64,10 +64,6 @@ ParseResult parse_unambiguous(Parser&& module) {
 
 }  // namespace
 
-ParseResult parse_source(allocator::Arena& arena, SourceText source, ParseFlags flags) {
-  return parse_program(create_parser(arena, source, flags));
-}
-
 Parser create_parser(allocator::Arena& arena, SourceText source, ParseFlags flags) {
   return Parser(arena, source, flags);
 }

@@ -1,31 +1,28 @@
-// The keys of object-literal properties and of object-type members.
+// The keys of object-literal properties.
 
 #include "parser/parser.h"
 
 namespace zarn::parser {
 
-NodeId Parser::parse_property_key(bool is_property) {
+NodeId Parser::parse_property_key() {
   if (token.has(kIdentifierName)) return parse_name<payload::IdentifierName>();
   if (token.is(TokenKind::PrivateName)) {
     report(Message::PrivateNameAsPropertyKey, token.span);
     return parse_private_identifier();
   }
-  if (token.is(TokenKind::LBracket)) return parse_computed_property_key(is_property);
+  if (token.is(TokenKind::LBracket)) return parse_computed_property_key();
   if (token.is(TokenKind::Str)) return parse_string_literal();
   if (token.has(kNumericLiteral)) return parse_numeric_literal();
-  return fail_unexpected(is_property ? Message::UnexpectedPropertyKey
-                                     : Message::UnexpectedSignatureKey);
+  return fail_unexpected(Message::UnexpectedPropertyKey);
 }
 
-NodeId Parser::parse_computed_property_key(bool is_property) {
+NodeId Parser::parse_computed_property_key() {
   if (!bump_unchecked()) return kFailed;
   NodeId key;
   {
     // A default value inside the brackets is not one of a parameter list around them.
     const ScopedValue scope(context, context.bracketed().without(kInParameterList));
-    // A type lookahead parses the same keys again and again, and keeps only their extent.
-    key =
-        in_type_lookahead ? parse_identifier_expression_memoized() : parse_assignment_expression();
+    key = parse_assignment_expression();
     if (key && token.is(TokenKind::Comma)) {
       report(Message::CommaInComputedKey, token.span);
       key = parse_sequence_expression(key);
@@ -33,8 +30,7 @@ NodeId Parser::parse_computed_property_key(bool is_property) {
   }
   if (!key) return kFailed;
   if (!token.is(TokenKind::RBracket)) {
-    report_expected(is_property ? Message::ExpectedComputedKeyEnd
-                                : Message::ExpectedSignatureComputedKeyEnd);
+    report_expected(Message::ExpectedComputedKeyEnd);
     return kFailed;
   }
   return bump_unchecked() ? key : kFailed;

@@ -1,4 +1,4 @@
-// Checkpoints, their restore, and the memos of failed attempts.
+// Checkpoints, their restore, and the memo of failed attempts.
 
 #include <algorithm>
 #include <exception>
@@ -100,57 +100,13 @@ uint64_t Parser::cover_state_digest() const {
   return digest;
 }
 
-SpeculationKey Parser::speculation_key(SpeculationKind kind, bool is_async,
-                                       uint32_t position) const {
+SpeculationKey Parser::speculation_key(bool is_async, uint32_t position) const {
   return {
-      .kind = kind,
-      .is_async = kind == SpeculationKind::ArrowHead && is_async,
+      .is_async = is_async,
       .position = position,
       .context = context,
       .module_state = module_state(module_decision, needs_script_reparse),
   };
-}
-
-TypeArgumentKey Parser::type_argument_key(uint32_t position) const {
-  return {position, context, module_state(module_decision, needs_script_reparse)};
-}
-
-NodeId Parser::parse_identifier_expression_memoized() {
-  const IdentifierMemoKey key{
-      .position = token.span.start,
-      .source_type = ast.source_type,
-      .context = context,
-      .type_argument_depth = type_argument_depth,
-      .module_state = module_state(module_decision, needs_script_reparse),
-      .pending_await_identifier = pending_await_identifier,
-  };
-  if (!identifier_memo.empty()) {
-    if (const auto found = identifier_memo.find(key); found != identifier_memo.end()) {
-      const IdentifierMemoEntry& entry = found->second;
-      Lexer::Snapshot skipped = lexer.snapshot();
-      skipped.pos = entry.pos;
-      skipped.prev_token_word = entry.prev_token_word;
-      skipped.prev_token_end = entry.prev_token_end;
-      skipped.pending_flags = entry.pending_flags;
-      lexer.restore(skipped);
-      token = entry.token;
-      return ast.push(entry.span, payload::IdentifierReference{});
-    }
-  }
-
-  const NodeId expression = parse_assignment_expression();
-  if (expression && pending_await_identifier == key.pending_await_identifier) {
-    const Lexer::Snapshot after = lexer.snapshot();
-    identifier_memo.emplace(key, IdentifierMemoEntry{
-                                     .pos = after.pos,
-                                     .prev_token_word = after.prev_token_word,
-                                     .prev_token_end = after.prev_token_end,
-                                     .pending_flags = after.pending_flags,
-                                     .token = token,
-                                     .span = ast.span(expression),
-                                 });
-  }
-  return expression;
 }
 
 Speculation::Speculation(Parser& parser)

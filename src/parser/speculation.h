@@ -2,13 +2,11 @@
 //
 // The parser keeps no token list, so a speculation saves where the lexer stood and scans the same
 // text again on a retry. Everything else that a parse changes is either saved here, put back by
-// its own user (scratch stacks, the counters of the type grammar), or kept on purpose: the memo
-// tables, whose knowledge of failed attempts stays valid, and interned texts, which dedup hands
-// out again unchanged.
+// its own user (scratch stacks), or kept on purpose: the memo of failed attempts, whose knowledge
+// stays valid, and interned texts, which dedup hands out again unchanged.
 
 #pragma once
 
-#include <absl/container/flat_hash_map.h>
 #include <absl/container/flat_hash_set.h>
 
 #include <cstdint>
@@ -57,15 +55,12 @@ struct ParserCheckpoint {
 // undecided (1), an error held back (2) or module (3); bit 2 that a script reparse is asked for.
 uint8_t module_state(ModuleDecision decision, bool needs_script_reparse);
 
-enum class SpeculationKind : uint8_t { ArrowHead, InferConstraint };
-
-// Where an attempt was decided, and the context that its outcome depends on.
+// Where an arrow-head attempt was decided, and the context that its outcome depends on.
 struct SpeculationKey {
-  SpeculationKind kind;
-  // After `async`; always false for an infer constraint, so that it never tells keys apart.
+  // After `async`.
   bool is_async;
-  // The start of the deciding token: the ':' after a parenthesized list, the '<' of a generic
-  // arrow, the 'extends' of an infer constraint.
+  // The start of the deciding token: the ':' after a parenthesized list or the '<' of a generic
+  // arrow.
   uint32_t position;
   Context context;
   uint8_t module_state;
@@ -74,7 +69,7 @@ struct SpeculationKey {
 
   template <typename H>
   friend H AbslHashValue(H hash, const SpeculationKey& key) {
-    return H::combine(std::move(hash), key.kind, key.is_async, key.position, key.context.bits(),
+    return H::combine(std::move(hash), key.is_async, key.position, key.context.bits(),
                       key.module_state);
   }
 };
@@ -91,74 +86,6 @@ class SpeculationMemo {
  private:
   absl::flat_hash_set<SpeculationKey> failed_;
 };
-
-// A '<' in an expression, with the context that decides what it opens.
-struct TypeArgumentKey {
-  uint32_t position;
-  Context context;
-  uint8_t module_state;
-
-  bool operator==(const TypeArgumentKey&) const = default;
-
-  template <typename H>
-  friend H AbslHashValue(H hash, const TypeArgumentKey& key) {
-    return H::combine(std::move(hash), key.position, key.context.bits(), key.module_state);
-  }
-};
-
-// Which type-argument attempts failed at a '<'; bits are only ever added.
-enum TypeArgumentFailure : uint8_t {
-  // A type argument list after a name.
-  kNameTypeArgumentsFailed = 1 << 0,
-  // Type arguments of a call.
-  kCallTypeArgumentsFailed = 1 << 1,
-};
-
-class TypeArgumentMemo {
- public:
-  bool failed(const TypeArgumentKey& key, uint8_t mask) const {
-    if (failures_.empty()) return false;
-    const auto found = failures_.find(key);
-    return found != failures_.end() && (found->second & mask) != 0;
-  }
-  void record(const TypeArgumentKey& key, uint8_t failures) { failures_[key] |= failures; }
-
- private:
-  absl::flat_hash_map<TypeArgumentKey, uint8_t> failures_;
-};
-
-// A computed key met during a type lookahead, which may be scanned again and again when lookaheads
-// nest. Everything its parse could depend on is part of the key.
-struct IdentifierMemoKey {
-  uint32_t position;
-  ast::SourceType source_type;
-  Context context;
-  uint32_t type_argument_depth;
-  uint8_t module_state;
-  std::optional<ast::Span> pending_await_identifier;
-
-  bool operator==(const IdentifierMemoKey&) const = default;
-
-  template <typename H>
-  friend H AbslHashValue(H hash, const IdentifierMemoKey& key) {
-    const ast::Span await = key.pending_await_identifier.value_or(ast::Span{});
-    return H::combine(std::move(hash), key.position, key.source_type, key.context.bits(),
-                      key.type_argument_depth, key.module_state,
-                      key.pending_await_identifier.has_value(), await.start, await.end);
-  }
-};
-
-// Where the lexer stood after the expression, and the expression's extent.
-struct IdentifierMemoEntry {
-  uint32_t pos;
-  uint32_t prev_token_word;
-  uint32_t prev_token_end;
-  TokenFlags pending_flags;
-  Token token;
-  ast::Span span;
-};
-
-using IdentifierMemo = absl::flat_hash_map<IdentifierMemoKey, IdentifierMemoEntry>;
 
 // A speculation in progress: restores the parser when it goes out of scope, unless committed.
 // Speculations nest; an inner one is settled before the outer one.

@@ -10,26 +10,6 @@ bool Parser::lex_token_or_report() {
   return !failed(error);
 }
 
-Eaten Parser::eat_token(TokenKind kind) {
-  if (!token.is(kind)) return Eaten::No;
-  return bump_token() ? Eaten::Yes : Eaten::ScanFailed;
-}
-
-bool Parser::try_bump_fast() {
-  Token next = token;
-  const uint32_t saved_end = lexer.prev_token_end;
-  lexer.prev_token_end = token.span.end;
-  if (!lexer.next_token(next)) {
-    lexer.prev_token_end = saved_end;
-    return false;
-  }
-  if (token.has(kHasEscape) && token.has(kKeyword)) [[unlikely]] {
-    report(Message::EscapedKeyword, token.span);
-  }
-  token = next;
-  return true;
-}
-
 Token Parser::lookahead_next_token(Token& slot) {
   return lexer.next_token(slot) || !failed(lexer.lex_token(slot)) ? slot : Token{};
 }
@@ -40,6 +20,15 @@ Token Parser::peek_token() {
   const Token next = lookahead_next_token(slot);
   lexer.restore(saved);
   return next;
+}
+
+Token Parser::peek_second_token() {
+  const Lexer::Snapshot saved = lexer.snapshot();
+  Token slot = token;
+  Token second = lookahead_next_token(slot);
+  if (!second.is(TokenKind::None)) second = lookahead_next_token(slot);
+  lexer.restore(saved);
+  return second;
 }
 
 // Scanning the same token for real runs into the same error, and reports it.

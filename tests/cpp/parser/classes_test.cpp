@@ -499,12 +499,31 @@ TEST(Decorators, Forms) {
           {"@a + b class C {}", "3-4 Expected 'class' keyword, but found '+'\nstop"},
           {"@(a, b) class C {}",
            "(ParenthesizedExpression (SequenceExpression [a b])) @(a, b) class C {}"},
+          {"@a`x` class C {}",
+           "(TaggedTemplateExpression tag=a quasi=(TemplateLiteral quasis=[(TemplateElement "
+           "cooked=\"x\" tail)])) @a`x` class C {}"},
+          {"@a?.b`x` class C {}",
+           "5-8 Tagged template expressions are not permitted in an optional chain"
+           "(ChainExpression (TaggedTemplateExpression tag=(MemberExpression object=a "
+           "property=(IdentifierName \"b\") optional) quasi=(TemplateLiteral "
+           "quasis=[(TemplateElement cooked=\"x\" tail)]))) @a?.b`x` class C {}"},
+          {"@a?.() class C {}",
+           "(ChainExpression (CallExpression callee=a optional)) @a?.() class C {}"},
+          {"@a?.b.c[d](e) class C {}",
+           "(ChainExpression (CallExpression callee=(MemberExpression object=(MemberExpression "
+           "object=(MemberExpression object=a property=(IdentifierName \"b\") optional) "
+           "property=(IdentifierName \"c\")) property=d computed) arguments=[e])) "
+           "@a?.b.c[d](e) class C {}"},
+          {"@a! class C {}", "2-3 Expected 'class' keyword, but found '!'\nstop"},
       });
   expect_cases([&](std::string_view source) { return decorator_of(source, kTypeScript); },
                {
                    {"@a!.b class C {}",
                     "(MemberExpression object=(TsNonNullExpression a) property=(IdentifierName "
                     "\"b\")) @a!.b class C {}"},
+                   {"@a! class C {}", "(TsNonNullExpression a) @a! class C {}"},
+                   {"@a<T>() class C {}", "2-3 Type arguments are not supported yet\nstop"},
+                   {"@a?.<T>() class C {}", "4-5 Type arguments are not supported yet\nstop"},
                });
 }
 

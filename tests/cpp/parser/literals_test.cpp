@@ -250,40 +250,5 @@ TEST(ObjectLiterals, LabelsOfUnterminatedBrackets) {
   }
 }
 
-// The two out-of-line forms of the advance step.
-TEST(TokenSteps, EatTokenAndTryBumpFast) {
-  using parser::Eaten;
-  using parser::TokenKind;
-  allocator::Arena arena;
-  parser::Parser parser(arena, SourceText(arena, "\\u0069f ( a \\u0062 \"\\x41\""), kScript);
-  ASSERT_TRUE(parser.bump_token());
-  EXPECT_EQ(parser.eat_token(TokenKind::LParen), Eaten::No);
-  EXPECT_TRUE(parser.token.is(TokenKind::If));
-  EXPECT_TRUE(parser.diagnostics.empty());
-  // The escaped keyword is reported once, as the advance step does.
-  EXPECT_EQ(parser.eat_token(TokenKind::If), Eaten::Yes);
-  ASSERT_EQ(parser.diagnostics.size(), 1u);
-  EXPECT_EQ(parser.diagnostics[0].diagnostic.span, (Span{0, 7}));
-  EXPECT_EQ(parser.lexer.prev_token_end, 7u);
-
-  EXPECT_TRUE(parser.try_bump_fast());
-  EXPECT_TRUE(parser.token.is(TokenKind::Ident));
-  EXPECT_EQ(parser.lexer.prev_token_end, 9u);
-  // An identifier with an escape is left to the full scanner: nothing moves.
-  const parser::Token at_a = parser.token;
-  EXPECT_FALSE(parser.try_bump_fast());
-  EXPECT_EQ(parser.token.span, at_a.span);
-  EXPECT_EQ(parser.lexer.prev_token_end, 9u);
-  EXPECT_TRUE(parser.bump_token());
-  EXPECT_EQ(parser.eat_token(TokenKind::Ident), Eaten::Yes);
-  EXPECT_TRUE(parser.token.is(TokenKind::Str));
-  EXPECT_EQ(parser.diagnostics.size(), 1u);
-
-  parser::Parser broken(arena, SourceText(arena, "a 'b"), kScript);
-  ASSERT_TRUE(broken.bump_token());
-  EXPECT_EQ(broken.eat_token(TokenKind::Ident), Eaten::ScanFailed);
-  EXPECT_EQ(broken.diagnostics.size(), 1u);
-}
-
 }  // namespace
 }  // namespace zarn::testing

@@ -1,4 +1,4 @@
-// Checkpoints, their restore and the memos of failed attempts, on a parser driven directly.
+// Checkpoints, their restore and the memo of failed attempts, on a parser driven directly.
 
 #include "parser/parser.h"
 #include "support/gtest_helpers.h"
@@ -178,39 +178,32 @@ TEST(Speculation, AFailureDeepInsideIsRestoredByTheGuard) {
 TEST(SpeculationMemo, KeysTellContextsApart) {
   Primed primed("x");
   Parser& parser = primed.parser;
-  using enum SpeculationKind;
-  const SpeculationKey arrow = parser.speculation_key(ArrowHead, false, 7);
+  const SpeculationKey arrow = parser.speculation_key(false, 7);
   EXPECT_FALSE(parser.lookup_failed_speculation(arrow));
   parser.record_failed_speculation(arrow);
   parser.record_failed_speculation(arrow);
   EXPECT_EQ(parser.arrow_memo.size(), 1u);
-  EXPECT_TRUE(parser.lookup_failed_speculation(parser.speculation_key(ArrowHead, false, 7)));
+  EXPECT_TRUE(parser.lookup_failed_speculation(parser.speculation_key(false, 7)));
 
   // Any difference in the key is another attempt.
-  EXPECT_FALSE(parser.lookup_failed_speculation(parser.speculation_key(ArrowHead, true, 7)));
-  EXPECT_FALSE(parser.lookup_failed_speculation(parser.speculation_key(ArrowHead, false, 8)));
-  EXPECT_FALSE(parser.lookup_failed_speculation(parser.speculation_key(InferConstraint, false, 7)));
+  EXPECT_FALSE(parser.lookup_failed_speculation(parser.speculation_key(true, 7)));
+  EXPECT_FALSE(parser.lookup_failed_speculation(parser.speculation_key(false, 8)));
   for (const uint32_t flag :
        {kInGenerator, kInAsync, kAllowArrowReturnType, kAmbient, kRecordAwaitIdentifier}) {
     const ScopedValue scope(parser.context, parser.context.has(static_cast<ContextFlag>(flag))
                                                 ? parser.context.without(flag)
                                                 : parser.context.with(flag));
-    EXPECT_FALSE(parser.lookup_failed_speculation(parser.speculation_key(ArrowHead, false, 7)))
-        << flag;
+    EXPECT_FALSE(parser.lookup_failed_speculation(parser.speculation_key(false, 7))) << flag;
   }
   {
     const ScopedValue scope(parser.context, parser.context.at(StatementPosition::LabelBody));
-    EXPECT_FALSE(parser.lookup_failed_speculation(parser.speculation_key(ArrowHead, false, 7)));
+    EXPECT_FALSE(parser.lookup_failed_speculation(parser.speculation_key(false, 7)));
   }
   {
     const ScopedValue scope(parser.needs_script_reparse, true);
-    EXPECT_FALSE(parser.lookup_failed_speculation(parser.speculation_key(ArrowHead, false, 7)));
+    EXPECT_FALSE(parser.lookup_failed_speculation(parser.speculation_key(false, 7)));
   }
-  EXPECT_TRUE(parser.lookup_failed_speculation(parser.speculation_key(ArrowHead, false, 7)));
-
-  // An infer constraint's key has no async flag to tell apart.
-  parser.record_failed_speculation(parser.speculation_key(InferConstraint, true, 7));
-  EXPECT_TRUE(parser.lookup_failed_speculation(parser.speculation_key(InferConstraint, false, 7)));
+  EXPECT_TRUE(parser.lookup_failed_speculation(parser.speculation_key(false, 7)));
 }
 
 TEST(SpeculationMemo, ModuleStatesAreClassesOfTheDecision) {
@@ -220,61 +213,6 @@ TEST(SpeculationMemo, ModuleStatesAreClassesOfTheDecision) {
   EXPECT_EQ(module_state(PendingReturn, false), 2);
   EXPECT_EQ(module_state(PendingNewTarget, false), 2);
   EXPECT_EQ(module_state(IsModule, true), 3 | 4);
-}
-
-TEST(SpeculationMemo, TypeArgumentFailuresAreOredIn) {
-  Primed primed("x");
-  Parser& parser = primed.parser;
-  const TypeArgumentKey key = parser.type_argument_key(3);
-  EXPECT_FALSE(parser.lookup_failed_type_arguments(key, kNameTypeArgumentsFailed));
-  parser.record_failed_type_arguments(key, kCallTypeArgumentsFailed);
-  EXPECT_FALSE(parser.lookup_failed_type_arguments(key, kNameTypeArgumentsFailed));
-  EXPECT_TRUE(parser.lookup_failed_type_arguments(
-      key, kNameTypeArgumentsFailed | kCallTypeArgumentsFailed));
-  parser.record_failed_type_arguments(key, kNameTypeArgumentsFailed);
-  EXPECT_TRUE(parser.lookup_failed_type_arguments(key, kCallTypeArgumentsFailed));
-  EXPECT_TRUE(parser.lookup_failed_type_arguments(key, kNameTypeArgumentsFailed));
-  const ScopedValue scope(parser.context, parser.context.with(kInGenerator));
-  EXPECT_FALSE(parser.lookup_failed_type_arguments(parser.type_argument_key(3), 3));
-}
-
-TEST(IdentifierMemo, ARepeatedKeySkipsToWhereTheFirstEnded) {
-  Primed primed("a + (b, c), d");
-  Parser& parser = primed.parser;
-  const ParserCheckpoint checkpoint = parser.take_checkpoint();
-  const NodeId first = parser.parse_identifier_expression_memoized();
-  ASSERT_TRUE(first);
-  const Span first_span = parser.ast.span(first);
-  const State after(parser);
-  parser.restore_checkpoint(checkpoint);
-
-  const NodeId placeholder = parser.parse_identifier_expression_memoized();
-  ASSERT_TRUE(placeholder);
-  EXPECT_EQ(parser.ast.kind(placeholder), NodeKind::IdentifierReference);
-  EXPECT_EQ(parser.ast.span(placeholder), first_span);
-  EXPECT_EQ(parser.ast.get<payload::IdentifierReference>(placeholder).name, StrId{});
-  EXPECT_TRUE(parser.token == after.token);
-  EXPECT_EQ(parser.lexer.snapshot().pos, after.lexer.pos);
-  EXPECT_EQ(parser.lexer.snapshot().prev_token_end, after.lexer.prev_token_end);
-
-  // In another context the key is another, and the expression is parsed again.
-  parser.restore_checkpoint(checkpoint);
-  const ScopedValue scope(parser.type_argument_depth, 1);
-  const NodeId again = parser.parse_identifier_expression_memoized();
-  ASSERT_TRUE(again);
-  EXPECT_EQ(parser.ast.kind(again), NodeKind::BinaryExpression);
-}
-
-TEST(IdentifierMemo, FailuresAndNewAwaitIdentifiersAreNotRemembered) {
-  for (const std::string_view source : {"a +", "await"}) {
-    Primed primed(source);
-    Parser& parser = primed.parser;
-    parser.context = parser.context.with(kRecordAwaitIdentifier);
-    const ParserCheckpoint checkpoint = parser.take_checkpoint();
-    parser.parse_identifier_expression_memoized();
-    parser.restore_checkpoint(checkpoint);
-    EXPECT_TRUE(parser.identifier_memo.empty()) << source;
-  }
 }
 
 // In TypeScript a ':' after a parenthesized list is tried as an arrow's return type.
@@ -317,54 +255,6 @@ TEST(ArrowSpeculation, ItemsInErrorInAConsequentAreNotTried) {
   EXPECT_EQ(parser.arrow_memo.size(), 0u);
   ASSERT_EQ(parser.diagnostics.size(), 1u);
   EXPECT_EQ(parser.diagnostics[0].diagnostic.message, "Keywords cannot contain escape characters");
-}
-
-TEST(BindingPatternLookahead, SkipsWhatABindingCanBe) {
-  using enum BindingLookahead;
-  const struct {
-    std::string_view source;
-    BindingLookahead result;
-    // Where the lookahead stopped.
-    uint32_t token_start;
-  } cases[] = {
-      {"a)", Pattern, 1},
-      {"[a, {b}, ...c])", Pattern, 14},
-      {"[, a, , [b]])", Pattern, 12},
-      {"{a, ...b})", Pattern, 9},
-      {"{a: [b], 'c': d, [e]: {f}})", Pattern, 26},
-      {"{a, b: c}: T", Pattern, 9},
-      {"{...[a]}", NotPattern, 4},
-      {"{...a, b}", NotPattern, 5},
-      {"{a = 1}", Default, 3},
-      {"[a = 1]", Default, 3},
-      {"[a, [b = 1]]", Default, 7},
-      {"[...a = 1]", Default, 6},
-      {"1", NotPattern, 0},
-      {"{a: 1}", NotPattern, 4},
-      {"{1}", NotPattern, 2},
-      {"[a + b]", NotPattern, 3},
-  };
-  for (const auto& row : cases) {
-    Primed primed(row.source, kTypeScript);
-    Parser& parser = primed.parser;
-    const State before(parser);
-    {
-      const Speculation look(parser);
-      EXPECT_EQ(parser.skip_binding_pattern_lookahead(), row.result) << row.source;
-      EXPECT_EQ(parser.token.span.start, row.token_start) << row.source;
-    }
-    EXPECT_TRUE(State(parser) == before) << row.source;
-  }
-}
-
-TEST(BindingPatternLookahead, ReservedNamesAreReportedUnderTheCheckpoint) {
-  Primed primed("{a: if}", kTypeScript);
-  Parser& parser = primed.parser;
-  const Speculation look(parser);
-  EXPECT_EQ(parser.skip_binding_pattern_lookahead(), BindingLookahead::Pattern);
-  ASSERT_EQ(parser.diagnostics.size(), 1u);
-  EXPECT_EQ(parser.diagnostics[0].diagnostic.message,
-            "'if' is reserved and cannot be used as a binding identifier");
 }
 
 }  // namespace
