@@ -25,11 +25,9 @@ enum ContextFlag : uint32_t {
   // type_flags: TypeScript.
 
   kAmbient = 1 << 16,
-  kNoConditionalTypes = 1 << 17,
   // Off in a conditional's consequent, where a ':' may belong to the conditional.
   kAllowArrowReturnType = 1 << 18,
   kInTsModuleBlock = 1 << 19,
-  kInParameterList = 1 << 20,
 };
 
 enum class StatementPosition : uint8_t { List, ModuleTopLevel, SingleStatement, LabelBody };

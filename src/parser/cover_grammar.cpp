@@ -65,12 +65,6 @@ std::optional<Span> CoverNameScope::remove_rest_trailing_comma(NodeId spread) {
   return comma;
 }
 
-std::optional<Span> CoverNameScope::rest_trailing_comma(NodeId spread) const {
-  const auto found = rest_trailing_commas_.find(spread.index);
-  if (found == rest_trailing_commas_.end()) return std::nullopt;
-  return found->second;
-}
-
 void CoverNameScope::mark_parenthesized_target(NodeId target) {
   if (parenthesized_targets_.insert(target.index).second) {
     journal_.push_back({Op::Parenthesize, target.index});

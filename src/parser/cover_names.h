@@ -67,7 +67,6 @@ class CoverNameScope {
   void record_rest_trailing_comma(ast::NodeId spread, ast::Span comma);
   // The comma that was recorded for the spread, if any; the entry is gone afterwards.
   std::optional<ast::Span> remove_rest_trailing_comma(ast::NodeId spread);
-  std::optional<ast::Span> rest_trailing_comma(ast::NodeId spread) const;
 
   void mark_parenthesized_target(ast::NodeId target);
   bool is_parenthesized_target(ast::NodeId target) const {

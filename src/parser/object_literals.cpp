@@ -136,11 +136,7 @@ NodeId Parser::parse_shorthand_property(const Token& first, NodeId key) {
   const bool initialized = token.is(TokenKind::Eq);
   if (initialized) {
     if (!bump_unchecked()) return kFailed;
-    NodeId initializer;
-    {
-      const ScopedValue scope(context, context.without(kInParameterList));
-      initializer = parse_assignment_expression();
-    }
+    const NodeId initializer = parse_assignment_expression();
     const NodeId target = initializer ? expression_to_assignment_target(value) : kFailed;
     if (!target) return kFailed;
     value = ast.push(span_from(name_span.start), payload::AssignmentExpression{

@@ -9,7 +9,7 @@ constexpr auto unary_operator_of = operators_by_token<UnaryOperator>(kUnaryOpera
 
 }  // namespace
 
-NodeId Parser::parse_unary_or_primary_expression(Precedence min_precedence, bool maybe_parameter) {
+NodeId Parser::parse_unary_or_primary_expression(Precedence min_precedence) {
   using enum TokenKind;
   switch (token.kind()) {
     case PlusPlus:
@@ -26,12 +26,9 @@ NodeId Parser::parse_unary_or_primary_expression(Precedence min_precedence, bool
     case Async: return reporting_cover_names([&] { return parse_async_operand(min_precedence); });
     case Await:
       if (!context.has(kInAsync)) break;
-      // A parameter's name, reported where it is reserved.
-      if (maybe_parameter && context.has(kInParameterList)) return parse_identifier_reference();
       return parse_await_operator();
     case Yield:
       if (!context.has(kInGenerator) || min_precedence > Precedence::Shift) break;
-      if (maybe_parameter && context.has(kInParameterList)) return parse_identifier_reference();
       return parse_yield_expression();
     case New: return parse_new_expression();
     case Lt:

@@ -44,13 +44,13 @@ constexpr auto kPrecedenceCaps = [] {
 
 }  // namespace
 
-NodeId Parser::parse_expression(Precedence min_precedence, bool maybe_parameter) {
+NodeId Parser::parse_expression(Precedence min_precedence) {
   const NestingLevel level(*this);
   if (level.too_deep()) return fail_too_deep();
 
   const NodeId operand = token.is(TokenKind::Ident)
                              ? parse_name<payload::IdentifierReference>()
-                             : parse_unary_or_primary_expression(min_precedence, maybe_parameter);
+                             : parse_unary_or_primary_expression(min_precedence);
   if (!operand) return kFailed;
   // In TypeScript a '<' may open type arguments, which bind tighter than any operator.
   if (token.precedence() < min_precedence && !typescript) return operand;
@@ -137,8 +137,6 @@ NodeId Parser::parse_assignment_rhs(NodeId left) {
           ? expression_to_assignment_target(left)
           : check_simple_assignment_target(left, Message::InvalidAssignmentTarget);
   if (!target || !bump_unchecked()) return kFailed;
-  // A parameter's default value is not itself in the parameter list.
-  const ScopedValue scope(context, context.without(kInParameterList));
   const NodeId value = parse_assignment_expression();
   if (!value) return kFailed;
   return ast.push(span_from(left), payload::AssignmentExpression{target, value, op});

@@ -41,7 +41,7 @@ Parser::FormalParametersResult Parser::parse_formal_parameters(FormalParameterKi
     }
     if (token.is(TokenKind::Ellipsis)) {
       const uint32_t rest_start = token.span.start;
-      rest = parse_rest_parameter(kind, decorators);
+      rest = parse_rest_parameter(decorators);
       if (!rest) return {};
       // A rest ends the list. Declarations may keep a trailing comma after it.
       if (token.is(TokenKind::Comma)) {
@@ -52,7 +52,7 @@ Parser::FormalParametersResult Parser::parse_formal_parameters(FormalParameterKi
       break;
     }
     if (!parameters.push_parsed(
-            parse_formal_parameter(kind, is_constructor, parameter_start, decorators))) {
+            parse_formal_parameter(is_constructor, parameter_start, decorators))) {
       return {};
     }
     if (!token.is(TokenKind::Comma)) break;
@@ -89,8 +89,7 @@ NodeId Parser::parse_this_parameter(FormalParameterKind kind, bool is_constructo
   return parameter;
 }
 
-NodeId Parser::parse_formal_parameter(FormalParameterKind kind, bool is_constructor, uint32_t start,
-                                      ExtraRange decorators) {
+NodeId Parser::parse_formal_parameter(bool is_constructor, uint32_t start, ExtraRange decorators) {
   // Parameter properties: a modifier is a modifier only when a name or pattern follows it on the
   // same line; otherwise it is the parameter's name.
   bool is_property = false;
@@ -117,14 +116,7 @@ NodeId Parser::parse_formal_parameter(FormalParameterKind kind, bool is_construc
   const uint32_t target_start = token.span.start;
   payload::FormalParameter parameter{.decorators = is_property ? ExtraRange{} : decorators};
   NodeId default_from_cover;
-  if (kind == FormalParameterKind::Signature) {
-    if (token.has(kIdentifierName)) {
-      parameter.target = parse_identifier<payload::BindingIdentifier>(IdentifierUse::TypeBinding);
-    } else {
-      const ScopedValue scope(context, context.with(kInParameterList));
-      parameter.target = parse_binding_target();
-    }
-  } else if (token.has(kIdentifierName)) {
+  if (token.has(kIdentifierName)) {
     parameter.target = parse_identifier<payload::BindingIdentifier>(IdentifierUse::Binding);
   } else if (token.is(TokenKind::LParen)) {
     const ParenthesizedParameter parenthesized = parse_parenthesized_parameter();
@@ -153,17 +145,13 @@ NodeId Parser::parse_formal_parameter(FormalParameterKind kind, bool is_construc
   return ast.push(span_from(start), property);
 }
 
-NodeId Parser::parse_rest_parameter(FormalParameterKind kind, ExtraRange decorators) {
+NodeId Parser::parse_rest_parameter(ExtraRange decorators) {
   const uint32_t start = token.span.start;
   if (!bump_unchecked()) return kFailed;
   payload::FormalParameterRest rest{.decorators = decorators};
-  {
-    const ScopedValue scope(
-        context, kind == FormalParameterKind::Signature ? context.with(kInParameterList) : context);
-    rest.target = token.has(kIdentifierName)
-                      ? parse_identifier<payload::BindingIdentifier>(IdentifierUse::Binding)
-                      : parse_binding_pattern();
-  }
+  rest.target = token.has(kIdentifierName)
+                    ? parse_identifier<payload::BindingIdentifier>(IdentifierUse::Binding)
+                    : parse_binding_pattern();
   if (!rest.target) return kFailed;
   if (typescript && token.is(TokenKind::Colon)) return fail_unsupported("Type annotations");
   return ast.push(span_from(start), rest);
@@ -201,16 +189,8 @@ Parser::ParameterTail Parser::parse_parameter_tail(NodeId default_from_cover) {
 
 NodeId Parser::parse_parameter_initializer() {
   if (!bump_unchecked()) return kFailed;
-  const ScopedValue scope(context, context.with(kAllowIn).without(kInParameterList));
+  const ScopedValue scope(context, context.with(kAllowIn));
   return parse_assignment_expression();
-}
-
-NodeId Parser::parse_binding_target() {
-  if (token.has(kIdentifierName)) {
-    return parse_identifier<payload::BindingIdentifier>(IdentifierUse::Binding);
-  }
-  if (token.is(TokenKind::LParen)) return parse_parenthesized_parameter().target;
-  return parse_binding_pattern();
 }
 
 NodeId Parser::parse_binding_pattern() {

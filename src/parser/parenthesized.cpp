@@ -71,7 +71,7 @@ NodeId Parser::parse_parenthesized_item_ts(uint32_t index,
     if (!bump_unchecked()) return kFailed;
   }
   NodeId item = token.is(Ident) ? parse_name<payload::IdentifierReference>()
-                                : parse_unary_or_primary_expression(Precedence::Assignment, true);
+                                : parse_unary_or_primary_expression(Precedence::Assignment);
   if (!item) return kFailed;
 
   bool has_tail = token.is(Colon);

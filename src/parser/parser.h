@@ -79,7 +79,7 @@ struct ParseDiagnostic {
   Diagnostic diagnostic;
 };
 
-enum class IdentifierUse : uint8_t { Name, Reference, Binding, Label, PlainReference, TypeBinding };
+enum class IdentifierUse : uint8_t { Name, Reference, Binding, Label, PlainReference };
 
 // What is known about the source type of an Unambiguous source.
 enum class ModuleDecision : uint8_t {
@@ -292,13 +292,11 @@ struct Parser {
 
   // operators.cpp
 
-  // The expression entry. `maybe_parameter` where the operand may turn out to be a parameter or
-  // a pattern. It leaves the cover candidates of what it parsed for the caller to convert or
-  // report.
-  NodeId parse_expression(Precedence min_precedence = Precedence::Comma,
-                          bool maybe_parameter = false);
+  // The expression entry. It leaves the cover candidates of what it parsed for the caller to
+  // convert or report.
+  NodeId parse_expression(Precedence min_precedence = Precedence::Comma);
   // An element, property value, item or argument: the literal in it may still become a pattern.
-  NodeId parse_assignment_element() { return parse_expression(Precedence::Assignment, true); }
+  NodeId parse_assignment_element() { return parse_expression(Precedence::Assignment); }
   // An assignment expression after which no conversion can follow: it reports the cover
   // candidates it leaves.
   NodeId parse_assignment_expression();
@@ -330,7 +328,7 @@ struct Parser {
 
   // operands.cpp
 
-  NodeId parse_unary_or_primary_expression(Precedence min_precedence, bool maybe_parameter = false);
+  NodeId parse_unary_or_primary_expression(Precedence min_precedence);
   NodeId parse_unary_expression();
   NodeId parse_async_operand(Precedence min_precedence);
   NodeId parse_primary_expression(Precedence min_precedence);
@@ -501,10 +499,9 @@ struct Parser {
                                                  bool is_constructor = false);
   NodeId parse_this_parameter(FormalParameterKind kind, bool is_constructor);
   // One parameter that is not a rest, from `start`, where its decorators began.
-  NodeId parse_formal_parameter(FormalParameterKind kind, bool is_constructor, uint32_t start,
-                                ExtraRange decorators);
+  NodeId parse_formal_parameter(bool is_constructor, uint32_t start, ExtraRange decorators);
   // At '...'.
-  NodeId parse_rest_parameter(FormalParameterKind kind, ExtraRange decorators);
+  NodeId parse_rest_parameter(ExtraRange decorators);
   // After the ',' behind a rest parameter: reports it, and tells whether the list ends here.
   bool report_rest_parameter_position(Span rest_and_comma);
   // What may follow a parameter's binding target: TypeScript's `?` and `: Type`, and `= value`.
@@ -518,8 +515,6 @@ struct Parser {
   ParameterTail parse_parameter_tail(NodeId default_from_cover = {});
   // Where a default may follow: `= value`, parsed with 'in' allowed.
   NodeId parse_parameter_initializer();
-  // A name, a parenthesized target or a pattern.
-  NodeId parse_binding_target();
   // At '[' or '{': an ArrayPattern or ObjectPattern; any other token is a hard error.
   NodeId parse_binding_pattern();
   struct ParenthesizedParameter {

@@ -20,8 +20,7 @@ NodeId Parser::parse_computed_property_key() {
   if (!bump_unchecked()) return kFailed;
   NodeId key;
   {
-    // A default value inside the brackets is not one of a parameter list around them.
-    const ScopedValue scope(context, context.bracketed().without(kInParameterList));
+    const ScopedValue scope(context, context.bracketed());
     key = parse_assignment_expression();
     if (key && token.is(TokenKind::Comma)) {
       report(Message::CommaInComputedKey, token.span);

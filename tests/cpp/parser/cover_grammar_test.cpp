@@ -95,18 +95,21 @@ TEST(CoverNameScope, ReportingAndUndoKeepTheOrderOfCandidates) {
 
 TEST(CoverNameScope, ARemovedTrailingCommaComesBackWithItsSpan) {
   CoverNameScope scope;
+  const CoverNameScope empty = scope;
   scope.record_rest_trailing_comma(NodeId{1}, {3, 4});
+  const CoverNameScope first = scope;
   scope.record_rest_trailing_comma(NodeId{1}, {5, 6});
+  const CoverNameScope second = scope;
   const size_t mark = scope.journal_length();
   EXPECT_EQ(scope.remove_rest_trailing_comma(NodeId{1}), (Span{5, 6}));
   EXPECT_EQ(scope.remove_rest_trailing_comma(NodeId{1}), std::nullopt);
   EXPECT_EQ(scope.journal_length(), mark + 1);
   scope.undo(mark);
-  EXPECT_EQ(scope.rest_trailing_comma(NodeId{1}), (Span{5, 6}));
+  EXPECT_TRUE(scope == second);
   scope.undo(1);
-  EXPECT_EQ(scope.rest_trailing_comma(NodeId{1}), (Span{3, 4}));
+  EXPECT_TRUE(scope == first);
   scope.undo(0);
-  EXPECT_EQ(scope.rest_trailing_comma(NodeId{1}), std::nullopt);
+  EXPECT_TRUE(scope == empty);
 }
 
 TEST(CoverGrammar, AssignmentPatterns) {

@@ -44,16 +44,10 @@ TEST(ParserState, IdentifierChecks) {
       {"yield", Binding, 0, kModule, ""},
       {"yield", Label, kInGenerator, kScript,
        "'yield' is reserved in a generator context and cannot be used as a label"},
-      {"yield", Binding, kInGenerator | kInParameterList, kScript, ""},
-      {"yield", TypeBinding, kInGenerator, kScript, ""},
       {"await", Binding, 0, kModule, kAwaitBinding},
       {"await", Binding, kInAsync, kScript, kAwaitBinding},
-      {"await", Binding, kInAsync | kInParameterList, kScript, ""},
-      {"await", Binding, kInParameterList, kModule, kAwaitBinding},
       {"await", Binding, kInAsync | kAmbient, kModule, ""},
       {"await", Binding, kInTsModuleBlock, kModule, ""},
-      {"await", TypeBinding, 0, kModule, kAwaitBinding},
-      {"await", TypeBinding, kInAsync, kScript, ""},
       {"await", PlainReference, kInAsync, kModule, ""},
   };
   for (const auto& row : cases) {
