@@ -64,7 +64,7 @@ LexErrorCode Lexer::scan_token(Token& token) {
       break;
   }
   // This also reports every character that can start no token at all.
-  return scan_identifier_or_private_name(token, NameMode::Code);
+  return scan_identifier_or_private_name(token);
 }
 
 LexErrorCode Lexer::scan_dot(Token& token) {
@@ -91,7 +91,7 @@ LexErrorCode Lexer::rescan_regexp(Token& token, uint32_t& closing_slash) {
   closing_slash = static_cast<uint32_t>(at);
   pos = closing_slash + 1;
   pending_flags_ = 0;
-  if (const LexErrorCode error = scan_identifier_rest(NameMode::Code); failed(error)) return error;
+  if (const LexErrorCode error = scan_identifier_rest(); failed(error)) return error;
   return finish_token(token, make_token(token, word_of(TokenKind::RegExp), start, pos));
 }
 

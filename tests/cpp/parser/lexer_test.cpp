@@ -258,23 +258,6 @@ TEST(Lexer, HtmlLikeComments) {
             (std::vector<ast::Span>{{1, 6}, {7, 11}}));
 }
 
-TEST(Lexer, JsxTags) {
-  expect_tokens(
-      {
-          {R"(data-id="a\" class)", "JsxName@0-7 Eq@7-8 Str@8-12 JsxName@13-18"},
-          {"a='\n'\n b={", "JsxName@0-1 Eq@1-2 Str@2-5 JsxName@7-8^ Eq@8-9 LBrace@9-10"},
-          {"a>>=", "JsxName@0-1 Gt@1-2 Gt@2-3 Eq@3-4"},
-          {"a:b.c/>", "JsxName@0-1 Colon@1-2 JsxName@2-3 Dot@3-4 JsxName@4-5 Slash@5-6 Gt@6-7"},
-          {"é-a a-é #x 1", "JsxName@0-4 JsxName@5-9 JsxName@10-12 Decimal@13-14=1"},
-          {"a /* c */\r> ", "JsxName@0-1 Gt@10-11^"},
-          {"a='b", "JsxName@0-1 Eq@1-2 error 0@4-4"},
-          {R"(a\u0062)", "error 19@1-2"},
-          {R"(\u0061)", "error 20@0-1"},
-      },
-      {.jsx = true});
-  EXPECT_TRUE(lex_both_ways("a /* c */ b", {.jsx = true}).comments.at(0).trailing);
-}
-
 TEST(Lexer, MessagesQuoteTokens) {
   constexpr std::string_view kSource = "abc \\u0069f 'x'\n";
   std::vector<std::string_view> texts;
@@ -294,7 +277,7 @@ TEST(Lexer, TheFastStepAgreesWithTheFullScannerOnRandomSources) {
   for (int round = 0; round < 30000; ++round) {
     std::string source;
     for (int n = random() % 16; n >= 0; --n) source += kPieces[random() % std::size(kPieces)];
-    lex_both_ways(source, {.jsx = round % 4 == 0, .module = round % 3 == 0});
+    lex_both_ways(source, {.module = round % 3 == 0});
   }
 }
 

@@ -25,10 +25,6 @@ class Driver {
   LexErrorCode advance(Token& token) {
     const bool expects_operand = token.is(Eof, Eq, LParen, Comma);
     lexer_.prev_token_end = token.span.end;
-    if (options_.jsx) {
-      return options_.fast ? lexer_.scan_jsx_tag_token(token)
-                           : lexer_.scan_jsx_tag_token_full(token);
-    }
     if (const LexErrorCode error = scan(token); failed(error)) return error;
 
     uint32_t closing_slash;
@@ -65,15 +61,14 @@ std::string dump_span(ast::Span span) {
   return '@' + std::to_string(span.start) + '-' + std::to_string(span.end);
 }
 
-std::string dump_value(const Token& token, std::string_view text, LexOptions options) {
+std::string dump_value(const Token& token, std::string_view text) {
   std::string value;
   if (token.is(Decimal, Hex, Octal, Binary)) {
     char digits[32];
     value.assign(
         digits,
         std::to_chars(digits, std::end(digits), numeric_literal_value(token.kind(), text)).ptr);
-  } else if (!token.has(kHasEscape) || token.has(kInvalidEscape) || token.is(RegExp) ||
-             options.jsx) {
+  } else if (!token.has(kHasEscape) || token.has(kInvalidEscape) || token.is(RegExp)) {
     return "";
   } else if (token.has(kIdentifierName) || token.is(PrivateName)) {
     unescape_identifier(text, value);
@@ -123,7 +118,7 @@ std::string dump_tokens(std::string_view source, LexOptions options) {
     if (token.has(kLineBreakBefore)) text += '^';
     if (token.has(kHasEscape)) text += '\\';
     if (token.has(kInvalidEscape)) text += '!';
-    text += dump_value(token, source.substr(token.span.start, token.span.size()), options) + ' ';
+    text += dump_value(token, source.substr(token.span.start, token.span.size())) + ' ';
   }
   if (failed(lexed.error)) {
     return text + "error " + std::to_string(static_cast<int>(lexed.error)) +
