@@ -14,10 +14,4 @@ void prefer_huge_pages(void* block, size_t size) noexcept;
 // half a megabyte of source with its map about a fifteenth of its time.
 void populate(void* block, size_t size) noexcept;
 
-// Writes back the bytes' cache lines and drops every copy of them, in the caches of all the
-// processors; does nothing where the processor has no weakly ordered way to do it. Memory that
-// another processor has read is slow to write again: each line's first write waits for that
-// processor to drop its copy, one line after another, while flushing them here overlaps the waits.
-void evict_from_caches(const void* block, size_t size) noexcept;
-
 }  // namespace zarn::allocator

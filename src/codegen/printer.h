@@ -116,21 +116,7 @@ AssignmentTargetClass assignment_target_class(const AstView& ast, NodeId target)
 struct Printer {
   static constexpr size_t kNoMark = SIZE_MAX;
 
-  Printer(const AstView& ast, CodegenOptions options,
-          std::optional<LineTable> source_lines = std::nullopt);
-
-  // What a part of a statement list needs of the printer that shares the list out, copied when
-  // the list is reached: the rest of that printer does not change while it prints.
-  struct PartStart {
-    size_t indent;
-    bool no_in;
-    // The stack that the part may use: less than that printer has left, so that a part fails
-    // only where that printer would fail too.
-    size_t stack_budget;
-  };
-  // A printer for a part of a list, made on the thread that prints the part. It has an output of
-  // its own, and a source map that places the part's mappings in it.
-  Printer(const Printer& parent, PartStart start, size_t capacity);
+  Printer(const AstView& ast, CodegenOptions options);
 
   // printer.cpp
 
@@ -242,27 +228,6 @@ struct Printer {
   void print_statement(NodeId statement, bool is_first = false);
   void print_statement_list(NodeList statements);
   void print_statements(NodeList statements, bool first_is_first);
-  // The statements from `from` up to `to`, of which the first is the list's first when `from` is 0.
-  void print_statement_range(NodeList statements, uint32_t from, uint32_t to, bool first_is_first);
-
-  // parallel.cpp
-
-  // A list is cut into a few parts for each thread, so that a thread that is done with a part of
-  // quick statements takes another while others are still printing.
-  static constexpr unsigned kPartsPerThread = 4;
-  // Whether the list was printed in parts on several threads; false when it is not worth it.
-  bool print_statements_in_parts(NodeList statements, bool first_is_first);
-  // How many parts a list of statements is best cut into, below 2 for none, and what its
-  // statements weigh together, when that is worth counting.
-  struct PartsWanted {
-    uint64_t count = 0;
-    uint64_t total_weight = 0;
-  };
-  PartsWanted parts_wanted(NodeList statements) const;
-  // Whether printing the statement prints a list within it in parts.
-  bool shares_out_within(NodeId statement) const noexcept;
-  // Puts the comment cursor on the first comment that ends after `position`.
-  void seek_comment_after(uint32_t position);
   void print_indented_statement(NodeId statement);
   void write_statement_terminator();
   void flush_semicolon() {
@@ -513,12 +478,7 @@ struct Printer {
   static constexpr uint64_t kNoComment = UINT64_MAX;
   uint64_t next_comment_end = kNoComment;
   CodegenOptions options;
-  // Declared after `out`, so that it goes first: its thread may still be reading the output.
   std::optional<SourceMapBuilder> source_map;
-  // Set in a printer that may share long lists out among threads.
-  std::optional<ParallelPrinting> parallel;
-  // Other threads have read the tree: they printed parts of it, or wrote the map's segments.
-  bool tree_shared = false;
   std::vector<BinaryFrame> binary_stack;
   std::vector<ChainFrame> chain_stack;
   allocator::StackGuard stack_guard;
@@ -539,13 +499,6 @@ struct Printer {
   size_t forced_space_at = kNoMark;
   // Just after a do-while statement that was written without its semicolon.
   size_t open_do_while_end = kNoMark;
-
-  // Every mark, for a printer that takes over the state of another.
-  std::array<size_t*, 9> marks() {
-    return {&statement_start,  &export_default_start, &arrow_body_start,
-            &for_head_start,   &for_of_left_start,    &last_operator_end,
-            &last_integer_end, &forced_space_at,      &open_do_while_end};
-  }
 
   OperatorTokenClass last_operator_class = OperatorTokenClass::PrefixOrInfix;
   // The next statement continues the line: one space stands for its indentation.

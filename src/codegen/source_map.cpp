@@ -2,15 +2,8 @@
 
 #include <algorithm>
 #include <bit>
-#include <condition_variable>
-#include <deque>
-#include <exception>
-#include <mutex>
-#include <system_error>
-#include <tuple>
 #include <utility>
 
-#include "allocator/background.h"
 #include "ast/ast_view.h"
 #include "ast/byte_scan.h"
 #include "ast/unicode.h"
@@ -109,14 +102,9 @@ size_t scan_output(std::string_view out, size_t at, size_t offset, size_t& surpl
 
 // A segment has five values of at most seven digits each, and a separator.
 constexpr size_t kMaxSegmentSize = 40;
-// A name's field, and a line break with the segment that may repeat the last one before it.
-constexpr size_t kMaxNameSize = 7;
-constexpr size_t kMaxLineEndSize = 5;
 
-// Real code names a distinct identifier in every four hundred bytes or so; a part of it uses each
-// of its names a few times.
+// Real code names a distinct identifier in every four hundred bytes or so.
 constexpr size_t kSourceBytesPerName = 400;
-constexpr size_t kMappingsPerName = 16;
 
 constexpr char kBase64Digits[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
 
@@ -280,10 +268,8 @@ std::pair<std::vector<std::string_view>, TextBuffer> NameIndex::take() && {
   return {std::move(names), std::move(text_)};
 }
 
-SegmentWriter::SegmentWriter(std::string_view source, std::shared_ptr<const LineTable> lines)
-    : lines_(lines ? std::move(lines) : std::make_shared<const LineTable>(source)),
-      mappings_(source.size()),
-      names_(source.size() / kSourceBytesPerName) {}
+SegmentWriter::SegmentWriter(std::string_view source)
+    : lines_(source), mappings_(source.size()), names_(source.size() / kSourceBytesPerName) {}
 
 void SegmentWriter::write(std::span<const Mapping> mappings, std::string_view out) {
   for (const Mapping& mapping : mappings) write_mapping(mapping, out);
@@ -293,7 +279,7 @@ void SegmentWriter::write_mapping(const Mapping& mapping, std::string_view out) 
   const uint32_t column = generated_column(mapping.output_offset, out);
   if (column > 0) continue_previous_mapping();
   const LineTable::Position original =
-      lines_->locate(mapping.source_position, previous_original_.line);
+      lines_.locate(mapping.source_position, previous_original_.line);
   char* to = write_segment(mappings_.reserve(kMaxSegmentSize), column, original);
   if (!mapping.name.empty()) to = write_name(to, names_.intern(mapping.name));
   mappings_.commit(to);
@@ -319,133 +305,6 @@ uint32_t SegmentWriter::generated_column(size_t offset, std::string_view out) {
 void SegmentWriter::skip_to(size_t offset, std::string_view out) {
   plain_to_ = scan_output(out, plain_to_, offset, line_surplus_,
                           [this](size_t next_line_start) { end_generated_line(next_line_start); });
-}
-
-PartPlacer::PartPlacer(const LineTable& lines, size_t begin, size_t expected_mappings)
-    : lines_(&lines),
-      names_(expected_mappings / kMappingsPerName),
-      begin_(begin),
-      scanned_to_(begin),
-      line_start_(begin) {
-  // Code takes about seven bytes a segment, and names a third of them.
-  part_.text = TextBuffer(8 * expected_mappings);
-  part_.name_fields.reserve(expected_mappings / 2);
-}
-
-void PartPlacer::scan_to(size_t offset, std::string_view out) {
-  scanned_to_ = scan_output(out, scanned_to_, offset, surplus_, [this](size_t next_line_start) {
-    ++line_breaks_;
-    line_start_ = next_line_start;
-    surplus_ = 0;
-  });
-}
-
-// At the start of a line, after the first segment.
-char* PartPlacer::repeat_last_segment(char* to) {
-  segment_on_line_ = true;
-  return write_segment_fields(to, false, 0, part_.last_column, part_.last_original,
-                              part_.last_original);
-}
-
-// After the first segment, so that a line without a segment of its own repeats the last one.
-char* PartPlacer::end_lines(char* to, uint32_t count) {
-  for (uint32_t i = 0; i < count; ++i) {
-    if (!segment_on_line_) to = repeat_last_segment(to);
-    *to++ = ';';
-    segment_on_line_ = false;
-    part_.last_column = 0;
-  }
-  return to;
-}
-
-void PartPlacer::place(std::span<const Mapping> mappings, std::string_view out) {
-  if (!mappings.empty() && first_position_ == UINT64_MAX) {
-    first_position_ = mappings.front().source_position;
-  }
-  for (const Mapping& mapping : mappings) {
-    if (mapping.output_offset > scanned_to_) scan_to(mapping.output_offset, out);
-    const auto column = static_cast<uint32_t>(mapping.output_offset - line_start_ - surplus_);
-    const LineTable::Position original =
-        lines_->locate(mapping.source_position, part_.last_original.line);
-    const uint32_t name = mapping.name.empty() ? 0 : names_.intern(mapping.name) + 1;
-    const uint32_t line_breaks = std::exchange(line_breaks_, 0);
-    if (!part_.first) [[unlikely]] {
-      part_.first = {line_breaks, column, original, name};
-      part_.last_column = column;
-      part_.last_original = original;
-      segment_on_line_ = true;
-      continue;
-    }
-    char* to =
-        end_lines(part_.text.reserve(size_t{line_breaks} * kMaxLineEndSize + 2 * kMaxSegmentSize),
-                  line_breaks);
-    if (column > 0 && !segment_on_line_) to = repeat_last_segment(to);
-    to = write_segment_fields(to, segment_on_line_, column, part_.last_column, original,
-                              part_.last_original);
-    segment_on_line_ = true;
-    part_.text.commit(to);
-    if (name != 0) {
-      part_.name_fields.push_back({static_cast<uint32_t>(part_.text.size()), name - 1});
-    }
-  }
-}
-
-PlacedPart PartPlacer::finish(std::string_view out) && {
-  if (out.size() > scanned_to_) scan_to(out.size(), out);
-  part_.trailing_line_breaks = line_breaks_;
-  if (part_.first) {
-    part_.text.commit(
-        end_lines(part_.text.reserve(size_t{line_breaks_} * kMaxLineEndSize), line_breaks_));
-  }
-  part_.size = out.size() - begin_;
-  std::tie(part_.names, part_.name_text) = std::move(names_).take();
-  return std::move(part_);
-}
-
-void SegmentWriter::write_placed(const PlacedPart& part, size_t begin, std::string_view out) {
-  // The output before the part, up to the line break that ends it.
-  if (begin > plain_to_) skip_to(begin, out);
-  const std::vector<uint32_t> indexes = number_names(part);
-  if (!part.first) {
-    for (uint32_t i = 0; i < part.trailing_line_breaks; ++i) end_generated_line(0);
-  } else {
-    const PlacedPart::FirstSegment& first = *part.first;
-    for (uint32_t i = 0; i < first.line_breaks; ++i) end_generated_line(0);
-    if (first.column > 0) continue_previous_mapping();
-    char* to = write_segment(mappings_.reserve(kMaxSegmentSize), first.column, first.original);
-    if (first.name != 0) to = write_name(to, indexes[first.name - 1]);
-    mappings_.commit(to);
-    write_named(part, indexes);
-    // Where the part's own segments leave the map.
-    previous_column_ = part.last_column;
-    previous_original_ = part.last_original;
-    segment_on_line_ = part.trailing_line_breaks == 0;
-  }
-  // The part ends with a line break, after which the next line begins.
-  plain_to_ = line_start_ = begin + part.size;
-  line_surplus_ = 0;
-}
-
-void SegmentWriter::write_named(const PlacedPart& part, std::span<const uint32_t> indexes) {
-  const std::string_view text = part.text.view();
-  char* to = mappings_.reserve(text.size() + part.name_fields.size() * kMaxNameSize);
-  size_t from = 0;
-  for (const PlacedPart::NameField& field : part.name_fields) {
-    ast::copy_short(to, text.data() + from, field.at - from);
-    to += field.at - from;
-    from = field.at;
-    to = write_name(to, indexes[field.name]);
-  }
-  ast::copy_short(to, text.data() + from, text.size() - from);
-  mappings_.commit(to + (text.size() - from));
-}
-
-// A name first used in the part is new where the part first uses it, so numbering the part's names
-// in their order numbers them as the segments would one by one.
-std::vector<uint32_t> SegmentWriter::number_names(const PlacedPart& part) {
-  std::vector<uint32_t> indexes(part.names.size());
-  for (size_t i = 0; i < part.names.size(); ++i) indexes[i] = names_.intern(part.names[i]);
-  return indexes;
 }
 
 void SegmentWriter::end_generated_line(size_t next_line_start) {
@@ -479,206 +338,30 @@ char* SegmentWriter::write_segment(char* to, uint32_t generated_column,
   return to;
 }
 
-// The second thread and the batches that go to it. The printer blocks only when the thread has
-// fallen this far behind, which keeps the batches in flight to a few megabytes.
-struct SourceMapBuilder::Background {
-  static constexpr size_t kMaxQueued = 8;
-
-  // A batch of requests, or else a part that was placed already.
-  struct Handed {
-    Batch mappings;
-    size_t count;
-    // What was printed when the batch was handed over.
-    std::string_view out;
-    // The part begins at `part_begin` of `out`.
-    std::unique_ptr<PlacedPart> part;
-    size_t part_begin = 0;
-  };
-
-  // On the second thread: segments from each batch until the last.
-  void run(std::string_view source) noexcept {
-    try {
-      writer.emplace(source, std::move(lines));
-      for (Handed batch; take(batch);) {
-        if (batch.part) {
-          writer->write_placed(*batch.part, batch.part_begin, batch.out);
-          batch.part.reset();
-        } else {
-          writer->write({batch.mappings.get(), batch.count}, batch.out);
-        }
-        {
-          const std::lock_guard lock(mutex);
-          if (batch.mappings) spare.push_back(std::move(batch.mappings));
-        }
-        batch_free.notify_one();
-      }
-    } catch (...) {
-      const std::lock_guard lock(mutex);
-      failure = std::current_exception();
-    }
-    batch_free.notify_one();
-  }
-
-  // False once there are no more batches.
-  bool take(Handed& batch) {
-    std::unique_lock lock(mutex);
-    work_ready.wait(lock, [&] { return abandoned || finished || !queued.empty(); });
-    if (abandoned || queued.empty()) return false;
-    batch = std::move(queued.front());
-    queued.pop_front();
-    return true;
-  }
-
-  // Queues the first `count` mappings and leaves an empty batch in their place.
-  void push(Batch& mappings, size_t count, std::string_view out) {
-    {
-      std::unique_lock lock(mutex);
-      batch_free.wait(lock, [&] { return failure || queued.size() < kMaxQueued; });
-      if (failure) std::rethrow_exception(failure);
-      queued.push_back({std::move(mappings), count, out, nullptr, 0});
-      if (!spare.empty()) {
-        mappings = std::move(spare.back());
-        spare.pop_back();
-      }
-    }
-    work_ready.notify_one();
-    if (!mappings) mappings = std::make_unique_for_overwrite<Mapping[]>(kBatchSize);
-  }
-
-  void push_part(PlacedPart part, size_t begin, std::string_view out) {
-    auto handed = std::make_unique<PlacedPart>(std::move(part));
-    {
-      std::unique_lock lock(mutex);
-      batch_free.wait(lock, [&] { return failure || queued.size() < kMaxQueued; });
-      if (failure) std::rethrow_exception(failure);
-      queued.push_back({nullptr, 0, out, std::move(handed), begin});
-    }
-    work_ready.notify_one();
-  }
-
-  // Waits for the thread to write the last batch.
-  SegmentWriter& finish() {
-    stop(finished);
-    if (failure) std::rethrow_exception(failure);
-    return *writer;
-  }
-
-  void stop(bool& reason) {
-    {
-      const std::lock_guard lock(mutex);
-      reason = true;
-    }
-    work_ready.notify_one();
-    thread->join();
-  }
-
-  std::mutex mutex;
-  std::condition_variable work_ready;
-  std::condition_variable batch_free;
-  std::deque<Handed> queued;
-  std::vector<Batch> spare;
-  // No batch follows those queued.
-  bool finished = false;
-  // The printer has given up; the thread stops at once.
-  bool abandoned = false;
-  std::exception_ptr failure;
-  // Shared with the writer.
-  std::shared_ptr<const LineTable> lines;
-  // Made and used on the thread until it has been joined.
-  std::optional<SegmentWriter> writer;
-  std::optional<allocator::BackgroundThread> thread;
-};
-
-SourceMapBuilder::SourceMapBuilder(std::string_view source, size_t background_from,
-                                   std::optional<LineTable> lines)
+SourceMapBuilder::SourceMapBuilder(std::string_view source)
     : source_(source),
       batch_(std::make_unique_for_overwrite<Mapping[]>(kBatchSize)),
       next_(batch_.get()),
-      batch_end_(batch_.get() + kBatchSize) {
-  if (lines) lines_ = std::make_shared<const LineTable>(std::move(*lines));
-  if (source.size() >= background_from) {
-    auto background = std::make_unique<Background>();
-    background->lines = lines_;
-    try {
-      background->thread.emplace([state = background.get(), source] { state->run(source); });
-      background_ = std::move(background);
-      return;
-    } catch (const std::system_error&) {
-      // Without a second thread the printer writes the segments itself, as for a small source.
-    }
-  }
-  if (!lines_) lines_ = std::make_shared<const LineTable>(source);
-  writer_.emplace(source, lines_);
-}
-
-SourceMapBuilder::~SourceMapBuilder() {
-  if (background_) background_->stop(background_->abandoned);
-}
+      batch_end_(batch_.get() + kBatchSize),
+      writer_(source) {}
 
 // The position is out of bounds, or the batch is full.
 void SourceMapBuilder::record_after_check(uint32_t source_position, std::string_view name,
                                           std::string_view out) {
   // Checked before the request is kept, so that a bad position fails the call that passed it.
   if (source_position > source_.size()) throw ast::MalformedAst("index out of bounds");
-  hand_off(out);
+  write_batch(out);
   *next_++ = {out.size(), source_position, name};
 }
 
-void SourceMapBuilder::hand_off(std::string_view out) {
-  const auto count = static_cast<size_t>(next_ - batch_.get());
-  const auto capacity = static_cast<size_t>(batch_end_ - batch_.get());
-  if (background_) {
-    // The batch is handed over, and another takes its place.
-    background_->push(batch_, count, out);
-  } else if (writer_) {
-    writer_->write({batch_.get(), count}, out);
-  } else if (placer_) {
-    placer_->place({batch_.get(), count}, out);
-  }
+void SourceMapBuilder::write_batch(std::string_view out) {
+  writer_.write({batch_.get(), next_}, out);
   next_ = batch_.get();
-  batch_end_ = next_ + capacity;
-}
-
-SourceMapBuilder::SourceMapBuilder(const SourceMapBuilder& whole, ForPart)
-    : source_(whole.source_),
-      batch_(std::make_unique_for_overwrite<Mapping[]>(kPartBatchSize)),
-      next_(batch_.get()),
-      batch_end_(batch_.get() + kPartBatchSize),
-      lines_(whole.lines_) {}
-
-void SourceMapBuilder::begin_part(size_t begin, size_t expected_bytes) {
-  next_ = batch_.get();
-  // Code has about one mapping for every ten bytes of source.
-  placer_.emplace(*lines_, begin, expected_bytes / 8);
-}
-
-SourceMapBuilder::Placed SourceMapBuilder::take_placed(std::string_view out) && {
-  hand_off(out);
-  const uint64_t first_position = placer_->first_position();
-  return {std::move(*placer_).finish(out), first_position, last_position_, last_output_length_,
-          last_name_};
-}
-
-void SourceMapBuilder::append_placed(Placed placed, size_t begin, size_t part_begin,
-                                     std::string_view out) {
-  // The requests before the part come before it.
-  if (next_ != batch_.get()) hand_off(out);
-  const bool mapped = placed.part.first.has_value();
-  if (background_) {
-    background_->push_part(std::move(placed.part), begin, out);
-  } else {
-    writer_->write_placed(placed.part, begin, out);
-  }
-  if (!mapped) return;
-  last_position_ = placed.last_position;
-  last_output_length_ = placed.last_output_length - part_begin + begin;
-  last_name_ = placed.last_name;
 }
 
 SourceMap SourceMapBuilder::finish(std::string_view out, std::string source_name) && {
-  hand_off(out);
-  SegmentWriter& writer = background_ ? background_->finish() : *writer_;
-  return std::move(writer).finish(out, source_, std::move(source_name));
+  write_batch(out);
+  return std::move(writer_).finish(out, source_, std::move(source_name));
 }
 
 }  // namespace zarn::codegen

@@ -24,7 +24,6 @@ void TextBuffer::grow(size_t additional) {
   const size_t capacity = std::min(std::max({size + additional, 2 * size, size_t{256}}), kMaxSize);
   auto larger = std::make_unique_for_overwrite<char[]>(capacity);
   if (size > 0) std::memcpy(larger.get(), bytes_.get(), size);
-  if (keeps_earlier_storage_) earlier_storage_.push_back(std::move(bytes_));
   bytes_ = std::move(larger);
   end_ = bytes_.get() + size;
   limit_ = bytes_.get() + capacity;
