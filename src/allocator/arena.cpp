@@ -4,6 +4,8 @@
 #include <new>
 #include <utility>
 
+#include "allocator/pages.h"
+
 namespace zarn::allocator {
 namespace {
 
@@ -25,7 +27,9 @@ Arena::~Arena() {
 std::byte* Arena::add_chunk(size_t size) {
   static_assert(alignof(Chunk) <= __STDCPP_DEFAULT_NEW_ALIGNMENT__);
   if (size > SIZE_MAX - sizeof(Chunk)) throw std::bad_alloc();
-  last_chunk_ = new (::operator new(sizeof(Chunk) + size)) Chunk{last_chunk_};
+  void* block = ::operator new(sizeof(Chunk) + size);
+  prefer_huge_pages(block, sizeof(Chunk) + size);
+  last_chunk_ = new (block) Chunk{last_chunk_};
   return reinterpret_cast<std::byte*>(last_chunk_ + 1);
 }
 
