@@ -16,6 +16,7 @@
 #include "ast/byte_scan.h"
 #include "ast/unicode.h"
 #include "codegen/codegen.h"
+#include "codegen/source_map_builder.h"
 
 namespace zarn::codegen {
 

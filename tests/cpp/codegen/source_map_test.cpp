@@ -1,7 +1,8 @@
-#include "codegen/source_map.h"
-
 #include <ranges>
 
+#include "codegen/codegen.h"
+#include "codegen/line_table.h"
+#include "codegen/source_map_builder.h"
 #include "support/gtest_helpers.h"
 #include "support/parsed.h"
 
