@@ -45,13 +45,8 @@ void Printer::print_program() {
   }
   const NodeList statements = ast.list(program.statements);
   if (!statements.empty()) last_end = ast.span(statements[statements.size() - 1]).end;
-  for (uint32_t i = 0; i < statements.size(); ++i) {
-    prefetch_element(statements, i + kPrefetchDistance);
-    const NodeId statement = statements[i];
-    print_statement(statement, i == 0);
-    flush_semicolon();
-    last_end = ast.span(statement).end;
-  }
+  print_statements(statements, true);
+  flush_semicolon();
   print_remaining_comments(last_end);
 }
 
