@@ -14,14 +14,57 @@
 #include "allocator/scoped_value.h"
 #include "allocator/stack_guard.h"
 #include "ast/byte_scan.h"
+#include "ast/js_number.h"
+#include "ast/statement_category.h"
 #include "ast/unicode.h"
+#include "ast/utf8.h"
 #include "codegen/codegen.h"
 #include "codegen/source_map_builder.h"
 
 namespace zarn::codegen {
 
-using namespace zarn::ast;
+namespace payload = ast::payload;
 using allocator::ScopedValue;
+using ast::Accessibility;
+using ast::AstView;
+using ast::BinaryOperator;
+using ast::ByteBlock;
+using ast::Comment;
+using ast::CommentKind;
+using ast::decode_char_at;
+using ast::decode_utf8_char_at;
+using ast::decode_wtf8_at;
+using ast::DecodedChar;
+using ast::ExtraRange;
+using ast::find_byte;
+using ast::find_line_terminator;
+using ast::find_non_ascii;
+using ast::ImportExportKind;
+using ast::in_range;
+using ast::is_ascii;
+using ast::is_ascii_identifier_part;
+using ast::is_ascii_letter;
+using ast::is_decimal_digit;
+using ast::is_identifier_part;
+using ast::is_identifier_start;
+using ast::is_surrogate;
+using ast::is_valid_utf8;
+using ast::kMaxJsNumberLength;
+using ast::kNoSourceText;
+using ast::kReplacementChar;
+using ast::LogicalOperator;
+using ast::MalformedAst;
+using ast::MethodKind;
+using ast::NodeId;
+using ast::NodeKind;
+using ast::NodeList;
+using ast::NodePayload;
+using ast::PropertyKind;
+using ast::Span;
+using ast::statement_category;
+using ast::StatementCategory;
+using ast::text_of;
+using ast::write_js_number;
 
 // How tightly an expression must bind to stand somewhere without parentheses.
 enum class Level : uint8_t {
