@@ -27,6 +27,6 @@ require_packages() {
 
 # configure <build folder> [CMake options]
 configure() {
-  require_packages cmake ninja-build g++ libmimalloc-dev libabsl-dev libgtest-dev
+  require_packages cmake ninja-build g++ libabsl-dev libgtest-dev
   cmake -S . -G Ninja --log-level=WARNING -B "$@"
 }

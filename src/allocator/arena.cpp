@@ -21,19 +21,15 @@ constexpr bool kShareChunks = true;
 }  // namespace
 
 Arena::~Arena() {
-  if (read_by_other_threads_ && reserved_ <= kMostEvicted) {
-    for (const Chunk* chunk = last_chunk_; chunk; chunk = chunk->previous) {
-      evict_from_caches(chunk, chunk->size);
-    }
-  }
   while (last_chunk_) ::operator delete(std::exchange(last_chunk_, last_chunk_->previous));
 }
 
 std::byte* Arena::add_chunk(size_t size) {
   static_assert(alignof(Chunk) <= __STDCPP_DEFAULT_NEW_ALIGNMENT__);
   if (size > SIZE_MAX - sizeof(Chunk)) throw std::bad_alloc();
-  last_chunk_ = new (::operator new(sizeof(Chunk) + size)) Chunk{last_chunk_, sizeof(Chunk) + size};
-  reserved_ += sizeof(Chunk) + size;
+  void* block = ::operator new(sizeof(Chunk) + size);
+  prefer_huge_pages(block, sizeof(Chunk) + size);
+  last_chunk_ = new (block) Chunk{last_chunk_};
   return reinterpret_cast<std::byte*>(last_chunk_ + 1);
 }
 

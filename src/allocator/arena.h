@@ -32,20 +32,9 @@ class Arena {
     return static_cast<T*>(allocate(count * sizeof(T), alignof(T)));
   }
 
-  // Other threads have read blocks of the arena, so their processors' caches hold copies of them.
-  // The heap hands the memory out again, often to the next call on this thread, whose first write
-  // to each line would wait for those copies to be dropped. The destructor drops them all at once
-  // instead, unless the arena holds more than kMostEvicted: beyond that the flush costs more than
-  // the waits, since the other caches hold only so much.
-  void mark_read_by_other_threads() { read_by_other_threads_ = true; }
-
-  static constexpr size_t kMostEvicted = size_t{16} << 20;
-
  private:
   struct alignas(kMaxAlignment) Chunk {
     Chunk* previous;
-    // With the header.
-    size_t size;
   };
 
   void* allocate_in_new_chunk(size_t size);
@@ -55,9 +44,6 @@ class Arena {
   std::byte* top_ = nullptr;
   Chunk* last_chunk_ = nullptr;
   size_t next_chunk_size_ = 16 * 1024;
-  // The chunks' sizes together.
-  size_t reserved_ = 0;
-  bool read_by_other_threads_ = false;
 };
 
 }  // namespace zarn::allocator

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <cstddef>
 #include <cstdint>
 
 namespace zarn::allocator {
@@ -13,14 +12,8 @@ namespace zarn::allocator {
 class StackGuard {
  public:
   StackGuard() : limit_(stack_position() - kAlwaysAvailable) {}
-  // A guard that also allows no more than `budget` bytes below where it is made, for work that
-  // another thread hands over and that must fail wherever that thread would fail.
-  explicit StackGuard(size_t budget);
 
   bool exhausted() { return stack_position() < limit_ && is_past_real_limit(); }
-
-  // The bytes left above the limit from here.
-  size_t remaining();
 
  private:
   // V8 stops JavaScript 192 KiB before the end of a Worker's stack, and earlier on the main thread.
@@ -34,8 +27,6 @@ class StackGuard {
 
   uintptr_t limit_;
   bool limit_is_real_ = false;
-  // The lowest position that the budget allows.
-  uintptr_t budget_floor_ = 0;
 };
 
 }  // namespace zarn::allocator

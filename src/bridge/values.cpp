@@ -162,7 +162,6 @@ std::span<std::byte> ResultBuffer::create_result_buffer(size_t size) {
   void* data = nullptr;
   check(napi_create_buffer(env_, size, &data, &buffer), "");
   allocator::prefer_huge_pages(data, size);
-  allocator::populate(data, size);
   check(napi_create_reference(env_, buffer, 1, &reference_),
         "Failed to create reference from Buffer");
   check(napi_get_buffer_info(env_, buffer, &data, &size),

@@ -28,8 +28,6 @@ struct CodegenOutput {
   TextBuffer code;
   // Borrows texts from the tree.
   std::optional<SourceMap> source_map;
-  // Other threads read the tree while it was printed.
-  bool tree_shared = false;
 };
 
 // The tree holds a kind of node that cannot be printed yet.
@@ -37,23 +35,8 @@ struct UnsupportedNode : std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
-// How a long statement list may be shared out among threads, each printing parts of it while the
-// calling thread prints the first. The output is the same however it is shared out.
-struct ParallelPrinting {
-  // A list is shared out when its statements weigh at least twice this much, and none of them
-  // weighs half of it; its parts weigh about this much or more. A statement weighs its bytes of
-  // source and 16 for each of its nodes, for what printing them costs.
-  size_t part_weight = size_t{160} << 10;
-  // The threads that print, the calling one among them; 0 for as many as the machine runs at once,
-  // up to eight, less one for the thread that writes a map.
-  unsigned threads = 0;
-};
-
 // Throws UnsupportedNode; ast::MalformedAst for a tree that no parser would make; and LimitError
-// when the output outgrows a result or the tree outgrows the stack. A map can be given the line
-// table of the source, made beforehand.
-CodegenOutput generate_code(const ast::AstView& ast, CodegenOptions options,
-                            std::optional<LineTable> source_lines = std::nullopt,
-                            ParallelPrinting parallel = {});
+// when the output outgrows a result or the tree outgrows the stack.
+CodegenOutput generate_code(const ast::AstView& ast, CodegenOptions options);
 
 }  // namespace zarn::codegen

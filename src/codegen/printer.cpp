@@ -4,31 +4,17 @@
 
 #include <algorithm>
 
-#include "allocator/background.h"
 #include "ast/utf8.h"
 
 namespace zarn::codegen {
 
-CodegenOutput generate_code(const AstView& ast, CodegenOptions options,
-                            std::optional<LineTable> source_lines, ParallelPrinting parallel) {
-  Printer printer(ast, std::move(options), std::move(source_lines));
-  // A part's mappings are placed in it by its own thread, which needs the source's line table at
-  // hand, and the part to begin a line: minified statements run on one line.
-  const bool can_place =
-      !printer.source_map || (!printer.options.minify && printer.source_map->line_table());
-  if (can_place) {
-    if (parallel.threads == 0) {
-      // The segments of a map are written on a thread of their own.
-      parallel.threads = allocator::available_threads();
-      if (printer.source_map) --parallel.threads;
-    }
-    printer.parallel = parallel;
-  }
+CodegenOutput generate_code(const AstView& ast, CodegenOptions options) {
+  Printer printer(ast, std::move(options));
   printer.print_program();
   return std::move(printer).finish();
 }
 
-Printer::Printer(const AstView& ast, CodegenOptions options, std::optional<LineTable> source_lines)
+Printer::Printer(const AstView& ast, CodegenOptions options)
     : out(ast.source().size() + ast.source().size() / 2 + 64),
       ast(ast),
       options(std::move(options)) {
@@ -36,27 +22,9 @@ Printer::Printer(const AstView& ast, CodegenOptions options, std::optional<LineT
     block_source_begin = reinterpret_cast<uintptr_t>(source.data());
     block_source_span = source.size() - TextBuffer::kWordBlock;
   }
-  if (this->options.source_name) {
-    source_map.emplace(ast.source(), SourceMapBuilder::kBackgroundFrom, std::move(source_lines));
-    tree_shared = source_map->writes_in_background();
-    // The map's segments may be written on another thread, from the output as it was printed.
-    out.keep_earlier_storage();
-  }
+  if (this->options.source_name) source_map.emplace(ast.source());
   if (this->options.print_comments) comments = ast.sections().comments;
   if (!comments.empty()) next_comment_end = comments[0].end;
-}
-
-Printer::Printer(const Printer& parent, PartStart start, size_t capacity)
-    : out(capacity),
-      ast(parent.ast),
-      block_source_begin(parent.block_source_begin),
-      block_source_span(parent.block_source_span),
-      comments(parent.comments),
-      options(parent.options),
-      stack_guard(start.stack_budget),
-      indent(start.indent),
-      no_in(start.no_in) {
-  if (parent.source_map) source_map.emplace(*parent.source_map, SourceMapBuilder::ForPart{});
 }
 
 void Printer::print_program() {
@@ -77,28 +45,16 @@ void Printer::print_program() {
   }
   const NodeList statements = ast.list(program.statements);
   if (!statements.empty()) last_end = ast.span(statements[statements.size() - 1]).end;
-  if (parallel && print_statements_in_parts(statements, true)) {
-    flush_semicolon();
-    return print_remaining_comments(last_end);
-  }
-  for (uint32_t i = 0; i < statements.size(); ++i) {
-    prefetch_element(statements, i + kPrefetchDistance);
-    const NodeId statement = statements[i];
-    print_statement(statement, i == 0);
-    flush_semicolon();
-    last_end = ast.span(statement).end;
-  }
+  print_statements(statements, true);
+  flush_semicolon();
   print_remaining_comments(last_end);
 }
 
 CodegenOutput Printer::finish() && {
   if (!is_valid_utf8(out.view())) throw MalformedAst("generated code must be valid UTF-8");
   std::optional<SourceMap> map;
-  if (source_map) {
-    map = std::move(*source_map).finish(out.view(), std::move(*options.source_name));
-    out.release_earlier_storage();
-  }
-  return {std::move(out), std::move(map), tree_shared};
+  if (source_map) map = std::move(*source_map).finish(out.view(), std::move(*options.source_name));
+  return {std::move(out), std::move(map)};
 }
 
 void Printer::unsupported(NodeId node) const {

@@ -14,13 +14,57 @@
 #include "allocator/scoped_value.h"
 #include "allocator/stack_guard.h"
 #include "ast/byte_scan.h"
+#include "ast/js_number.h"
+#include "ast/statement_category.h"
 #include "ast/unicode.h"
+#include "ast/utf8.h"
 #include "codegen/codegen.h"
+#include "codegen/source_map_builder.h"
 
 namespace zarn::codegen {
 
-using namespace zarn::ast;
+namespace payload = ast::payload;
 using allocator::ScopedValue;
+using ast::Accessibility;
+using ast::AstView;
+using ast::BinaryOperator;
+using ast::ByteBlock;
+using ast::Comment;
+using ast::CommentKind;
+using ast::decode_char_at;
+using ast::decode_utf8_char_at;
+using ast::decode_wtf8_at;
+using ast::DecodedChar;
+using ast::ExtraRange;
+using ast::find_byte;
+using ast::find_line_terminator;
+using ast::find_non_ascii;
+using ast::ImportExportKind;
+using ast::in_range;
+using ast::is_ascii;
+using ast::is_ascii_identifier_part;
+using ast::is_ascii_letter;
+using ast::is_decimal_digit;
+using ast::is_identifier_part;
+using ast::is_identifier_start;
+using ast::is_surrogate;
+using ast::is_valid_utf8;
+using ast::kMaxJsNumberLength;
+using ast::kNoSourceText;
+using ast::kReplacementChar;
+using ast::LogicalOperator;
+using ast::MalformedAst;
+using ast::MethodKind;
+using ast::NodeId;
+using ast::NodeKind;
+using ast::NodeList;
+using ast::NodePayload;
+using ast::PropertyKind;
+using ast::Span;
+using ast::statement_category;
+using ast::StatementCategory;
+using ast::text_of;
+using ast::write_js_number;
 
 using ast::Precedence;
 
@@ -95,21 +139,7 @@ AssignmentTargetClass assignment_target_class(const AstView& ast, NodeId target)
 struct Printer {
   static constexpr size_t kNoMark = SIZE_MAX;
 
-  Printer(const AstView& ast, CodegenOptions options,
-          std::optional<LineTable> source_lines = std::nullopt);
-
-  // What a part of a statement list needs of the printer that shares the list out, copied when
-  // the list is reached: the rest of that printer does not change while it prints.
-  struct PartStart {
-    size_t indent;
-    bool no_in;
-    // The stack that the part may use: less than that printer has left, so that a part fails
-    // only where that printer would fail too.
-    size_t stack_budget;
-  };
-  // A printer for a part of a list, made on the thread that prints the part. It has an output of
-  // its own, and a source map that places the part's mappings in it.
-  Printer(const Printer& parent, PartStart start, size_t capacity);
+  Printer(const AstView& ast, CodegenOptions options);
 
   // printer.cpp
 
@@ -221,27 +251,6 @@ struct Printer {
   void print_statement(NodeId statement, bool is_first = false);
   void print_statement_list(NodeList statements);
   void print_statements(NodeList statements, bool first_is_first);
-  // The statements from `from` up to `to`, of which the first is the list's first when `from` is 0.
-  void print_statement_range(NodeList statements, uint32_t from, uint32_t to, bool first_is_first);
-
-  // parallel.cpp
-
-  // A list is cut into a few parts for each thread, so that a thread that is done with a part of
-  // quick statements takes another while others are still printing.
-  static constexpr unsigned kPartsPerThread = 4;
-  // Whether the list was printed in parts on several threads; false when it is not worth it.
-  bool print_statements_in_parts(NodeList statements, bool first_is_first);
-  // How many parts a list of statements is best cut into, below 2 for none, and what its
-  // statements weigh together, when that is worth counting.
-  struct PartsWanted {
-    uint64_t count = 0;
-    uint64_t total_weight = 0;
-  };
-  PartsWanted parts_wanted(NodeList statements) const;
-  // Whether printing the statement prints a list within it in parts.
-  bool shares_out_within(NodeId statement) const noexcept;
-  // Puts the comment cursor on the first comment that ends after `position`.
-  void seek_comment_after(uint32_t position);
   void print_indented_statement(NodeId statement);
   void write_statement_terminator();
   void flush_semicolon() {
@@ -496,12 +505,7 @@ struct Printer {
   static constexpr uint64_t kNoComment = UINT64_MAX;
   uint64_t next_comment_end = kNoComment;
   CodegenOptions options;
-  // Declared after `out`, so that it goes first: its thread may still be reading the output.
   std::optional<SourceMapBuilder> source_map;
-  // Set in a printer that may share long lists out among threads.
-  std::optional<ParallelPrinting> parallel;
-  // Other threads have read the tree: they printed parts of it, or wrote the map's segments.
-  bool tree_shared = false;
   std::vector<BinaryFrame> binary_stack;
   std::vector<ChainFrame> chain_stack;
   allocator::StackGuard stack_guard;
@@ -522,13 +526,6 @@ struct Printer {
   size_t forced_space_at = kNoMark;
   // Just after a do-while statement that was written without its semicolon.
   size_t open_do_while_end = kNoMark;
-
-  // Every mark, for a printer that takes over the state of another.
-  std::array<size_t*, 9> marks() {
-    return {&statement_start,  &export_default_start, &arrow_body_start,
-            &for_head_start,   &for_of_left_start,    &last_operator_end,
-            &last_integer_end, &forced_space_at,      &open_do_while_end};
-  }
 
   OperatorTokenClass last_operator_class = OperatorTokenClass::PrefixOrInfix;
   // The next statement continues the line: one space stands for its indentation.

@@ -69,13 +69,7 @@ void Printer::print_statement_list(NodeList statements) {
 
 // `first_is_first` passes the first statement on as the first of its body.
 void Printer::print_statements(NodeList statements, bool first_is_first) {
-  if (parallel && print_statements_in_parts(statements, first_is_first)) return;
-  print_statement_range(statements, 0, statements.size(), first_is_first);
-}
-
-void Printer::print_statement_range(NodeList statements, uint32_t from, uint32_t to,
-                                    bool first_is_first) {
-  for (uint32_t i = from; i < to; ++i) {
+  for (uint32_t i = 0; i < statements.size(); ++i) {
     prefetch_element(statements, i + kPrefetchDistance);
     flush_semicolon();
     print_statement(statements[i], first_is_first && i == 0);

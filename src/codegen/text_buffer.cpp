@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "allocator/failure.h"
+#include "allocator/pages.h"
 
 namespace zarn::codegen {
 namespace {
@@ -14,6 +15,7 @@ constexpr size_t kMaxSize = UINT32_MAX - 1;
 TextBuffer::TextBuffer(size_t capacity) {
   capacity = std::min(capacity, kMaxSize);
   bytes_ = std::make_unique_for_overwrite<char[]>(capacity);
+  allocator::prefer_huge_pages(bytes_.get(), capacity);
   end_ = bytes_.get();
   limit_ = end_ + capacity;
 }
@@ -23,8 +25,8 @@ void TextBuffer::grow(size_t additional) {
   const size_t size = this->size();
   const size_t capacity = std::min(std::max({size + additional, 2 * size, size_t{256}}), kMaxSize);
   auto larger = std::make_unique_for_overwrite<char[]>(capacity);
+  allocator::prefer_huge_pages(larger.get(), capacity);
   if (size > 0) std::memcpy(larger.get(), bytes_.get(), size);
-  if (keeps_earlier_storage_) earlier_storage_.push_back(std::move(bytes_));
   bytes_ = std::move(larger);
   end_ = bytes_.get() + size;
   limit_ = bytes_.get() + capacity;

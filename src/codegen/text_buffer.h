@@ -4,7 +4,6 @@
 #include <cstring>
 #include <memory>
 #include <string_view>
-#include <vector>
 
 #include "ast/byte_scan.h"
 
@@ -80,14 +79,6 @@ class TextBuffer {
   }
   void commit(char* end) { end_ = end; }
 
-  // From now on, the storage that the text outgrows is kept, and what was written into it stays
-  // there to be read, until `release_earlier_storage`.
-  void keep_earlier_storage() { keeps_earlier_storage_ = true; }
-  void release_earlier_storage() {
-    earlier_storage_.clear();
-    keeps_earlier_storage_ = false;
-  }
-
  private:
   char* extend(size_t count) {
     if (count > static_cast<size_t>(limit_ - end_)) [[unlikely]] {
@@ -104,8 +95,6 @@ class TextBuffer {
   std::unique_ptr<char[]> bytes_;
   char* end_;
   char* limit_;
-  std::vector<std::unique_ptr<char[]>> earlier_storage_;
-  bool keeps_earlier_storage_ = false;
 };
 
 }  // namespace zarn::codegen

@@ -77,9 +77,7 @@ codegen::TextBuffer generate_sync(const AstSections& sections, uint32_t options_
   const ast::AstView view = view_sections(arena, sections);
   try {
     ast::validate_tree(view);
-    codegen::CodegenOutput output = codegen::generate_code(view, std::move(options));
-    if (output.tree_shared) arena.mark_read_by_other_threads();
-    return std::move(output.code);
+    return codegen::generate_code(view, std::move(options)).code;
   } catch (const ast::MalformedAst& malformed) {
     reject(malformed.what());
   }

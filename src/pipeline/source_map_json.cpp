@@ -96,17 +96,11 @@ void measure_string(std::string_view text, size_t& size, bool& valid) {
 // Writes into a range that was measured beforehand.
 class JsonWriter {
  public:
-  // Long texts that are written as they stand go to `copies`, when there are any.
-  explicit JsonWriter(std::span<char> to, allocator::Copies* copies = nullptr)
-      : to_(to.data()), end_(to.data() + to.size()), copies_(copies) {}
+  explicit JsonWriter(std::span<char> to) : to_(to.data()), end_(to.data() + to.size()) {}
 
   void write(std::string_view text) {
     if (text.size() > static_cast<size_t>(end_ - to_)) fatal("source map JSON outgrew its size");
-    if (copies_) {
-      copies_->copy(to_, text.data(), text.size());
-    } else if (!text.empty()) {
-      std::memcpy(to_, text.data(), text.size());
-    }
+    if (!text.empty()) std::memcpy(to_, text.data(), text.size());
     to_ += text.size();
   }
 
@@ -162,14 +156,11 @@ class JsonWriter {
  private:
   char* to_;
   char* end_;
-  allocator::Copies* copies_;
 };
 
 }  // namespace
 
-SourceMapJson::SourceMapJson(const codegen::SourceMap& map,
-                             std::optional<codegen::TextBuffer> quoted_content)
-    : map_(map), quoted_content_(std::move(quoted_content)) {
+SourceMapJson::SourceMapJson(const codegen::SourceMap& map) : map_(map) {
   // The mappings are base64 digits and separators, which need neither a check nor escapes.
   size_ = kMappingsKey.size() + map.mappings.size() + 2 + kNamesKey.size() + kSourcesKey.size() +
           kContentKey.size() + kVersion.size();
@@ -179,16 +170,12 @@ SourceMapJson::SourceMapJson(const codegen::SourceMap& map,
     measure_string(map.names[i], size_, valid);
   }
   measure_string(map.source_name, size_, valid);
-  if (quoted_content_) {
-    size_ += quoted_content_->size();
-  } else {
-    measure_string(map.source_content, size_, valid);
-  }
+  measure_string(map.source_content, size_, valid);
   if (!valid) fatal("source map strings must be valid UTF-8");
 }
 
-void SourceMapJson::write(std::span<char> to, allocator::Copies& copies) const {
-  JsonWriter json(to, &copies);
+void SourceMapJson::write(std::span<char> to) const {
+  JsonWriter json(to);
   json.write(kMappingsKey);
   json.write("\"");
   json.write(map_.mappings.view());
@@ -201,26 +188,9 @@ void SourceMapJson::write(std::span<char> to, allocator::Copies& copies) const {
   json.write(kSourcesKey);
   json.write_string(map_.source_name);
   json.write(kContentKey);
-  if (quoted_content_) {
-    json.write(quoted_content_->view());
-  } else {
-    json.write_string(map_.source_content);
-  }
+  json.write_string(map_.source_content);
   json.write(kVersion);
   if (!json.is_full()) fatal("source map JSON fell short of its size");
-}
-
-codegen::TextBuffer json_string(std::string_view text) {
-  size_t size = 0;
-  bool valid = true;
-  measure_string(text, size, valid);
-  if (!valid) fatal("source map strings must be valid UTF-8");
-  codegen::TextBuffer quoted(size);
-  char* const start = quoted.reserve(size);
-  JsonWriter json({start, size});
-  json.write_string(text);
-  quoted.commit(start + size);
-  return quoted;
 }
 
 }  // namespace zarn::pipeline

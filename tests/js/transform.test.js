@@ -127,8 +127,7 @@ test('every mapping leads to the same token in the source', () => {
   }
 });
 
-test('the map of a large source, written while it is parsed and printed, is the same', () => {
-  // From 256 KiB on, a second thread writes the segments and the source content.
+test('the map of a large source, written in many batches, maps each repetition alike', () => {
   const chunk = 'const é = { a, [b]: "😀\t", d() { return x?.y; } };\r\nf(é, /* c */ g); // "\x01"\n';
   const count = Math.ceil(300_000 / chunk.length);
   const source = chunk.repeat(count);

@@ -1,7 +1,6 @@
 #include <cstring>
 
 #include "allocator/arena_vec.h"
-#include "allocator/pages.h"
 #include "support/gtest_helpers.h"
 
 namespace zarn::testing {
@@ -23,24 +22,6 @@ TEST(Arena, BlocksAreAlignedAndDoNotOverlap) {
   for (size_t i = 0; i < blocks.size(); ++i) {
     EXPECT_EQ(static_cast<size_t>(std::ranges::count(blocks[i], i % 251)), blocks[i].size());
   }
-}
-
-// Evicting writes the lines back: what was written stays, for ranges that begin and end anywhere
-// within a line, and for an arena that drops its lines when it is destroyed.
-TEST(Arena, EvictedBytesKeepTheirValues) {
-  std::vector<unsigned char> bytes(10'000);
-  for (size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<unsigned char>(i * 7);
-  for (const auto& [from, size] :
-       {std::pair<size_t, size_t>{0, 10'000}, {1, 62}, {63, 2}, {100, 0}}) {
-    evict_from_caches(bytes.data() + from, size);
-  }
-  for (size_t i = 0; i < bytes.size(); ++i) ASSERT_EQ(bytes[i], static_cast<unsigned char>(i * 7));
-
-  Arena arena;
-  arena.mark_read_by_other_threads();
-  auto* block = static_cast<unsigned char*>(arena.allocate(100'000, 1));
-  std::memset(block, 5, 100'000);
-  EXPECT_EQ(std::ranges::count(std::span(block, 100'000), 5), 100'000);
 }
 
 TEST(Arena, AnImpossibleSizeThrows) {

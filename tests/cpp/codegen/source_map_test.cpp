@@ -1,7 +1,8 @@
-#include "codegen/source_map.h"
-
 #include <ranges>
 
+#include "codegen/codegen.h"
+#include "codegen/line_table.h"
+#include "codegen/source_map_builder.h"
 #include "support/gtest_helpers.h"
 #include "support/parsed.h"
 
@@ -56,13 +57,6 @@ TEST(LineTable, FindsLineBreaksWhereverTheyLie) {
   }
 }
 
-// Segments are written by the printer's thread or, for a large source, by a second one; every
-// test of the builder runs both ways, the second on its small source. The second thread reads the
-// output as it was when it was handed over, so the tests' outputs never move (the printer's buffer
-// keeps what it outgrows instead).
-constexpr size_t kOnOneThread = SIZE_MAX;
-constexpr size_t kOnTwoThreads = 0;
-
 struct Step {
   // Output written before the mapping.
   std::string_view written;
@@ -70,29 +64,20 @@ struct Step {
   std::string_view name{};
 };
 
-class SourceMapBuilderTest : public ::testing::TestWithParam<size_t> {
- protected:
-  // The mappings and the names; `out` is written first, before anything is mapped.
-  std::string mappings(std::initializer_list<Step> steps, std::string_view tail = "",
-                       std::string out = "") {
-    const std::string source = "ab\ncd" + std::string(1000, ' ');
-    out.reserve(100'000);
-    SourceMapBuilder builder(source, GetParam());
-    for (const Step& step : steps)
-      builder.add_mapping(step.source_position, step.name, out += step.written);
-    const SourceMap map = std::move(builder).finish(out += tail, "");
-    std::string text(map.mappings.view());
-    for (const std::string_view name : map.names) text.append(" ").append(name);
-    return text;
-  }
-};
+// The mappings and the names; `out` is written first, before anything is mapped.
+std::string mappings(std::initializer_list<Step> steps, std::string_view tail = "",
+                     std::string out = "") {
+  const std::string source = "ab\ncd" + std::string(1000, ' ');
+  SourceMapBuilder builder(source);
+  for (const Step& step : steps)
+    builder.add_mapping(step.source_position, step.name, out += step.written);
+  const SourceMap map = std::move(builder).finish(out += tail, "");
+  std::string text(map.mappings.view());
+  for (const std::string_view name : map.names) text.append(" ").append(name);
+  return text;
+}
 
-INSTANTIATE_TEST_SUITE_P(Threads, SourceMapBuilderTest,
-                         ::testing::Values(kOnOneThread, kOnTwoThreads), [](const auto& info) {
-                           return info.param == kOnOneThread ? "One" : "Two";
-                         });
-
-TEST_P(SourceMapBuilderTest, SegmentsAreDifferences) {
+TEST(SourceMapBuilder, SegmentsAreDifferences) {
   EXPECT_EQ(mappings({}, "x\n"), ";");
   EXPECT_EQ(mappings({{"", 1}, {"xy", 4}, {"é😀", 0}}), "AAAC,EACA,GADD");
   EXPECT_EQ(mappings({{"", 1003}}), "AACw+B");
@@ -100,13 +85,13 @@ TEST_P(SourceMapBuilderTest, SegmentsAreDifferences) {
             "AAAAA,CAACC,CAAC,CACFD a b");
 }
 
-TEST_P(SourceMapBuilderTest, RepeatedRequestsAreDropped) {
+TEST(SourceMapBuilder, RepeatedRequestsAreDropped) {
   EXPECT_EQ(mappings({{"", 0}, {"", 0, "a"}}), "AAAA");
   EXPECT_EQ(mappings({{"", 0}, {"x", 0}}), "AAAA");
   EXPECT_EQ(mappings({{"", 0}, {"x", 0, "a"}, {"x", 0, "a"}}), "AAAA,CAAAA a");
 }
 
-TEST_P(SourceMapBuilderTest, AMappingIsContinuedOnTheFollowingLines) {
+TEST(SourceMapBuilder, AMappingIsContinuedOnTheFollowingLines) {
   EXPECT_EQ(mappings({{"  ", 0}}), "EAAA");
   EXPECT_EQ(mappings({{"", 1}, {"x\n    ", 3}}), "AAAC;AAAA,IACD");
   EXPECT_EQ(mappings({{"", 1}, {"x\r\n\r\u2028", 3}}, "x\nx"), "AAAC;AAAA;AAAA;AACD;");
@@ -124,7 +109,7 @@ std::string vlq(size_t value) {
 
 // The output is searched sixty-four bytes at a time: an unmapped first line of every length moves
 // the rows above across the edges of those stretches and into the rest after the last.
-TEST_P(SourceMapBuilderTest, CountsTheOutputWhereverItsCharactersLie) {
+TEST(SourceMapBuilder, CountsTheOutputWhereverItsCharactersLie) {
   for (size_t pad = 0; pad <= 140; ++pad) {
     for (const std::string_view end : {"\n", "é😀\r\n", "\u2029"}) {
       const std::string prefix = std::string(pad, 'x') + std::string(end);
@@ -149,11 +134,10 @@ std::string signed_vlq(int64_t value) {
 
 // Mappings are encoded in batches, behind the printer: line breaks, continued mappings and wide
 // characters fall on every side of the edges between batches.
-TEST_P(SourceMapBuilderTest, LinesRunAcrossBatches) {
+TEST(SourceMapBuilder, LinesRunAcrossBatches) {
   const std::string source(100, ' ');
-  SourceMapBuilder builder(source, GetParam());
+  SourceMapBuilder builder(source);
   std::string out;
-  out.reserve(100'000);
   std::string expected;
   int64_t previous_position = 0;
   for (int64_t line = 0; line < 3000; ++line) {
@@ -179,7 +163,7 @@ TEST_P(SourceMapBuilderTest, LinesRunAcrossBatches) {
   EXPECT_EQ(map.mappings.view(), expected);
 }
 
-TEST_P(SourceMapBuilderTest, NamesAreNumberedInTheOrderOfTheirFirstUse) {
+TEST(SourceMapBuilder, NamesAreNumberedInTheOrderOfTheirFirstUse) {
   // Short names are told apart by their bytes alone; long ones that share their first and last
   // eight bytes by all of them. Thousands of names make the index grow several times.
   std::vector<std::string> texts;
@@ -189,9 +173,8 @@ TEST_P(SourceMapBuilderTest, NamesAreNumberedInTheOrderOfTheirFirstUse) {
                                  : std::string(i % 17, 'q') + std::to_string(i));
   }
   const std::string source(10, ' ');
-  SourceMapBuilder builder(source, GetParam());
+  SourceMapBuilder builder(source);
   std::string out;
-  out.reserve(100'000);
   for (int round = 0; round < 2; ++round) {
     for (const std::string& text : texts) builder.add_mapping(round, text, out += "x");
   }
@@ -200,42 +183,9 @@ TEST_P(SourceMapBuilderTest, NamesAreNumberedInTheOrderOfTheirFirstUse) {
   for (size_t i = 0; i < texts.size(); ++i) EXPECT_EQ(map.names[i], texts[i]);
 }
 
-// Many batches, more than the second thread may have queued, with lines, wide characters and
-// names throughout: both ways give the same map, and a builder left unfinished stops its thread.
-TEST(SourceMapBuilder, TwoThreadsWriteWhatOneWrites) {
-  std::string source;
-  for (int i = 0; i < 5000; ++i) source += i % 7 == 0 ? "é\n" : "abc\n";
-  std::vector<std::string> names;
-  for (int i = 0; i < 4000; ++i) names.push_back("name" + std::to_string(i * 7919 % 4001));
-  // Returns the map's text, or nothing when the builder is given up after `count` mappings.
-  auto build = [&](size_t background_from, size_t count, bool finish) {
-    // Declared first, so that it outlives the thread of a builder that is given up.
-    std::string out;
-    out.reserve(4 * count + 16);
-    SourceMapBuilder builder(source, background_from);
-    uint32_t seed = 1;
-    for (size_t i = 0; i < count; ++i) {
-      seed = seed * 1103515245 + 12345;
-      const uint32_t roll = seed >> 8;
-      out += roll % 5 == 0 ? "\n" : roll % 11 == 0 ? "😀" : "x";
-      const std::string_view name = roll % 3 == 0 ? std::string_view(names[roll % 4000]) : "";
-      builder.add_mapping(roll % source.size(), name, out);
-    }
-    if (!finish) return std::string();
-    const SourceMap map = std::move(builder).finish(out + "\n\n", "");
-    std::string text(map.mappings.view());
-    for (const std::string_view name : map.names) text.append(" ").append(name);
-    return text;
-  };
-  const std::string one = build(kOnOneThread, 300'000, true);
-  EXPECT_EQ(build(kOnTwoThreads, 300'000, true), one);
-  EXPECT_GT(one.size(), 1'000'000u);
-  for (const size_t count : {0, 10, 100'000}) EXPECT_EQ(build(kOnTwoThreads, count, false), "");
-}
-
 // Printed, the blocks take three times their room in the source, so the printer's buffer outgrows
-// its storage while the second thread may still read from there.
-TEST(SourceMapBuilder, TheOutputMayMoveWhileItsSegmentsAreWritten) {
+// its storage while mappings wait in a batch: they hold offsets into the output, not addresses.
+TEST(SourceMapBuilder, TheOutputMayMoveWhileMappingsWait) {
   constexpr size_t kBlocks = 100'000;
   std::string source;
   for (size_t i = 0; i < kBlocks; ++i) source += "{a}";

@@ -1,0 +1,175 @@
+#include "codegen/segment_writer.h"
+
+#include <bit>
+#include <utility>
+
+#include "ast/byte_scan.h"
+#include "ast/unicode.h"
+#include "ast/utf8.h"
+
+namespace zarn::codegen {
+namespace {
+
+// The length of the line terminator that starts at `at`.
+size_t line_break_length(std::string_view text, size_t at) {
+  if (text[at] == '\n') return 1;
+  if (text[at] == '\r') return text.substr(at).starts_with("\r\n") ? 2 : 1;
+  return ast::decode_utf8_char_at(text, at).length;
+}
+
+// The bytes that do not simply take one column each: line breaks and the bytes of characters
+// beyond ASCII.
+ast::ByteMatches needs_decoding(ast::ByteBlock block) {
+  return (block == '\n') | (block == '\r') | ast::non_ascii(block);
+}
+
+// The offset of the first byte at or after `from` that `needs_decoding` picks, or the size. Lines
+// of code are a few dozen bytes long, so the search looks at sixty-four at a time.
+size_t find_special(std::string_view text, size_t from) {
+  constexpr size_t kStride = 4 * ast::kBlockSize;
+  for (; from + kStride <= text.size(); from += kStride) {
+    uint64_t bits = 0;
+    for (size_t i = 0; i < 4; ++i) {
+      bits |= uint64_t{ast::match_bits(
+                  needs_decoding(ast::load_block(text.data() + from + i * ast::kBlockSize)))}
+              << (i * ast::kBlockSize);
+    }
+    if (bits != 0) return from + std::countr_zero(bits);
+  }
+  return ast::find_byte(text, from, needs_decoding);
+}
+
+// Looks at the output from `at` on at the line breaks and the characters beyond ASCII, up to the
+// first that lies at or after `offset`, whose place it returns. `line_end` is told where each
+// line that ends on the way is followed by the next, and `surplus` gains what the characters on
+// the way take more in bytes than in UTF-16 units.
+template <typename LineEnd>
+size_t scan_output(std::string_view out, size_t at, size_t offset, size_t& surplus,
+                   const LineEnd& line_end) {
+  for (;;) {
+    // The search runs on past `offset`, over all that is printed, so that the mappings after
+    // this one have nothing to look at until the next break.
+    at = find_special(out, at);
+    if (at >= offset) return at;
+    if (out[at] == '\n') {
+      ++at;
+      line_end(at);
+      continue;
+    }
+    const ast::DecodedChar c = ast::decode_utf8_char_at(out, at);
+    if (ast::is_line_terminator(c.code_point)) {
+      at += line_break_length(out, at);
+      line_end(at);
+    } else {
+      surplus += c.length - ast::utf16_units(c.code_point);
+      at += c.length;
+    }
+  }
+}
+
+// A segment has five values of at most seven digits each, and a separator.
+constexpr size_t kMaxSegmentSize = 40;
+
+// Real code names a distinct identifier in every four hundred bytes or so.
+constexpr size_t kSourceBytesPerName = 400;
+
+constexpr char kBase64Digits[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+
+// The sign goes to the lowest bit; then five bits to a base64 digit, with 32 for "more follow".
+[[gnu::always_inline]] inline char* write_vlq(char* to, int64_t value) {
+  uint64_t bits = value < 0 ? -2 * value + 1 : 2 * value;
+  for (; bits >= 32; bits >>= 5) *to++ = kBase64Digits[32 | (bits & 31)];
+  *to++ = kBase64Digits[bits];
+  return to;
+}
+
+// A segment without its name, as its differences from the one before it on the line, `column`, and
+// from the one before it at all, `original`, which it then takes the place of.
+[[gnu::always_inline]] inline char* write_segment_fields(char* to, bool segment_on_line,
+                                                         uint32_t generated_column,
+                                                         uint32_t& column,
+                                                         LineTable::Position original,
+                                                         LineTable::Position& previous) {
+  if (segment_on_line) *to++ = ',';
+  to = write_vlq(to, int64_t{generated_column} - column);
+  *to++ = 'A';  // The index of the only source, which never changes.
+  to = write_vlq(to, int64_t{original.line} - previous.line);
+  to = write_vlq(to, int64_t{original.column} - previous.column);
+  column = generated_column;
+  previous = original;
+  return to;
+}
+
+}  // namespace
+
+SegmentWriter::SegmentWriter(std::string_view source)
+    : lines_(source), mappings_(source.size()), names_(source.size() / kSourceBytesPerName) {}
+
+void SegmentWriter::write(std::span<const Mapping> mappings, std::string_view out) {
+  for (const Mapping& mapping : mappings) write_mapping(mapping, out);
+}
+
+void SegmentWriter::write_mapping(const Mapping& mapping, std::string_view out) {
+  const uint32_t column = generated_column(mapping.output_offset, out);
+  if (column > 0) continue_previous_mapping();
+  const LineTable::Position original =
+      lines_.locate(mapping.source_position, previous_original_.line);
+  char* to = write_segment(mappings_.reserve(kMaxSegmentSize), column, original);
+  if (!mapping.name.empty()) to = write_name(to, names_.intern(mapping.name));
+  mappings_.commit(to);
+}
+
+SourceMap SegmentWriter::finish(std::string_view out, std::string_view source,
+                                std::string source_name) && {
+  // The line breaks after the last mapping still end lines of the map.
+  if (out.size() > plain_to_) skip_to(out.size(), out);
+  auto [names, name_text] = std::move(names_).take();
+  return {std::move(source_name), source, std::move(names), std::move(name_text),
+          std::move(mappings_)};
+}
+
+// Printed code is ASCII nearly throughout, so the column of an offset is mostly its distance
+// from the start of its line: only the line breaks and characters beyond ASCII on the way are
+// looked at, and each is found once.
+uint32_t SegmentWriter::generated_column(size_t offset, std::string_view out) {
+  if (offset > plain_to_) skip_to(offset, out);
+  return static_cast<uint32_t>(offset - line_start_ - line_surplus_);
+}
+
+void SegmentWriter::skip_to(size_t offset, std::string_view out) {
+  plain_to_ = scan_output(out, plain_to_, offset, line_surplus_,
+                          [this](size_t next_line_start) { end_generated_line(next_line_start); });
+}
+
+void SegmentWriter::end_generated_line(size_t next_line_start) {
+  line_start_ = next_line_start;
+  line_surplus_ = 0;
+  continue_previous_mapping();
+  mappings_.push(';');
+  previous_column_ = 0;
+  segment_on_line_ = false;
+}
+
+// A mapping ends with its generated line, so a line that does not begin with one of its own
+// repeats the last one.
+void SegmentWriter::continue_previous_mapping() {
+  if (has_previous_ && !segment_on_line_) {
+    mappings_.commit(write_segment(mappings_.reserve(kMaxSegmentSize), 0, previous_original_));
+  }
+}
+
+char* SegmentWriter::write_name(char* to, uint32_t index) {
+  to = write_vlq(to, int64_t{index} - previous_name_);
+  previous_name_ = index;
+  return to;
+}
+
+char* SegmentWriter::write_segment(char* to, uint32_t generated_column,
+                                   LineTable::Position original) {
+  to = write_segment_fields(to, segment_on_line_, generated_column, previous_column_, original,
+                            previous_original_);
+  has_previous_ = segment_on_line_ = true;
+  return to;
+}
+
+}  // namespace zarn::codegen
