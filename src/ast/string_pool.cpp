@@ -23,7 +23,7 @@ constexpr uint64_t kHashKeys[] = {0x9E3779B97F4A7C15, 0xA0761D6478BD642F, 0xE703
 
 }  // namespace
 
-size_t StringPool::TextHash::operator()(std::string_view text) const {
+size_t StringPool::hash_text(std::string_view text) {
   const char* bytes = text.data();
   size_t rest = text.size();
   uint64_t state = kHashKeys[0] ^ rest;
@@ -38,18 +38,21 @@ size_t StringPool::TextHash::operator()(std::string_view text) const {
 
 StrId StringPool::intern_string(std::string_view text) {
   if (text.empty()) return {};
-  if (const auto known = dedup_.find(text); known != dedup_.end()) return known->second;
+  const Key key{text, hash_text(text)};
+  const auto entry = dedup_.lazy_emplace(key, [&](const auto& construct) {
+    char* copy = arena_->allocate_array<char>(text.size());
+    std::copy(text.begin(), text.end(), copy);
+    construct(Key{{copy, text.size()}, key.hash}, append_to_store(text));
+  });
+  return entry->second;
+}
 
+StrId StringPool::append_to_store(std::string_view text) {
   const uint64_t start = uint64_t{source_.size()} + extra_.size();
   const uint64_t end = start + text.size();
   if (end > UINT32_MAX) limit_exceeded("string pool exceeds u32 range");
   extra_.append(text);
-
-  char* key = arena_->allocate_array<char>(text.size());
-  std::copy(text.begin(), text.end(), key);
-  const StrId id{static_cast<uint32_t>(start), static_cast<uint32_t>(end)};
-  dedup_.emplace(std::string_view(key, text.size()), id);
-  return id;
+  return {static_cast<uint32_t>(start), static_cast<uint32_t>(end)};
 }
 
 std::string_view StringPool::string_pool_get(StrId id) const {

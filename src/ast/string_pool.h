@@ -53,13 +53,24 @@ class StringPool {
   std::string_view source_;
   // Decoded strings can be long, such as shader sources written with `\n` escapes, so their
   // hash takes sixteen bytes a step. The map mixes nothing further, so the result is mixed well.
-  struct TextHash {
-    size_t operator()(std::string_view text) const;
+  static size_t hash_text(std::string_view text);
+  StrId append_to_store(std::string_view text);
+
+  // A text with its hash, so that each text is hashed once: neither the insertion after a failed
+  // lookup nor the map's growth hashes it again.
+  struct Key {
+    std::string_view text;
+    size_t hash;
+
+    bool operator==(const Key& other) const { return hash == other.hash && text == other.text; }
+  };
+  struct KeyHash {
+    size_t operator()(const Key& key) const { return key.hash; }
   };
 
   allocator::ArenaVec<char> extra_;
-  // The keys are copies in the arena, because the store moves when it grows.
-  absl::flat_hash_map<std::string_view, StrId, TextHash> dedup_;
+  // The keys' texts are copies in the arena, because the store moves when it grows.
+  absl::flat_hash_map<Key, StrId, KeyHash> dedup_;
 };
 
 }  // namespace zarn::ast

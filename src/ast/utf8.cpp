@@ -23,23 +23,31 @@ std::optional<DecodedChar> decode_wtf8_at(std::string_view text, size_t offset) 
   return DecodedChar{c, length};
 }
 
-void push_code_point_wtf8(std::string& buffer, char32_t c) {
-  if (c >= 0xDC00 && c <= 0xDFFF && buffer.size() >= 3) {
-    const std::optional<DecodedChar> last = decode_wtf8_at(buffer, buffer.size() - 3);
+size_t write_code_point_wtf8(char* text, size_t length, char32_t c) {
+  if (c >= 0xDC00 && c <= 0xDFFF && length >= 3) {
+    const std::optional<DecodedChar> last =
+        decode_wtf8_at(std::string_view(text, length), length - 3);
     if (last && last->code_point >= 0xD800 && last->code_point <= 0xDBFF) {
-      buffer.resize(buffer.size() - 3);
+      length -= 3;
       c = 0x10000 + ((last->code_point - 0xD800) << 10) + (c - 0xDC00);
     }
   }
   if (c < 0x80) {
-    buffer.push_back(static_cast<char>(c));
-    return;
+    text[length] = static_cast<char>(c);
+    return length + 1;
   }
   const int continuations = c < 0x800 ? 1 : c < 0x10000 ? 2 : 3;
-  buffer.push_back(static_cast<char>(0xFF80 >> continuations | c >> 6 * continuations));
+  text[length++] = static_cast<char>(0xFF80 >> continuations | c >> 6 * continuations);
   for (int shift = 6 * (continuations - 1); shift >= 0; shift -= 6) {
-    buffer.push_back(static_cast<char>(0x80 | (c >> shift & 0x3F)));
+    text[length++] = static_cast<char>(0x80 | (c >> shift & 0x3F));
   }
+  return length;
+}
+
+void push_code_point_wtf8(std::string& buffer, char32_t c) {
+  const size_t length = buffer.size();
+  buffer.resize(length + 4);
+  buffer.resize(write_code_point_wtf8(buffer.data(), length, c));
 }
 
 std::optional<size_t> utf16_length(std::string_view text) {

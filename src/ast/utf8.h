@@ -40,6 +40,10 @@ inline DecodedChar decode_utf8_char_at(std::string_view text, size_t offset) {
 // Appends `c`; a trail surrogate joins a lead surrogate at the end of the buffer.
 void push_code_point_wtf8(std::string& buffer, char32_t c);
 
+// The same for the first `length` bytes of `text`, which has room for four more; returns the new
+// length.
+size_t write_code_point_wtf8(char* text, size_t length, char32_t c);
+
 // The length of the text in UTF-16 units; nothing when it is not valid UTF-8.
 std::optional<size_t> utf16_length(std::string_view text);
 

@@ -64,7 +64,8 @@ bool is_comment_start(const ast::SourceText& source, size_t at) {
 bool Lexer::scan_string_fast(Token& token, size_t start, TokenFlags flags) {
   const uint8_t quote = source[start];
   for (size_t at = start + 1;; at += 2) {
-    at = find_string_stop(source, at, quote);
+    // Escapes often follow each other, as in "\n\t\t".
+    if (source[at] != '\\') at = find_string_stop(source, at, quote);
     if (source[at] == quote) return accept(token, word_of(TokenKind::Str) | flags, start, at + 1);
     const uint8_t letter = source[at + 1];
     if (source[at] != '\\' || letter == 'u' || letter == 'x' || letter == '\r' ||

@@ -1,6 +1,7 @@
 #include "parser/lexer/literal_values.h"
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <charconv>
 #include <cmath>
@@ -27,6 +28,21 @@ Escape parse_legacy_octal_escape(std::string_view text, size_t at) {
   for (; at < limit && digit_at(text, at) < 8; ++at) value = value * 8 + digit_at(text, at);
   return {value, at};
 }
+
+// For each character after a backslash that has one value whatever follows, that value; zero for
+// the characters that begin longer escapes or line continuations, and for those beyond ASCII.
+constexpr auto kSimpleEscapes = [] {
+  std::array<uint8_t, 256> values{};
+  for (size_t c = 0; c < 0x80; ++c) values[c] = static_cast<uint8_t>(c);
+  for (const char c : std::string_view("01234567xu\n\r")) values[static_cast<uint8_t>(c)] = 0;
+  values['b'] = '\b';
+  values['f'] = '\f';
+  values['n'] = '\n';
+  values['r'] = '\r';
+  values['t'] = '\t';
+  values['v'] = '\v';
+  return values;
+}();
 
 // The escape whose first character, after the backslash, is at `at`. Nothing for a character that
 // stands for itself.
@@ -149,33 +165,39 @@ void unescape_string(std::string_view text, std::string& out) {
     return ast::is_line_terminator(c.code_point) ? c.length : 0;
   };
 
-  out.clear();
+  // No escape is shorter than its value, so the value fits in as many bytes as the text.
+  out.resize(text.size());
+  char* const value = out.data();
+  size_t length = 0;
   for (size_t at = 0;;) {
-    const size_t stop =
-        ast::find_byte(text, at, [](ast::ByteBlock b) { return (b == '\\') | (b == '\r'); });
-    out.append(text, at, stop - at);
-    if (stop == text.size()) return;
+    // Escapes often follow each other, as in "\n\t\t".
+    size_t stop = at;
+    if (at == text.size() || text[at] != '\\') {
+      stop = ast::find_byte(text, at, [](ast::ByteBlock b) { return (b == '\\') | (b == '\r'); });
+      ast::copy_short(value + length, text.data() + at, stop - at);
+      length += stop - at;
+      if (stop == text.size()) break;
+    }
 
     at = stop + 1;
     if (text[stop] == '\r') {
-      out.push_back('\n');
+      value[length++] = '\n';
       at = stop + line_end_length(stop);
     } else if (at == text.size()) {
-      return;
+      break;
+    } else if (const uint8_t simple = kSimpleEscapes[static_cast<uint8_t>(text[at])]) {
+      value[length++] = static_cast<char>(simple);
+      ++at;
     } else if (const std::optional<Escape> escape = parse_string_escape(text, at)) {
-      // An ASCII value can pair with nothing, so it skips the surrogate test.
-      if (escape->value < 0x80) {
-        out.push_back(static_cast<char>(escape->value));
-      } else {
-        ast::push_code_point_wtf8(out, escape->value);
-      }
+      length = ast::write_code_point_wtf8(value, length, escape->value);
       at = escape->end;
     } else if (const size_t continuation = line_end_length(at)) {
       at += continuation;
     } else {
-      out.push_back(text[at++]);
+      value[length++] = text[at++];
     }
   }
+  out.resize(length);
 }
 
 void normalize_template_line_ends(std::string_view text, std::string& out) {
