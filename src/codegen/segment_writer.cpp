@@ -48,9 +48,12 @@ size_t scan_output(std::string_view out, size_t at, size_t offset, size_t& surpl
                    const LineEnd& line_end) {
   for (;;) {
     // The search runs on past `offset`, over all that is printed, so that the mappings after
-    // this one have nothing to look at until the next break.
-    at = find_special(out, at);
-    if (at >= offset) return at;
+    // this one have nothing to look at until the next break. So the next search most often starts
+    // at the line feed where this one stops, which needs no search.
+    if (at >= offset || out[at] != '\n') {
+      at = find_special(out, at);
+      if (at >= offset) return at;
+    }
     if (out[at] == '\n') {
       ++at;
       line_end(at);
@@ -105,11 +108,9 @@ constexpr char kBase64Digits[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrst
 SegmentWriter::SegmentWriter(std::string_view source)
     : lines_(source), mappings_(source.size()), names_(source.size() / kSourceBytesPerName) {}
 
-void SegmentWriter::write(std::span<const Mapping> mappings, std::string_view out) {
-  for (const Mapping& mapping : mappings) write_mapping(mapping, out);
-}
-
-void SegmentWriter::write_mapping(const Mapping& mapping, std::string_view out) {
+// Inlined, like write_segment, into the loop over a batch, which is most of the map's work.
+[[gnu::always_inline]] inline void SegmentWriter::write_mapping(const Mapping& mapping,
+                                                                std::string_view out) {
   const uint32_t column = generated_column(mapping.output_offset, out);
   if (column > 0) continue_previous_mapping();
   const LineTable::Position original =
@@ -164,12 +165,17 @@ char* SegmentWriter::write_name(char* to, uint32_t index) {
   return to;
 }
 
-char* SegmentWriter::write_segment(char* to, uint32_t generated_column,
-                                   LineTable::Position original) {
+[[gnu::always_inline]] inline char* SegmentWriter::write_segment(char* to,
+                                                                 uint32_t generated_column,
+                                                                 LineTable::Position original) {
   to = write_segment_fields(to, segment_on_line_, generated_column, previous_column_, original,
                             previous_original_);
   has_previous_ = segment_on_line_ = true;
   return to;
+}
+
+void SegmentWriter::write(std::span<const Mapping> mappings, std::string_view out) {
+  for (const Mapping& mapping : mappings) write_mapping(mapping, out);
 }
 
 }  // namespace zarn::codegen

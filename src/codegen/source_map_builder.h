@@ -44,7 +44,9 @@ class SourceMapBuilder {
   SourceMap finish(std::string_view out, std::string source_name) &&;
 
  private:
-  static constexpr size_t kBatchSize = 8192;
+  // Few enough that a batch, and the output and names that its mappings point into, are still in
+  // the processor's cache when its segments are written.
+  static constexpr size_t kBatchSize = 2048;
 
   [[gnu::noinline]] void record_after_check(uint32_t source_position, std::string_view name,
                                             std::string_view out);

@@ -107,26 +107,29 @@ class JsonWriter {
   void write_string(std::string_view text) {
     write("\"");
     size_t at = 0;
-    // Sixty-four bytes are copied at once and the written part kept: up to the first byte that
-    // needs an escape, or all of them. In source code that is a line or so a step. It takes room
-    // for all sixty-four, which is there but near the end.
+    // Sixty-four bytes a step. Their plain runs are moved with whole steps of sixty-four, of which
+    // the bytes past the run are written over by what follows, so that an escape costs no search
+    // and no move of a length known only at run time. Source code needs an escape every few dozen
+    // bytes, and indented with tabs every few. A step reads up to twice its length, and writes up
+    // to sixty-four bytes past its escapes, which take at most six bytes each.
     constexpr size_t kStride = 4 * ast::kBlockSize;
-    while (at + kStride <= text.size() && end_ - to_ >= static_cast<ptrdiff_t>(kStride)) {
+    constexpr ptrdiff_t kStepRoom = 7 * kStride;
+    for (; at + 2 * kStride <= text.size() && end_ - to_ >= kStepRoom; at += kStride) {
+      const char* from = text.data() + at;
       uint64_t escapes = 0;
       for (size_t i = 0; i < 4; ++i) {
-        const ast::ByteBlock block = ast::load_block(text.data() + at + i * ast::kBlockSize);
-        std::memcpy(to_ + i * ast::kBlockSize, &block, ast::kBlockSize);
+        const ast::ByteBlock block = ast::load_block(from + i * ast::kBlockSize);
         escapes |= uint64_t{ast::match_bits(needs_escape(block))} << (i * ast::kBlockSize);
       }
-      if (escapes == 0) {
-        to_ += kStride;
-        at += kStride;
-        continue;
+      size_t plain = 0;
+      for (; escapes != 0; escapes &= escapes - 1) {
+        const auto escape = static_cast<size_t>(std::countr_zero(escapes));
+        std::memcpy(to_, from + plain, kStride);
+        to_ = write_escape(to_ + (escape - plain), from[escape]);
+        plain = escape + 1;
       }
-      const int plain = std::countr_zero(escapes);
-      to_ += plain;
-      at += plain;
-      write_escape(text[at++]);
+      std::memcpy(to_, from + plain, kStride);
+      to_ += kStride - plain;
     }
     for (; at < text.size(); ++at) {
       const auto byte = static_cast<uint8_t>(text[at]);
@@ -139,16 +142,24 @@ class JsonWriter {
     write("\"");
   }
 
-  // `byte` is one that needs an escape.
-  void write_escape(char byte) {
+  // `byte` is one that needs an escape; its escape goes to `to`, which has room for six bytes.
+  static char* write_escape(char* to, char byte) {
     const char letter = kShortEscapeLetters[static_cast<uint8_t>(byte)];
     if (letter != 0) [[likely]] {
-      const char short_form[] = {'\\', letter};
-      return write({short_form, sizeof short_form});
+      to[0] = '\\';
+      to[1] = letter;
+      return to + 2;
     }
     const char digits[] = {
         '\\', 'u', '0', '0', byte < 0x10 ? '0' : '1', "0123456789abcdef"[byte & 0xF]};
-    write({digits, sizeof digits});
+    std::memcpy(to, digits, sizeof digits);
+    return to + sizeof digits;
+  }
+
+  void write_escape(char byte) {
+    char escape[6];
+    const size_t size = static_cast<size_t>(write_escape(escape, byte) - escape);
+    write({escape, size});
   }
 
   bool is_full() const { return to_ == end_; }

@@ -67,6 +67,8 @@ test('the map keeps every byte of a long source and every name', () => {
   for (let i = 0; i < 40; i++) source += `// "${'x'.repeat(i)}\\\t\x01\x1f é\r\n`;
   // Their escapes are counted by byte lanes: a long run of six-byte escapes fills each lane.
   source += `//${'\x01'.repeat(2000)}\n`;
+  // Indented with tabs, code needs an escape every few bytes, and several in a row.
+  for (let i = 0; i < 200; i++) source += `${'\t'.repeat(i % 13)}// ${'"'.repeat(i % 3)}${i}\n`;
   const names = Array.from({ length: 50 }, (_, i) => `abcdefgh${i}stuvwxyz`);
   source += names.map((name) => `var ${name};`).join('\n');
   const map = JSON.parse(transform(source, { sourceMap: true }).map);
