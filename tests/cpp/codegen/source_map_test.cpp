@@ -133,14 +133,14 @@ std::string signed_vlq(int64_t value) {
 }
 
 // Mappings are encoded in batches, behind the printer: line breaks, continued mappings and wide
-// characters fall on every side of the edges between batches.
+// characters fall on every side of the edges between batches, of which there are several.
 TEST(SourceMapBuilder, LinesRunAcrossBatches) {
   const std::string source(100, ' ');
   SourceMapBuilder builder(source);
   std::string out;
   std::string expected;
   int64_t previous_position = 0;
-  for (int64_t line = 0; line < 3000; ++line) {
+  for (int64_t line = 0; line < 30000; ++line) {
     if (line % 3 == 2) {
       // Left to the mapping before it.
       out += "y\n";
