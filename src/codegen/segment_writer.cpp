@@ -86,23 +86,6 @@ constexpr char kBase64Digits[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrst
   return to;
 }
 
-// A segment without its name, as its differences from the one before it on the line, `column`, and
-// from the one before it at all, `original`, which it then takes the place of.
-[[gnu::always_inline]] inline char* write_segment_fields(char* to, bool segment_on_line,
-                                                         uint32_t generated_column,
-                                                         uint32_t& column,
-                                                         LineTable::Position original,
-                                                         LineTable::Position& previous) {
-  if (segment_on_line) *to++ = ',';
-  to = write_vlq(to, int64_t{generated_column} - column);
-  *to++ = 'A';  // The index of the only source, which never changes.
-  to = write_vlq(to, int64_t{original.line} - previous.line);
-  to = write_vlq(to, int64_t{original.column} - previous.column);
-  column = generated_column;
-  previous = original;
-  return to;
-}
-
 }  // namespace
 
 SegmentWriter::SegmentWriter(std::string_view source)
@@ -165,11 +148,18 @@ char* SegmentWriter::write_name(char* to, uint32_t index) {
   return to;
 }
 
+// A segment without its name, as its differences from the one before it on the line and from the
+// one before it at all, which it then takes the place of.
 [[gnu::always_inline]] inline char* SegmentWriter::write_segment(char* to,
                                                                  uint32_t generated_column,
                                                                  LineTable::Position original) {
-  to = write_segment_fields(to, segment_on_line_, generated_column, previous_column_, original,
-                            previous_original_);
+  if (segment_on_line_) *to++ = ',';
+  to = write_vlq(to, int64_t{generated_column} - previous_column_);
+  *to++ = 'A';  // The index of the only source, which never changes.
+  to = write_vlq(to, int64_t{original.line} - previous_original_.line);
+  to = write_vlq(to, int64_t{original.column} - previous_original_.column);
+  previous_column_ = generated_column;
+  previous_original_ = original;
   has_previous_ = segment_on_line_ = true;
   return to;
 }
