@@ -153,26 +153,11 @@ napi_value string_to_js(napi_env env, std::string_view text) {
   return string;
 }
 
-ResultBuffer::~ResultBuffer() {
-  if (reference_) napi_delete_reference(env_, reference_);
-}
-
 std::span<std::byte> ResultBuffer::create_result_buffer(size_t size) {
-  napi_value buffer = nullptr;
   void* data = nullptr;
-  check(napi_create_buffer(env_, size, &data, &buffer), "");
+  check(napi_create_buffer(env_, size, &data, &buffer_), "");
   allocator::prefer_huge_pages(data, size);
-  check(napi_create_reference(env_, buffer, 1, &reference_),
-        "Failed to create reference from Buffer");
-  check(napi_get_buffer_info(env_, buffer, &data, &size),
-        "Failed to get Buffer pointer and length");
   return {static_cast<std::byte*>(data), size};
-}
-
-napi_value ResultBuffer::value() const {
-  napi_value buffer = nullptr;
-  check(napi_get_reference_value(env_, reference_, &buffer), "Failed to get Buffer from reference");
-  return buffer;
 }
 
 }  // namespace zarn::bridge

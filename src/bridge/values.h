@@ -42,18 +42,18 @@ class ResultBuffer {
   explicit ResultBuffer(napi_env env) : env_(env) {}
   ResultBuffer(const ResultBuffer&) = delete;
   ResultBuffer& operator=(const ResultBuffer&) = delete;
-  ~ResultBuffer();
 
   // Makes the Buffer and returns its bytes, which are not initialised: every caller writes each
   // of them, and a second pass over a result of many megabytes would cost as much as writing it.
   // Called once.
   std::span<std::byte> create_result_buffer(size_t size);
 
-  napi_value value() const;
+  // Valid until the call returns to JavaScript, which is as long as a ResultBuffer lives.
+  napi_value value() const { return buffer_; }
 
  private:
   napi_env env_;
-  napi_ref reference_ = nullptr;
+  napi_value buffer_ = nullptr;
 };
 
 }  // namespace zarn::bridge

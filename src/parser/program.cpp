@@ -92,6 +92,8 @@ StatementListResult Parser::parse_as(SourceType source_type) {
   ast.source_type = source_type;
   context = top_level_context(source_type, flags);
   reserve_for_source(ast, lexer.source.size());
+  // Room for the lists of typical code, which would otherwise grow it step by step in every call.
+  item_stack.reserve(256);
   if (!bump_token()) token = {word_of(TokenKind::Eof), {}};
   return parse_statement_list();
 }
