@@ -300,9 +300,9 @@ TEST(Classes, Decorators) {
                                       "h") " kind=\"method\" decorators=[(Decorator e)] "
                                            "value=" METHOD("generator", NO_PARAMS,
                                                            EMPTY_BODY) ")") ")",
-       "@a.b.c() @(a[0]) @(x + y) @a().#b @(a?.b) class A {\n  @d m() {\n  }\n"
+       "@a.b.c() @(a[0]) @(x + y) @(a().#b) @(a?.b) class A {\n  @d m() {\n  }\n"
        "  @e accessor #f = 1;\n  @e [g];\n  @e *h() {\n  }\n}\n"
-       "|@a.b.c()@(a[0])@(x+y)@a().#b @(a?.b)class A{@d m(){}@e accessor #f=1;@e [g];@e *h(){}}"},
+       "|@a.b.c()@(a[0])@(x+y)@(a().#b)@(a?.b)class A{@d m(){}@e accessor #f=1;@e [g];@e *h(){}}"},
       {"(Class name=" ID("A") " body=" CLASS_BODY("(MethodDefinition key=" KEY(
            "constructor") " kind=\"constructor\" value=(Function "
                           "is_expression parameters=(FormalParameters "
