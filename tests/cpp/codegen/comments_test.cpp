@@ -62,6 +62,48 @@ TEST(Comments, AnnotationsAndHtmlComments) {
   });
 }
 
+// Build tools read an annotation only directly before the function or declaration it marks.
+TEST(Comments, AnnotationsStayBeforeTheExportedDeclaration) {
+  expect_printed(
+      {
+          {"export /* #__NO_SIDE_EFFECTS__ */ function f() {}",
+           "export /* #__NO_SIDE_EFFECTS__ */ function f() {\n}\n",
+           "export /* #__NO_SIDE_EFFECTS__ */ function f(){}"},
+          {"export /*@__NO_SIDE_EFFECTS__*/ async function f() { g() }",
+           "export /* @__NO_SIDE_EFFECTS__ */ async function f() {\n  g();\n}\n",
+           "export /* @__NO_SIDE_EFFECTS__ */ async function f(){g()}"},
+          {"export default /* #__NO_SIDE_EFFECTS__ */ function () {}",
+           "export default /* #__NO_SIDE_EFFECTS__ */ function() {\n}\n",
+           "export default /* #__NO_SIDE_EFFECTS__ */ function(){}"},
+          {"export default /* #__NO_SIDE_EFFECTS__ */ async function* g() {}",
+           "export default /* #__NO_SIDE_EFFECTS__ */ async function* g() {\n}\n",
+           "export default /* #__NO_SIDE_EFFECTS__ */ async function*g(){}"},
+          {"export /* @__NO_SIDE_EFFECTS__ */ const f = () => {}",
+           "export /* @__NO_SIDE_EFFECTS__ */ const f = () => {\n};\n",
+           "export /* @__NO_SIDE_EFFECTS__ */ const f=()=>{};"},
+          {"export /* #__NO_SIDE_EFFECTS__ */ let f = function () {}, g",
+           "export /* #__NO_SIDE_EFFECTS__ */ let f = function() {\n}, g;\n",
+           "export /* #__NO_SIDE_EFFECTS__ */ let f=function(){},g;"},
+          {"export /* #__PURE__ */ class A {}", "export /* #__PURE__ */ class A {\n}\n",
+           "export /* #__PURE__ */ class A{}"},
+          {"export default /* #__PURE__ */ class {}", "export default /* #__PURE__ */ class {\n}\n",
+           "export default /* #__PURE__ */ class{}"},
+          // The comments before an annotation come along, in their order.
+          {"export /* a */ //b\n /* #__NO_SIDE_EFFECTS__ */ var f = () => {}",
+           "export /* a */ //b\n/* #__NO_SIDE_EFFECTS__ */ var f = () => {\n};\n",
+           "export /* a */ //b\n/* #__NO_SIDE_EFFECTS__ */ var f=()=>{};"},
+          {"export default /* @__PURE__ */ f()", "export default /* @__PURE__ */ f();\n",
+           "export default /* @__PURE__ */ f();"},
+          {"export default /* #__NO_SIDE_EFFECTS__ */ (() => {})",
+           "export default /* #__NO_SIDE_EFFECTS__ */ (() => {\n});\n",
+           "export default /* #__NO_SIDE_EFFECTS__ */ (()=>{});"},
+      },
+      kModule);
+  // As every comment, annotations are left out when comments are.
+  EXPECT_EQ(Parsed("export /* #__NO_SIDE_EFFECTS__ */ function f() {}", kModule).print(),
+            "export function f() {\n}\n");
+}
+
 TEST(Comments, BeforeClosingBracketsAndCases) {
   expect_printed({
       {"{ a(); /* before brace */ }", "{\n  a();\n  /* before brace */\n}\n",
