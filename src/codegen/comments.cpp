@@ -104,6 +104,25 @@ void Printer::skip_comments_before_comma(uint32_t limit) {
   }
 }
 
+bool Printer::is_annotation_comment(const Comment& comment) const {
+  if (comment.kind != CommentKind::Block) return false;
+  const std::string_view text = comment_text(comment);
+  return may_be_annotation(text) && is_annotation(trim(text));
+}
+
+void Printer::print_annotations_found_before(uint32_t position) {
+  for (size_t at = comment_cursor; at < comments.size() && comments[at].end <= position; ++at) {
+    if (is_annotation_comment(comments[at])) return print_comments_before(position, false);
+  }
+}
+
+bool Printer::legal_comment_before(uint32_t position) const {
+  for (size_t at = comment_cursor; at < comments.size() && comments[at].end <= position; ++at) {
+    if (is_legal_comment(comments[at])) return true;
+  }
+  return false;
+}
+
 bool Printer::line_break_comment_before(uint32_t position) const {
   for (size_t at = comment_cursor; at < comments.size() && comments[at].end <= position; ++at) {
     if (comment_has_line_break(comments[at])) return true;

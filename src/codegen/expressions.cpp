@@ -256,7 +256,12 @@ void Printer::print_object_property(NodeId property) {
   const auto node = ast.get<payload::ObjectProperty>(property);
   if (node.method || node.kind != PropertyKind::Init) return print_object_method(property);
   print_property_key(node.key, node.computed);
-  if (node.shorthand && !node.computed && ast.kind(node.key) == NodeKind::IdentifierName) return;
+  // Shorthand only while the value is still the name of the key: an edited tree may rename it.
+  if (node.shorthand && !node.computed && ast.kind(node.key) == NodeKind::IdentifierName &&
+      ast.kind(node.value) == NodeKind::IdentifierReference &&
+      ast.ast_string_text(node.value) == ast.ast_string_text(node.key)) {
+    return;
+  }
   write_bytes(":");
   write_space_unless_minify();
   print_expression(node.value, Precedence::Assignment);

@@ -34,13 +34,19 @@ Signature signature_of(const AstView& ast, NodeId function) {
       node.return_type, node.body};
 }
 
-// A decorator may name a chain of properties and calls without parentheses; anything else, such as
-// `@(a[0])`, keeps them.
+// Bare, a decorator is a name or a chain of property names after it, with at most one call at
+// the end: `@a.b.#c()`. Arguments inside the chain, `@(a().b)`, or any other expression, such as
+// `@(a[0])`, keep the parentheses.
 bool is_bare_decorator(const AstView& ast, NodeId expression) {
+  if (ast.kind(expression) == NodeKind::ParenthesizedExpression) return true;
+  if (ast.kind(expression) == NodeKind::CallExpression) {
+    const auto call = ast.get<payload::CallExpression>(expression);
+    if (call.optional) return false;
+    expression = call.callee;
+  }
   for (;;) {
     switch (ast.kind(expression)) {
-      case NodeKind::IdentifierReference:
-      case NodeKind::ParenthesizedExpression: return true;
+      case NodeKind::IdentifierReference: return true;
       case NodeKind::MemberExpression: {
         const auto member = ast.get<payload::MemberExpression>(expression);
         const NodeKind property = ast.kind(member.property);
@@ -52,15 +58,6 @@ bool is_bare_decorator(const AstView& ast, NodeId expression) {
         expression = member.object;
         break;
       }
-      case NodeKind::CallExpression: {
-        const auto call = ast.get<payload::CallExpression>(expression);
-        if (call.optional) return false;
-        expression = call.callee;
-        break;
-      }
-      case NodeKind::TsNonNullExpression:
-        expression = ast.get<payload::TsNonNullExpression>(expression).expression;
-        break;
       default: return false;
     }
   }

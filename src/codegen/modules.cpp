@@ -162,6 +162,7 @@ void Printer::print_export_named_declaration(NodeId statement) {
     const bool decorated = ast.kind(node.declaration) == NodeKind::Class &&
                            !ast.get<payload::Class>(node.declaration).decorators.empty();
     decorated ? write_space_unless_minify() : write_bytes(" ");
+    print_annotations_before(ast.span(node.declaration).start);
     print_declaration(node.declaration);
     return write_declaration_terminator(node.declaration);
   }
@@ -212,6 +213,8 @@ void Printer::print_export_default_declaration(NodeId statement) {
   write_bytes("export default");
   kind == ExportDefaultKind::Expression || decorated ? write_space_unless_minify()
                                                      : write_bytes(" ");
+  // An expression prints the comments before it itself.
+  if (kind != ExportDefaultKind::Expression) print_annotations_before(ast.span(target).start);
   // A function or class expression here would be read as a declaration.
   export_default_start = out.size();
   switch (kind) {

@@ -3,6 +3,20 @@
 #include "codegen/printer.h"
 
 namespace zarn::codegen {
+namespace {
+
+// A value that names a binding or a target, alone or with its default value, can stand for a key
+// of the same name.
+NodeId named_value(const AstView& ast, NodeId value) {
+  if (ast.kind(value) == NodeKind::AssignmentPattern) {
+    value = ast.get<payload::AssignmentPattern>(value).target;
+  }
+  const NodeKind kind = ast.kind(value);
+  return kind == NodeKind::IdentifierReference || kind == NodeKind::BindingIdentifier ? value
+                                                                                      : NodeId{};
+}
+
+}  // namespace
 
 AssignmentTargetClass assignment_target_class(const AstView& ast, NodeId target) {
   const NodeKind kind = ast.kind(target);
@@ -96,16 +110,16 @@ void Printer::print_object_assignment_pattern(NodeId node) {
 
 void Printer::print_binding_property(NodeId property) {
   const auto node = ast.get<payload::BindingProperty>(property);
-  const NodeKind value_kind = ast.kind(node.value);
+  const NodeId name = !node.computed && ast.kind(node.key) == NodeKind::IdentifierName
+                          ? named_value(ast, node.value)
+                          : NodeId{};
+  const bool same_name = name && ast.ast_string_text(node.key) == ast.ast_string_text(name);
   // Minified, `{a: a}` is written as the `{a}` that means the same.
-  const bool names_itself =
-      !node.computed && ast.kind(node.key) == NodeKind::IdentifierName &&
-      (value_kind == NodeKind::IdentifierReference || value_kind == NodeKind::BindingIdentifier) &&
-      ast.ast_string_text(node.key) == ast.ast_string_text(node.value);
-  if (names_itself && options.minify && !node.shorthand) {
+  if (same_name && name == node.value && options.minify && !node.shorthand) {
     return print_property_key(node.key, false);
   }
-  if (!node.shorthand) {
+  // Shorthand only while the value is still the name of the key: an edited tree may rename it.
+  if (!node.shorthand || !same_name) {
     print_property_key(node.key, node.computed);
     write_bytes(":");
     write_space_unless_minify();

@@ -263,6 +263,7 @@ struct Printer {
   void print_block_statement(NodeId block);
   void print_spaced_block(NodeId block);
   void print_body(NodeId body);
+  [[gnu::cold]] void print_body_after_legal_comments(NodeId body);
   void print_statement_head(std::string_view keyword, NodeId expression);
   void print_jump(std::string_view keyword, NodeId label);
   void print_exit(std::string_view keyword, NodeId argument);
@@ -416,6 +417,17 @@ struct Printer {
   // Consumes the comments before `limit` that a comma follows, as they stood before a trailing
   // comma; a legal comment stops it.
   void skip_comments_before_comma(uint32_t limit);
+  // An annotation marks what directly follows it: where one of the comments that end at or before
+  // a declaration's `position` is an annotation, they are all printed there, inline.
+  void print_annotations_before(uint32_t position) {
+    if (comment_ends_by(position)) [[unlikely]] {
+      print_annotations_found_before(position);
+    }
+  }
+  void print_annotations_found_before(uint32_t position);
+  // Whether one of the comments that end at or before `position` is a legal comment, which is
+  // never dropped.
+  bool legal_comment_before(uint32_t position) const;
   // Whether a comment that ends at or before `position` holds a line break, where one would
   // end a `return`, `throw` or `yield` early.
   bool line_break_comment_before(uint32_t position) const;
@@ -428,6 +440,8 @@ struct Printer {
   void print_block_comment(std::string_view text, bool leading, bool at_statement_start,
                            bool space_after);
   bool is_legal_comment(const Comment& comment) const;
+  // A block comment that build tools read, such as `/* #__PURE__ */`.
+  bool is_annotation_comment(const Comment& comment) const;
   bool comment_has_line_break(const Comment& comment) const;
   // Without its opener, and for a block comment without "*/".
   std::string_view comment_text(const Comment& comment) const;

@@ -152,12 +152,23 @@ void Printer::print_body(NodeId body) {
   if (ast.kind(body) == NodeKind::BlockStatement) {
     print_spaced_block(body);
     write_newline_unless_minify();
+  } else if (const uint32_t start = ast.span(body).start;
+             comment_ends_by(start) && legal_comment_before(start)) [[unlikely]] {
+    print_body_after_legal_comments(body);
   } else {
     // On the line of the head there is no place for them.
-    skip_comments_before(ast.span(body).start);
+    skip_comments_before(start);
     pending_space = true;
     print_statement(body);
   }
+}
+
+// A legal comment is never dropped, so the statement after the head moves to a line of its own,
+// one level in, below the comments that the head passed over.
+void Printer::print_body_after_legal_comments(NodeId body) {
+  const ScopedValue deeper(indent, indent + 1);
+  print_comments_before(ast.span(body).start, true, false);
+  print_statement(body);
 }
 
 void Printer::print_statement_head(std::string_view keyword, NodeId expression) {

@@ -44,6 +44,22 @@ test('the file name chooses the source type and the language', () => {
   assert.equal(rawTransform('await (a)', { filename: 'a.mjs' }), 'await (a);\n');
 });
 
+test('annotations and legal comments keep their places while comments are kept, and go with them', () => {
+  const rows = [
+    ['export /* #__NO_SIDE_EFFECTS__ */ function f() {}', 'export /* #__NO_SIDE_EFFECTS__ */ function f() {\n}\n',
+      'export /* #__NO_SIDE_EFFECTS__ */ function f(){}', 'export function f() {\n}\n'],
+    ['for (;;) if (k) continue /*! c */; else break;', 'for (; ; ) if (k) continue;\nelse\n  /*! c */\n  break;\n',
+      'for(;;)if(k)continue;else /*! c */break;', 'for (; ; ) if (k) continue;\nelse break;\n'],
+  ];
+  for (const [source, normal, minified, without] of rows) {
+    const parse = { sourceType: 'module' };
+    assert.equal(rawTransform(source, { parse }), normal);
+    assert.equal(rawTransform(source, { parse, codegen: { minify: true } }), minified);
+    assert.equal(rawTransform(source, { parse, commentMode: 'none' }), without);
+    assert.equal(rawTransform(source, { parse: { ...parse, commentMode: 'none' } }), without);
+  }
+});
+
 test('the map is compact JSON with sorted keys, behind the code', () => {
   const source = 'a\t+ é //"\\/\b\f\x01\x1f\x7f\r\n';
   const code = 'a + é;\n//"\\/\b\f\x01\x1f\x7f\n';

@@ -1,6 +1,10 @@
 // Where comments go when code is printed.
 
+#include <random>
+
 #include "codegen/built_tree.h"
+#include "support/token_dump.h"
+#include "support/tree_compare.h"
 
 namespace zarn::testing {
 namespace {
@@ -58,6 +62,48 @@ TEST(Comments, AnnotationsAndHtmlComments) {
   });
 }
 
+// Build tools read an annotation only directly before the function or declaration it marks.
+TEST(Comments, AnnotationsStayBeforeTheExportedDeclaration) {
+  expect_printed(
+      {
+          {"export /* #__NO_SIDE_EFFECTS__ */ function f() {}",
+           "export /* #__NO_SIDE_EFFECTS__ */ function f() {\n}\n",
+           "export /* #__NO_SIDE_EFFECTS__ */ function f(){}"},
+          {"export /*@__NO_SIDE_EFFECTS__*/ async function f() { g() }",
+           "export /* @__NO_SIDE_EFFECTS__ */ async function f() {\n  g();\n}\n",
+           "export /* @__NO_SIDE_EFFECTS__ */ async function f(){g()}"},
+          {"export default /* #__NO_SIDE_EFFECTS__ */ function () {}",
+           "export default /* #__NO_SIDE_EFFECTS__ */ function() {\n}\n",
+           "export default /* #__NO_SIDE_EFFECTS__ */ function(){}"},
+          {"export default /* #__NO_SIDE_EFFECTS__ */ async function* g() {}",
+           "export default /* #__NO_SIDE_EFFECTS__ */ async function* g() {\n}\n",
+           "export default /* #__NO_SIDE_EFFECTS__ */ async function*g(){}"},
+          {"export /* @__NO_SIDE_EFFECTS__ */ const f = () => {}",
+           "export /* @__NO_SIDE_EFFECTS__ */ const f = () => {\n};\n",
+           "export /* @__NO_SIDE_EFFECTS__ */ const f=()=>{};"},
+          {"export /* #__NO_SIDE_EFFECTS__ */ let f = function () {}, g",
+           "export /* #__NO_SIDE_EFFECTS__ */ let f = function() {\n}, g;\n",
+           "export /* #__NO_SIDE_EFFECTS__ */ let f=function(){},g;"},
+          {"export /* #__PURE__ */ class A {}", "export /* #__PURE__ */ class A {\n}\n",
+           "export /* #__PURE__ */ class A{}"},
+          {"export default /* #__PURE__ */ class {}", "export default /* #__PURE__ */ class {\n}\n",
+           "export default /* #__PURE__ */ class{}"},
+          // The comments before an annotation come along, in their order.
+          {"export /* a */ //b\n /* #__NO_SIDE_EFFECTS__ */ var f = () => {}",
+           "export /* a */ //b\n/* #__NO_SIDE_EFFECTS__ */ var f = () => {\n};\n",
+           "export /* a */ //b\n/* #__NO_SIDE_EFFECTS__ */ var f=()=>{};"},
+          {"export default /* @__PURE__ */ f()", "export default /* @__PURE__ */ f();\n",
+           "export default /* @__PURE__ */ f();"},
+          {"export default /* #__NO_SIDE_EFFECTS__ */ (() => {})",
+           "export default /* #__NO_SIDE_EFFECTS__ */ (() => {\n});\n",
+           "export default /* #__NO_SIDE_EFFECTS__ */ (()=>{});"},
+      },
+      kModule);
+  // As every comment, annotations are left out when comments are.
+  EXPECT_EQ(Parsed("export /* #__NO_SIDE_EFFECTS__ */ function f() {}", kModule).print(),
+            "export function f() {\n}\n");
+}
+
 TEST(Comments, BeforeClosingBracketsAndCases) {
   expect_printed({
       {"{ a(); /* before brace */ }", "{\n  a();\n  /* before brace */\n}\n",
@@ -109,6 +155,137 @@ TEST(Comments, StatementHeads) {
       {"for (/* c */ a in b);", "for (\n  /* c */\n  a in b\n) ;\n", "for(a in/* c */b);"},
       {"for (a /* c */ of b);", "for (a of /* c */ b) ;\n", "for(a of/* c */b);"},
   });
+}
+
+// A legal comment that a head passes over puts the statement after the head on a line of its own,
+// below the comment; the others there are still dropped.
+TEST(Comments, LegalCommentsBeforeABodyAreKept) {
+  expect_printed({
+      {"if (k) continue /*! c */; else break;", "if (k) continue;\nelse\n  /*! c */\n  break;\n",
+       "if(k)continue;else /*! c */break;"},
+      {"if (a) /* x */ /* @license L */ b; else c;", "if (a)\n  /* @license L */\n  b;\nelse c;\n",
+       "if(a)/* @license L */b;else c;"},
+      {"while (a) //! c\n b;", "while (a)\n  //! c\n  b;\n", "while(a)//! c\nb;"},
+      {"l: /*! x */ for (;;) /* y */ /*! z */ x;",
+       "l:\n  /*! x */\n  for (; ; )\n    /*! z */\n    x;\n", "l:/*! x */for(;;)/*! z */x;"},
+      {"for (a of b) /* @preserve */ ;", "for (a of b)\n  /* @preserve */\n  ;\n",
+       "for(a of b)/* @preserve */;"},
+      {"with (a) /*! x */ if (b) c; else /*! y */ d;",
+       "with (a)\n  /*! x */\n  if (b) c;\n  else\n    /*! y */\n    d;\n",
+       "with(a)/*! x */if(b)c;else /*! y */d;"},
+      {"{ if (a) /*! x */ b }", "{\n  if (a)\n    /*! x */\n    b;\n}\n", "{if(a)/*! x */b}"},
+  });
+}
+
+// The places where the printer would drop or move a comment: each kind of statement head with and
+// without a block, module items, class members, calls and patterns, templates and expressions.
+constexpr std::string_view kCommentFixtures[] = {
+    "if (a) b(); else if (c) d; else { e }",
+    "l: for (var i = 0; i < n; i++) if (i) continue l; else break;",
+    "do x(); while (y); while (z) ; for (const k in o) k; for await (const v of w) ;",
+    "switch (a) { case 1: b; default: { c } } try { d } catch ({ e }) { f } finally { g }",
+    "export async function* f(a, { b = 1, c: [d] }, ...e) { return yield* a; }",
+    "export default class A extends B { static #p = 1; @dec() m() { super.m(); } get [k]() {} }",
+    "export const o = { a, b: c, [d]: e, f() {}, ...g }, [h, , ...i] = j; export { o as p };",
+    "import x, { y as z } from 'm' with { type: 'json' }; export * as q from 'm';",
+    "x = a ? b => ({ b }) : async (c = 1) => { await c }; y = new C(...d)?.e[f]; t`u${g}v`;",
+    "label: { throw a /* end */ + /re/g.exec(b)[0]; }",
+};
+
+// The marks /*!1*/, /*!2*/ ... in the order in which the text holds them.
+std::vector<uint32_t> marks_in(std::string_view text) {
+  std::vector<uint32_t> marks;
+  for (size_t at = text.find("/*!"); at != std::string_view::npos; at = text.find("/*!", at + 1)) {
+    size_t end = at + 3;
+    while (end < text.size() && text[end] >= '0' && text[end] <= '9') ++end;
+    if (end > at + 3 && text.substr(end, 2) == "*/") {
+      marks.push_back(std::stoul(std::string(text.substr(at + 3, end - at - 3))));
+    }
+  }
+  return marks;
+}
+
+// After each token, where a comment changes nothing. The test lexer only guesses where a regular
+// expression begins, so places that would fall inside a literal or a comment of the parsed tree
+// are left out.
+std::vector<uint32_t> token_gaps(std::string_view source, const Parsed& parsed) {
+  const ast::AstView view = parsed.ast().view();
+  std::vector<bool> inside(source.size() + 1, false);
+  const auto cover = [&](uint32_t from, uint32_t to) {
+    for (uint32_t at = from; at < to; ++at) inside[at] = true;
+  };
+  for (ast::NodeId node{0}; node.index < parsed.ast().nodes.size(); ++node.index) {
+    const ast::Span span = view.span(node);
+    switch (view.kind(node)) {
+      case ast::NodeKind::StringLiteral:
+      case ast::NodeKind::RegExpLiteral:
+      case ast::NodeKind::NumericLiteral:
+      case ast::NodeKind::BigIntLiteral: cover(span.start + 1, span.end); break;
+      // Without its delimiters, which belong to the same token.
+      case ast::NodeKind::TemplateElement: cover(span.start, span.end + 1); break;
+      default: break;
+    }
+  }
+  for (const ast::Comment& comment : parsed.ast().comments) cover(comment.start + 1, comment.end);
+  std::vector<uint32_t> gaps;
+  const bool is_module = parsed.ast().source_type == ast::SourceType::Module;
+  for (const parser::Token& token : lex_source(source, {.module = is_module}).tokens) {
+    const uint32_t end = token.span.end;
+    if (!inside[end] && (gaps.empty() || gaps.back() < end)) gaps.push_back(end);
+  }
+  return gaps;
+}
+
+// Marks a comment at random places between tokens, prints the program with comments in both
+// forms, and requires every one back, in order, in code that parses.
+void expect_marks_kept(std::string_view source, parser::ParseFlags flags, std::mt19937& random,
+                       uint32_t one_in, int rounds) {
+  const Parsed original(source, flags);
+  ASSERT_EQ(original.problems(), "");
+  ASSERT_TRUE(marks_in(source).empty());
+  const std::vector<uint32_t> gaps = token_gaps(source, original);
+  for (int round = 0; round < rounds; ++round) {
+    std::string marked;
+    std::vector<uint32_t> expected;
+    size_t copied = 0;
+    for (const uint32_t gap : gaps) {
+      if (random() % one_in != 0) continue;
+      marked.append(source.substr(copied, gap - copied));
+      copied = gap;
+      expected.push_back(static_cast<uint32_t>(expected.size() + 1));
+      // After a space, so that a '/' before it does not make it a line comment.
+      marked += " /*!" + std::to_string(expected.size()) + "*/";
+    }
+    marked.append(source.substr(copied));
+    const Parsed parsed(marked, flags);
+    ASSERT_EQ(parsed.problems(), "") << marked;
+    ASSERT_EQ(tree_difference(parsed.ast().view(), original.ast().view()), "") << marked;
+    for (const bool minify : {false, true}) {
+      const std::string printed = parsed.print({.minify = minify, .print_comments = true});
+      ASSERT_EQ(marks_in(printed), expected) << marked << "\nwas printed as\n" << printed;
+      ASSERT_EQ(Parsed(printed, flags).problems(), "") << marked << "\nwas printed as\n" << printed;
+    }
+  }
+}
+
+TEST(Comments, EveryLegalCommentComesBackInOrder) {
+  std::mt19937 random(1);
+  for (const std::string_view fixture : kCommentFixtures) {
+    for (const parser::ParseFlags flags : {kModule, without_parens(kModule)}) {
+      expect_marks_kept(fixture, flags, random, 3, 40);
+    }
+  }
+  expect_marks_kept("with (a) if (b) c; else d; with (e) { f }", kScript, random, 2, 40);
+  for (const auto& [path, flags] : {
+           std::pair{"three/build/three.module.js", kModule},
+           std::pair{"source-map-js/lib/source-map-consumer.js", kScript},
+           std::pair{"source-map-js/lib/source-node.js", kScript},
+       }) {
+    std::ostringstream text;
+    text << std::ifstream(ZARN_ROOT "/node_modules/" + std::string(path)).rdbuf();
+    ASSERT_FALSE(text.str().empty()) << path;
+    expect_marks_kept(text.str(), flags, random, 20, 2);
+  }
 }
 
 // A line break after `return`, `throw` or `yield` would end the statement there.

@@ -300,9 +300,9 @@ TEST(Classes, Decorators) {
                                       "h") " kind=\"method\" decorators=[(Decorator e)] "
                                            "value=" METHOD("generator", NO_PARAMS,
                                                            EMPTY_BODY) ")") ")",
-       "@a.b.c() @(a[0]) @(x + y) @a().#b @(a?.b) class A {\n  @d m() {\n  }\n"
+       "@a.b.c() @(a[0]) @(x + y) @(a().#b) @(a?.b) class A {\n  @d m() {\n  }\n"
        "  @e accessor #f = 1;\n  @e [g];\n  @e *h() {\n  }\n}\n"
-       "|@a.b.c()@(a[0])@(x+y)@a().#b @(a?.b)class A{@d m(){}@e accessor #f=1;@e [g];@e *h(){}}"},
+       "|@a.b.c()@(a[0])@(x+y)@(a().#b)@(a?.b)class A{@d m(){}@e accessor #f=1;@e [g];@e *h(){}}"},
       {"(Class name=" ID("A") " body=" CLASS_BODY("(MethodDefinition key=" KEY(
            "constructor") " kind=\"constructor\" value=(Function "
                           "is_expression parameters=(FormalParameters "
@@ -312,6 +312,33 @@ TEST(Classes, Decorators) {
                                    "))") ")",
        "class A {\n  constructor(@d private readonly a) {\n  }\n}\n"
        "|class A{constructor(@d private readonly a){}}"},
+  });
+}
+
+// Bare, a decorator is a name or a member chain with at most one call at the end; anything else
+// keeps its parentheses, which the parser drops.
+TEST(Classes, DecoratorsAreBareOnlyInTheirGrammar) {
+  expect_printed_sources({
+      {"@a @a.b.c @a.b() @(a.b)() @(a) class A {}", "@a @a.b.c @a.b() @a.b() @a class A {\n}\n",
+       "@a @a.b.c @a.b()@a.b()@a class A{}"},
+      {"@(a().b) @(a()()) @(a.b().c()) @a().b class A {}",
+       "@(a().b) @(a()()) @(a.b().c()) @(a().b) class A {\n}\n",
+       "@(a().b)@(a()())@(a.b().c())@(a().b)class A{}"},
+      {"@(a[0]) @(x?.y) @(a?.()) @(a.b?.()) @(new A()) @(a``) class A {}",
+       "@(a[0]) @(x?.y) @(a?.()) @(a.b?.()) @(new A()) @(a``) class A {\n}\n",
+       "@(a[0])@(x?.y)@(a?.())@(a.b?.())@(new A)@(a``)class A{}"},
+      {"class C { #p; m() { @a.#p() @(a().#p) class A { @(b().c) n() {} @b.c() static q } } }",
+       "class C {\n  #p;\n  m() {\n    @a.#p() @(a().#p) class A {\n      @(b().c) n() {\n      }\n"
+       "      @b.c() static q;\n    }\n  }\n}\n",
+       "class C{#p;m(){@a.#p()@(a().#p)class A{@(b().c)n(){}@b.c()static q}}}"},
+  });
+  // Parentheses that the tree holds count as any other expression inside the chain.
+  expect_built({
+      {"(Class decorators=[(Decorator (ParenthesizedExpression (CallExpression callee=a))) "
+       "(Decorator (MemberExpression object=(ParenthesizedExpression a) property=" KEY(
+           "b") "))] "
+                "name=" ID("A") " body=(ClassBody))",
+       "@(a()) @((a).b) class A {\n}\n|@(a())@((a).b)class A{}"},
   });
 }
 

@@ -114,6 +114,31 @@ TEST(Patterns, BindingPatterns) {
   });
 }
 
+// A tree edited after parsing may rename the value of a shorthand property, in an object literal
+// or a pattern; then the key and the value are written out, or the renaming would be lost, or
+// the pattern would read another property.
+TEST(Patterns, ShorthandOnlyWhileTheValueHasTheKeysName) {
+#define SHORT_A(value) "(BindingProperty key=" KEY("a") " value=" value " shorthand)"
+#define DEFAULT(target, value) "(AssignmentPattern target=" target " value=" value ")"
+#define LET(pattern)                                                      \
+  "(VariableDeclaration declarators=[(VariableDeclarator target=" pattern \
+  " initializer=x)] kind=\"let\")"
+  expect_built({
+      {"(ObjectExpression [(ObjectProperty key=" KEY("a") " value=zz shorthand) (ObjectProperty "
+                                                          "key=" KEY("b") " value=b shorthand)])",
+       "({ a: zz, b });\n|({a:zz,b});"},
+      {LET("(ObjectPattern properties=[" SHORT_A(ID("zz")) SHORT_A(DEFAULT(ID("b"), "c"))
+               SHORT_A(DEFAULT(ID("a"), "d")) "])"),
+       "let { a: zz, a: b = c, a = d } = x;\n|let{a:zz,a:b=c,a=d}=x;"},
+      {ASSIGN("(ObjectPattern properties=[" SHORT_A("zz") SHORT_A(
+           DEFAULT("(MemberExpression object=a property=" KEY("a") ")", "b")) SHORT_A("a") "])"),
+       "({ a: zz, a: a.a = b, a } = c);\n|({a:zz,a:a.a=b,a}=c);"},
+  });
+#undef SHORT_A
+#undef DEFAULT
+#undef LET
+}
+
 TEST(Patterns, SimpleTargets) {
   expect_built({
       {"(UpdateExpression operand=(MemberExpression object=a property=b computed) op=\"++\")",
