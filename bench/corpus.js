@@ -34,4 +34,33 @@ function load(file) {
   return { name: path.basename(file), text, sourceType };
 }
 
-module.exports = { DEFAULT_FILES, load };
+/** Every file under `dir` whose name ends in `extension`, as a build tool reads a package's tree. */
+function tree(dir, extension) {
+  const files = [];
+  const walk = (at) => {
+    for (const entry of fs.readdirSync(at, { withFileTypes: true })) {
+      const file = path.join(at, entry.name);
+      if (entry.isDirectory()) walk(file);
+      else if (entry.name.endsWith(extension)) files.push(file);
+    }
+  };
+  walk(dir);
+  return files.sort().map((file) => ({ file, text: fs.readFileSync(file, 'utf8') }));
+}
+
+/** Package trees of many small modules, one call a file. */
+const TREES = [
+  { name: 'rxjs/dist/cjs', dir: 'rxjs/dist/cjs', extension: '.js', lang: 'js', sourceType: 'commonjs' },
+  { name: 'rxjs/src', dir: 'rxjs/src', extension: '.ts', lang: 'ts', sourceType: 'module' },
+].map((entry) => ({ ...entry, dir: path.join(__dirname, '..', 'node_modules', entry.dir) }));
+
+/** Whether zarn reads every file of a tree without a diagnostic: a tree that it does not is skipped. */
+function readsWhole({ files, lang, sourceType }) {
+  const word = wire.encodeParseOptions({ sourceType, lang });
+  return files.every(({ text }) => {
+    const bytes = Buffer.from(text);
+    return wire.decodeAst(zarn.parseSync(bytes, text.length, word), bytes).diagnostics.length === 0;
+  });
+}
+
+module.exports = { DEFAULT_FILES, TREES, load, tree, readsWhole };

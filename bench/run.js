@@ -66,6 +66,46 @@ function transformers(text, sourceType, { minify = false, sourceMap = false }) {
   };
 }
 
+/** A whole package tree, one call a file; the TypeScript trees against the parsers that read TypeScript. */
+function treeParsers({ files, lang, sourceType }) {
+  const isModule = sourceType === 'module';
+  const estree = { sourceType: isModule ? 'module' : 'script', allowReturnOutsideFunction: !isModule };
+  const word = wire.encodeParseOptions({ sourceType, lang });
+  const each = (parse) => () => {
+    for (const { file, text } of files) parse(text, file);
+  };
+  const zarnParse = each((text) => zarn.parseSync(Buffer.from(text), text.length, word));
+  const tsParse = each((text, file) => ts.createSourceFile(file, text, ts.ScriptTarget.Latest));
+  if (lang === 'ts') {
+    return {
+      zarn: zarnParse,
+      typescript: tsParse,
+      '@babel/parser': each((text) => babel.parse(text, { ...estree, plugins: ['typescript'] })),
+    };
+  }
+  return {
+    zarn: zarnParse,
+    meriyah: each((text) => meriyah.parse(text, { module: isModule, globalReturn: !isModule, ranges: true })),
+    acorn: each((text) => acorn.parse(text, { ...estree, ecmaVersion: 'latest' })),
+    '@babel/parser': each((text) => babel.parse(text, estree)),
+    typescript: tsParse,
+  };
+}
+
+if (process.argv.length <= 2) {
+  for (const entry of corpus.TREES) {
+    const files = corpus.tree(entry.dir, entry.extension);
+    const megabytes = files.reduce((sum, { text }) => sum + Buffer.byteLength(text), 0) / 1e6;
+    const title = `${entry.name}: ${files.length} files (${megabytes.toFixed(2)} MB)`;
+    if (!corpus.readsWhole({ ...entry, files })) {
+      console.log(`${title}: skipped, zarn does not read every file without a diagnostic`);
+      continue;
+    }
+    console.log(title);
+    compare('parse, one call a file', megabytes, treeParsers({ ...entry, files }));
+  }
+}
+
 const files = process.argv.length > 2 ? process.argv.slice(2) : corpus.DEFAULT_FILES;
 for (const { name, text, sourceType } of files.map(corpus.load)) {
   const megabytes = Buffer.byteLength(text) / 1e6;
