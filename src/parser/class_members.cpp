@@ -313,8 +313,8 @@ NodeId Parser::parse_method_value(const ClassMember& member) {
   const ScopedValue scope(context, function_like(context));
   NodeId type_parameters;
   if (typescript && token.is(TokenKind::Lt, TokenKind::LtLt)) {
-    type_parameters = parse_type_parameters(TypeList::Parameters, TypeListClose::Report,
-                                            IdentifierUse::Binding);
+    type_parameters =
+        parse_type_parameters(TypeList::Parameters, TypeListClose::Report, IdentifierUse::Binding);
     if (!type_parameters) return kFailed;
   }
   Context inside = context.without(kInGenerator | kInAsync);

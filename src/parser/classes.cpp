@@ -91,8 +91,8 @@ NodeId Parser::parse_class_after_prefixes(ClassOptions options, uint32_t start,
   }
 
   if (typescript && token.is(Lt, LtLt)) {
-    node.type_parameters = parse_type_parameters(TypeList::Parameters, TypeListClose::Report,
-                                                 IdentifierUse::Binding);
+    node.type_parameters =
+        parse_type_parameters(TypeList::Parameters, TypeListClose::Report, IdentifierUse::Binding);
     if (!node.type_parameters) return kFailed;
   }
   if (token.is(Extends)) {

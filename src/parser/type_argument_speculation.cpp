@@ -43,6 +43,12 @@ TokenKind closing_bracket(TokenKind opening) {
   return opening == LParen ? RParen : opening == LBracket ? RBracket : RBrace;
 }
 
+bool is_keyword_type_word(const Token& token) {
+  using enum TokenKind;
+  return token.is(Any, BigintKeyword, Boolean, Never, Number, Object, String, Symbol, Undefined,
+                  Unknown);
+}
+
 }  // namespace
 
 TypeArgumentKey Parser::type_argument_key() const {
@@ -178,6 +184,139 @@ NodeId Parser::try_parse_type_arguments() {
   const NodeId type_arguments = parse_type_arguments(TypeListClose::Quiet);
   if (!type_arguments) record_failed_type_arguments(key, kNamedTypeArgumentsFailed);
   return type_arguments;
+}
+
+// A type argument list of the reference at `start` with the name `name`, still open.
+struct Parser::OpenTypeArgumentList {
+  // Where its arguments begin on item_stack.
+  size_t items;
+  uint32_t start;
+  NodeId name;
+  uint32_t opening;
+  TypeArgumentKey key;
+};
+
+bool Parser::start_speculative_type_arguments(std::vector<OpenTypeArgumentList>& lists,
+                                              uint32_t start, NodeId name) {
+  const TypeArgumentKey key = type_argument_key();
+  if (lookup_failed_type_arguments(key, kNamedTypeArgumentsFailed)) return false;
+  const uint32_t opening = token.span.start;
+  if (!(token.is(TokenKind::LtLt) ? split_angle_token(TokenKind::Lt) : bump_unchecked())) {
+    return false;
+  }
+  lists.push_back({item_stack.size(), start, name, opening, key});
+  return true;
+}
+
+// The lists that begin each argument, as in `A<B<C<D>>>`, nest on a stack of their own rather than
+// through the call stack, so that their depth costs no recursion. Every failure is silent: the
+// attempt around takes back what was made, and the memo remembers each list that was open.
+NodeId Parser::parse_type_arguments_speculative(uint32_t start, NodeId name) {
+  using enum TokenKind;
+  const size_t items = item_stack.size();
+  std::vector<OpenTypeArgumentList> lists;
+  const auto fail_all = [&] {
+    for (const OpenTypeArgumentList& list : lists) {
+      record_failed_type_arguments(list.key, kNamedTypeArgumentsFailed);
+    }
+    item_stack.resize(items);
+    return kFailed;
+  };
+  if (!start_speculative_type_arguments(lists, start, name)) return fail_all();
+  const ScopedValue scope(context, context.without(kNoConditionalTypes));
+
+  for (;;) {
+    OpenTypeArgumentList* list = &lists.back();
+    // The arguments of the innermost list, until a token that cannot continue it.
+    bool more = !token.is(Gt, GtEq, GtGt, GtGtGt, GtGtEq, GtGtGtEq, Eof);
+    while (more) {
+      TypeArgumentType argument;
+      if (token.is(LParen)) {
+        type_state.paren_type_marker = {true, token.span.start};
+        argument = parse_type_argument_type();
+        type_state.paren_type_marker.marked = false;
+      } else if (expect_type_start()) {
+        argument = parse_type_argument_type();
+      }
+      if (!argument.type) return fail_all();
+      if (!argument.complete) {
+        const uint32_t name_start = ast.span(argument.type).start;
+        if (token.is(Lt, LtLt) && !token.has(kLineBreakBefore)) {
+          if (!start_speculative_type_arguments(lists, name_start, argument.type)) {
+            return fail_all();
+          }
+          list = &lists.back();
+          more = !token.is(Gt, GtEq, GtGt, GtGtGt, GtGtEq, GtGtGtEq, Eof);
+          continue;
+        }
+        argument.type = ast.push(span_from(name_start), payload::TsTypeReference{argument.type});
+        if (at_type_continuation()) argument.type = parse_type_postfix_and_operators(argument.type);
+        if (!argument.type) return fail_all();
+      }
+      item_stack.push_back(argument.type);
+      if (!token.is(Comma)) break;
+      if (!bump_unchecked()) return fail_all();
+      more = !token.is(Gt, GtEq, GtGt, GtGtGt, GtGtEq, GtGtGtEq, Eof);
+    }
+
+    // Close the innermost list, and take its reference as an argument of the one around it.
+    for (;;) {
+      list = &lists.back();
+      if (item_stack.size() == list->items) report(Message::EmptyTypeArgumentList, token.span);
+      const std::optional<uint32_t> end =
+          expect_type_list_close(TypeList::Arguments, TypeListClose::Quiet);
+      if (!end) return fail_all();
+      const ExtraRange arguments =
+          ast.push_extra_data_list(std::span(item_stack).subspan(list->items));
+      item_stack.resize(list->items);
+      const NodeId instantiation =
+          ast.push({list->opening, *end}, payload::TsTypeParameterInstantiation{arguments});
+      NodeId reference =
+          ast.push({list->start, *end}, payload::TsTypeReference{list->name, instantiation});
+      lists.pop_back();
+      if (lists.empty()) return reference;
+      if (at_type_continuation()) reference = parse_type_postfix_and_operators(reference);
+      if (!reference) return fail_all();
+      item_stack.push_back(reference);
+      if (token.is(Comma)) {
+        if (!bump_unchecked()) return fail_all();
+        if (!token.is(Gt, GtEq, GtGt, GtGtGt, GtGtEq, GtGtGtEq, Eof)) break;
+      }
+    }
+  }
+}
+
+Parser::TypeArgumentType Parser::parse_type_argument_type() {
+  using enum TokenKind;
+  if (!token.has(kIdentifierName)) return {parse_type()};
+  if (token.is(New, Abstract)) {
+    switch (peek_function_type()) {
+      case Lookahead::ScanFailed: return {fail_unscannable()};
+      case Lookahead::Yes: return {parse_type()};
+      case Lookahead::No: break;
+    }
+  }
+  bool keyword_form = false;
+  if (!token.has(kHasEscape)) {
+    if (token.is(Import, This, True, False, Null, Void, Typeof, Readonly, Keyof, Unique, Infer)) {
+      keyword_form = true;
+    } else if (token.is(Asserts)) {
+      const Lookahead predicate = peek_asserts_predicate();
+      if (predicate == Lookahead::ScanFailed) return {fail_unscannable()};
+      keyword_form = predicate == Lookahead::Yes;
+    } else if (is_keyword_type_word(token)) {
+      // `string.x` names a type in a namespace called `string`.
+      const Lookahead dot = peek_next_is_dot();
+      if (dot == Lookahead::ScanFailed) return {fail_unscannable()};
+      keyword_form = dot == Lookahead::No;
+    }
+  }
+  if (keyword_form) {
+    NodeId type = parse_primary_type();
+    if (type && at_type_continuation()) type = parse_type_postfix_and_operators(type);
+    return {type};
+  }
+  return {parse_entity_name(), false};
 }
 
 }  // namespace zarn::parser
