@@ -2,6 +2,10 @@
 // diagnostics, the tree built ("fail" after a hard error) and where the parse stopped when that
 // was before the end (" rest@N").
 
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
 #include "parser/parser.h"
 #include "support/gtest_helpers.h"
 #include "support/parsed_type.h"
@@ -931,6 +935,81 @@ TEST(Types, ScanFailuresInReturnTypes) {
           {"x \\u0",
            "3-4 Invalid Unicode escape sequence\n0-1 Expected a type, but found 'x'\nfail"},
       });
+}
+
+// Every type that the declaration files of the `typescript` package write in interface bodies,
+// type aliases and variable annotations, each parsed from where it begins in its file.
+TEST(Types, TypesOfTheTypeScriptDeclarationFiles) {
+  size_t types = 0;
+  for (const auto& entry :
+       std::filesystem::directory_iterator(ZARN_ROOT "/node_modules/typescript/lib")) {
+    const std::string name = entry.path().filename().string();
+    if (!name.ends_with(".d.ts")) continue;
+    SCOPED_TRACE(name);
+    std::ostringstream contents;
+    contents << std::ifstream(entry.path()).rdbuf();
+    const std::string text = contents.str();
+    allocator::Arena arena;
+    Parser parser(arena, SourceText(arena, text), kTypes);
+
+    // Where the type that a declaration on this line writes begins, and whether a ';' or ','
+    // must follow it: an interface body is followed by whatever comes next.
+    struct Start {
+      size_t offset;
+      bool ends_declaration;
+    };
+    const auto type_start = [](std::string_view line) -> std::optional<Start> {
+      const size_t indent = line.find_first_not_of(" \t");
+      if (indent == std::string_view::npos) return std::nullopt;
+      std::string_view rest = line.substr(indent);
+      for (const std::string_view prefix : {"export ", "declare "}) {
+        if (rest.starts_with(prefix)) rest.remove_prefix(prefix.size());
+      }
+      const size_t skipped = line.size() - rest.size();
+      if (rest.starts_with("interface ") && line.ends_with("{")) {
+        return Start{line.size() - 1, false};
+      }
+      if (rest.starts_with("type ")) {
+        // The '=' after the type parameters, whose defaults have their own.
+        int angles = 0;
+        for (size_t at = 0; at + 2 < rest.size(); ++at) {
+          angles += rest[at] == '<' ? 1 : rest[at] == '>' ? -1 : 0;
+          if (angles == 0 && rest.substr(at, 3) == " = ") return Start{skipped + at + 3, true};
+        }
+      }
+      for (const std::string_view keyword : {"var ", "let ", "const "}) {
+        if (!rest.starts_with(keyword)) continue;
+        const size_t colon = rest.find(": ");
+        if (colon != std::string_view::npos) return Start{skipped + colon + 2, true};
+      }
+      return std::nullopt;
+    };
+
+    size_t line_start = 0;
+    while (line_start < text.size()) {
+      size_t line_end = text.find('\n', line_start);
+      if (line_end == std::string::npos) line_end = text.size();
+      std::string_view line(text.data() + line_start, line_end - line_start);
+      if (line.ends_with("\r")) line.remove_suffix(1);
+      if (const std::optional<Start> start = type_start(line)) {
+        const uint32_t at = static_cast<uint32_t>(line_start + start->offset);
+        parser.lexer.pos = parser.lexer.prev_token_end = at;
+        const size_t reported = parser.diagnostics.size();
+        ASSERT_TRUE(parser.bump_token());
+        const bool parsed = static_cast<bool>(parser.parse_type());
+        const bool ended = !start->ends_declaration ||
+                           parser.token.is(parser::TokenKind::Semicolon, parser::TokenKind::Comma);
+        EXPECT_TRUE(parsed && ended && parser.diagnostics.size() == reported)
+            << "at " << at << ": " << line << ": "
+            << (parser.diagnostics.size() > reported
+                    ? parser.diagnostics[reported].diagnostic.message
+                    : "stopped at " + std::to_string(parser.token.span.start));
+        ++types;
+      }
+      line_start = line_end + 1;
+    }
+  }
+  EXPECT_GT(types, 5000u);
 }
 
 // A parser at the first token of a TypeScript source.
