@@ -835,6 +835,85 @@ TEST(Types, FunctionAndConstructorTypes) {
       });
 }
 
+// Function types and signatures take the parameters of a declaration, annotations and all.
+TEST(Types, AnnotatedParametersOfFunctionTypes) {
+  expect_types(
+      TypeEntry::Type, {},
+      {
+          {"(a: string) => void",
+           "(TsFunctionType parameters=(FormalParameters parameters=[(FormalParameter "
+           "target=(BindingIdentifier \"a\") type_annotation=(TsTypeAnnotation "
+           "(TsStringKeyword)))] kind=\"signature\") return_type=(TsTypeAnnotation "
+           "(TsVoidKeyword)))"},
+          {"({ a }: T) => void",
+           "(TsFunctionType parameters=(FormalParameters parameters=[(FormalParameter "
+           "target=(ObjectPattern properties=[(BindingProperty key=(IdentifierName \"a\") "
+           "value=(BindingIdentifier \"a\") shorthand)]) type_annotation=(TsTypeAnnotation "
+           "(TsTypeReference name=T)))] kind=\"signature\") return_type=(TsTypeAnnotation "
+           "(TsVoidKeyword)))"},
+          {"(this: X, a?: Y) => T",
+           "(TsFunctionType this_parameter=(TsThisParameter (TsTypeAnnotation (TsTypeReference "
+           "name=X))) parameters=(FormalParameters parameters=[(FormalParameter "
+           "target=(BindingIdentifier \"a\") type_annotation=(TsTypeAnnotation (TsTypeReference "
+           "name=Y)) optional)] kind=\"signature\") return_type=(TsTypeAnnotation (TsTypeReference "
+           "name=T)))"},
+          {"new (this: X) => T", "4-13 A 'this' parameter is not allowed here\nfail"},
+          {"(a: T) void", "7-11 Expected '=>' in function type, but found 'void'\nfail"},
+          {"(a?: T, ...b: U[]) => void",
+           "(TsFunctionType parameters=(FormalParameters parameters=[(FormalParameter "
+           "target=(BindingIdentifier \"a\") type_annotation=(TsTypeAnnotation (TsTypeReference "
+           "name=T)) optional)] rest=(FormalParameterRest target=(BindingIdentifier \"b\") "
+           "type_annotation=(TsTypeAnnotation (TsArrayType (TsTypeReference name=U)))) "
+           "kind=\"signature\") return_type=(TsTypeAnnotation (TsVoidKeyword)))"},
+          {"<T>(a: T) => a is T",
+           "(TsFunctionType type_parameters=(TsTypeParameterDeclaration [(TsTypeParameter "
+           "name=(BindingIdentifier \"T\"))]) parameters=(FormalParameters "
+           "parameters=[(FormalParameter target=(BindingIdentifier \"a\") "
+           "type_annotation=(TsTypeAnnotation (TsTypeReference name=T)))] kind=\"signature\") "
+           "return_type=(TsTypeAnnotation (TsTypePredicate parameter_name=(IdentifierName \"a\") "
+           "type_annotation=(TsTypeAnnotation (TsTypeReference name=T)))))"},
+          {"(a: (b: C) => D) => E",
+           "(TsFunctionType parameters=(FormalParameters parameters=[(FormalParameter "
+           "target=(BindingIdentifier \"a\") type_annotation=(TsTypeAnnotation (TsFunctionType "
+           "parameters=(FormalParameters parameters=[(FormalParameter target=(BindingIdentifier "
+           "\"b\") type_annotation=(TsTypeAnnotation (TsTypeReference name=C)))] "
+           "kind=\"signature\") return_type=(TsTypeAnnotation (TsTypeReference name=D)))))] "
+           "kind=\"signature\") return_type=(TsTypeAnnotation (TsTypeReference name=E)))"},
+          {"new (a: (b: C) => D) => E",
+           "(TsConstructorType parameters=(FormalParameters parameters=[(FormalParameter "
+           "target=(BindingIdentifier \"a\") type_annotation=(TsTypeAnnotation (TsFunctionType "
+           "parameters=(FormalParameters parameters=[(FormalParameter target=(BindingIdentifier "
+           "\"b\") type_annotation=(TsTypeAnnotation (TsTypeReference name=C)))] "
+           "kind=\"signature\") return_type=(TsTypeAnnotation (TsTypeReference name=D)))))] "
+           "kind=\"signature\") return_type=(TsTypeAnnotation (TsTypeReference name=E)))"},
+          {"((a: A) => B)[]",
+           "(TsArrayType (TsParenthesizedType (TsFunctionType parameters=(FormalParameters "
+           "parameters=[(FormalParameter target=(BindingIdentifier \"a\") "
+           "type_annotation=(TsTypeAnnotation (TsTypeReference name=A)))] kind=\"signature\") "
+           "return_type=(TsTypeAnnotation (TsTypeReference name=B)))))"},
+          {"(a: A | B) => C | D",
+           "(TsFunctionType parameters=(FormalParameters parameters=[(FormalParameter "
+           "target=(BindingIdentifier \"a\") type_annotation=(TsTypeAnnotation (TsUnionType "
+           "[(TsTypeReference name=A) (TsTypeReference name=B)])))] kind=\"signature\") "
+           "return_type=(TsTypeAnnotation (TsUnionType [(TsTypeReference name=C) (TsTypeReference "
+           "name=D)])))"},
+          {"{ m(x: number): void; new (a: string): T }",
+           "(TsTypeLiteral [(TsMethodSignature key=(IdentifierName \"m\") kind=\"method\" "
+           "parameters=(FormalParameters parameters=[(FormalParameter target=(BindingIdentifier "
+           "\"x\") type_annotation=(TsTypeAnnotation (TsNumberKeyword)))] kind=\"signature\") "
+           "return_type=(TsTypeAnnotation (TsVoidKeyword))) (TsConstructSignatureDeclaration "
+           "parameters=(FormalParameters parameters=[(FormalParameter target=(BindingIdentifier "
+           "\"a\") type_annotation=(TsTypeAnnotation (TsStringKeyword)))] kind=\"signature\") "
+           "return_type=(TsTypeAnnotation (TsTypeReference name=T)))])"},
+          {"{ set x(v: T): void }",
+           "13-19 A 'set' accessor cannot have a return type annotation\n(TsTypeLiteral "
+           "[(TsMethodSignature key=(IdentifierName \"x\") kind=\"set\" "
+           "parameters=(FormalParameters parameters=[(FormalParameter target=(BindingIdentifier "
+           "\"v\") type_annotation=(TsTypeAnnotation (TsTypeReference name=T)))] "
+           "kind=\"signature\") return_type=(TsTypeAnnotation (TsVoidKeyword)))])"},
+      });
+}
+
 TEST(Types, TupleTypes) {
   expect_types(
       TypeEntry::Type, {},
