@@ -1294,7 +1294,7 @@ TEST(Types, DeepNestingIsRefusedWithoutOverrunningTheStack) {
         SCOPED_TRACE(open);
         Primed primed(source);
         primed.parser.parse_type();
-        EXPECT_NE(primed.problems().find("Maximum nesting depth exceeded"), std::string::npos);
+        EXPECT_EQ(primed.problems(), "Maximum nesting depth exceeded\n");
       });
     }
   }
