@@ -83,7 +83,8 @@ Lookahead Parser::peek_function_type() {
   // parses for real, so it runs under a checkpoint that it always restores.
   Speculation look(*this);
   const ScopedValue in_lookahead(type_state.in_type_lookahead, true);
-  if (!bump_unchecked()) return Lookahead::ScanFailed;
+  // The token after the '(' was scanned above; should it fail now, the type's own parse reports it.
+  if (!bump_unchecked()) return Lookahead::No;
   Lookahead skipped;
   {
     const ScopedValue scope(context, context.with(kInParameterList));
@@ -111,11 +112,10 @@ Lookahead Parser::skip_binding_pattern_lookahead() {
     fail_too_deep();
     return Lookahead::ScanFailed;
   }
-  // A consumed token whose successor cannot be scanned ends the look as no pattern.
-  const auto advance = [&] { return bump_unchecked(); };
+  // A token whose successor cannot be scanned ends the look as no pattern.
   const auto skip_name = [&] {
     if (!token.is(Ident)) check_identifier_token(token, IdentifierUse::Binding);
-    return advance();
+    return bump_unchecked();
   };
 
   if (!token.is(LBracket, LBrace)) {
@@ -124,20 +124,20 @@ Lookahead Parser::skip_binding_pattern_lookahead() {
   }
   const bool array = token.is(LBracket);
   const TokenKind closer = array ? RBracket : RBrace;
-  if (!advance()) return Lookahead::ScanFailed;
+  if (!bump_unchecked()) return Lookahead::ScanFailed;
   for (;;) {
-    if (token.is(closer)) return advance() ? Lookahead::No : Lookahead::ScanFailed;
+    if (token.is(closer)) return bump_unchecked() ? Lookahead::No : Lookahead::ScanFailed;
     if (array && token.is(Comma)) {
-      if (!advance()) return Lookahead::ScanFailed;
+      if (!bump_unchecked()) return Lookahead::ScanFailed;
       continue;
     }
     if (token.is(Ellipsis)) {
-      if (!advance()) return Lookahead::ScanFailed;
+      if (!bump_unchecked()) return Lookahead::ScanFailed;
       if (!array) {
         if (!token.has(kIdentifierName) || !skip_name() || !token.is(closer)) {
           return Lookahead::ScanFailed;
         }
-        return advance() ? Lookahead::No : Lookahead::ScanFailed;
+        return bump_unchecked() ? Lookahead::No : Lookahead::ScanFailed;
       }
       if (const Lookahead inner = skip_binding_pattern_lookahead(); inner != Lookahead::No) {
         return inner;
@@ -150,7 +150,7 @@ Lookahead Parser::skip_binding_pattern_lookahead() {
       const Token key_token = token;
       if (!parse_property_key()) return Lookahead::ScanFailed;
       if (token.is(Colon)) {
-        if (!advance()) return Lookahead::ScanFailed;
+        if (!bump_unchecked()) return Lookahead::ScanFailed;
         if (const Lookahead inner = skip_binding_pattern_lookahead(); inner != Lookahead::No) {
           return inner;
         }
@@ -161,7 +161,7 @@ Lookahead Parser::skip_binding_pattern_lookahead() {
     }
     if (token.is(Eq)) return Lookahead::Yes;
     if (token.is(closer)) continue;
-    if (!token.is(Comma) || !advance()) return Lookahead::ScanFailed;
+    if (!token.is(Comma) || !bump_unchecked()) return Lookahead::ScanFailed;
   }
 }
 
