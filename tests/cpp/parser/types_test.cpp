@@ -1245,8 +1245,8 @@ TEST(Types, InferConstraintAttemptIsTakenBack) {
   EXPECT_EQ(primed.problems(), "Expected a type, but found 'if'\n");
   EXPECT_EQ(parser.arrow_memo.size(), 1u);
 
-  // Read again in the same context, the constraint is not attempted: nothing new is remembered
-  // and the tree is the same.
+  // Read again in the same context, where the memo answers for the `extends`, the tree is the
+  // same and nothing new is remembered.
   parser.restore_checkpoint(start);
   const NodeId second = parser.parse_type();
   ASSERT_TRUE(second);
@@ -1262,6 +1262,26 @@ TEST(Types, InferConstraintAttemptIsTakenBack) {
             "(TsInferType (TsTypeParameter name=(BindingIdentifier \"U\") "
             "constraint=(TsIndexedAccessType object_type=(TsTypeReference name=T) "
             "index_type=(TsTypeReference name=if))))");
+}
+
+// The memo of failed `infer` constraints only spares work: without it every reading is the same.
+TEST(Types, InferMemoChangesNoTree) {
+  constexpr std::string_view kSources[] = {
+      "infer U extends (infer V extends W ? 1 : 2) ? A : B",
+      "T extends (infer U extends (infer V extends W ? X : Y) ? Z : Q) ? R : S",
+      "{ a: infer U extends V ? W : X; b: (infer U extends V ? W : X)[] }",
+      "[infer A extends B ? C : D, ...(infer E extends F ? G : H)[]]",
+  };
+  for (const std::string_view source : kSources) {
+    SCOPED_TRACE(source);
+    const auto read = [&](bool memo) {
+      Primed primed(source);
+      primed.parser.memo_lookups = memo;
+      const NodeId type = primed.parser.parse_type();
+      return primed.problems() + (type ? dump_node(primed.parser.ast.view(), type) : "fail");
+    };
+    EXPECT_EQ(read(true), read(false));
+  }
 }
 
 // Splitting `>>` or `>=` leaves the comments as they would be with the characters written apart.
