@@ -757,7 +757,8 @@ TEST(TypeArgumentSpeculation, DeepNestingIsRefusedInASmallStack) {
 TEST(TypeArgumentSpeculation, DeepListsInAnAttemptCostNoStack) {
   // The lists inside an attempt nest on a stack of their own.
   run_with_stack(256 << 10, [] {
-    const size_t levels = 100000;
+    // Without the memo every '<' of the unclosed lists is tried again, each time to the end.
+    const size_t levels = parser::kMemoLookups ? 100000 : 2000;
     const Parsed parsed("f<" + repeat("A<", levels) + "B" + repeat(">", levels) + ">(x)",
                         kTypeScript);
     EXPECT_EQ(parsed.problems(), "");
