@@ -778,5 +778,56 @@ TEST(TypeArgumentSpeculation, DeepFormsFitInTheStackOfAWorker) {
   });
 }
 
+// The printer has no TypeScript yet: what it cannot print it refuses, and what it prints must
+// parse back to the same tree, so that no type is lost on the way.
+TEST(TsPrinting, WhatParsesIsPrintedWholeOrRefused) {
+  size_t printed = 0;
+  for (const std::string_view source : {
+           "a!.b!",
+           "a?.b!",
+           "x as T",
+           "x satisfies T",
+           "<T>x",
+           "f<T>(x)",
+           "f<T>",
+           "new A<T>",
+           "new A<T>()",
+           "f<T>`x`",
+           "a?.<T>(x)",
+           "let x!: T",
+           "let x!",
+           "let x: T = 1",
+           "function f<T>() {}",
+           "function f(): void;",
+           "function f(this: T) {}",
+           "function f(this) {}",
+           "function f(a?, b?: T) {}",
+           "function f(...r: T) {}",
+           "class C<T> {}",
+           "class C extends B<T> {}",
+           "class C { m(); m?(): void; }",
+           "class C { p?; q!; r: T; }",
+           "class C { constructor(private readonly x) {} }",
+           "class C { constructor(public x: T) {} }",
+           "try {} catch (e: T) {}",
+           "x = (a: T): U => a",
+           "x = <T>(a) => a",
+           "x = async <T>(a) => a",
+           "x = { m<T>() {} }",
+           "x = { m(): T {} }",
+           "@d<T>() class C {}",
+       }) {
+    for (const bool minify : {false, true}) {
+      try {
+        if (check_round_trip(source, kTypeScript, {.minify = minify})) ++printed;
+      } catch (const codegen::UnsupportedNode& refused) {
+        EXPECT_TRUE(std::string_view(refused.what()).ends_with("nodes is not supported yet"))
+            << source;
+      }
+    }
+  }
+  EXPECT_GT(printed, 0u);
+}
+
 }  // namespace
 }  // namespace zarn::testing
