@@ -656,9 +656,9 @@ struct Parser {
 
   // property_keys.cpp
 
-  // The key of an object-literal property.
-  NodeId parse_property_key();
-  NodeId parse_computed_property_key();
+  // The key of an object-literal property, or without `is_property` of an object type's member.
+  NodeId parse_property_key(bool is_property = true);
+  NodeId parse_computed_property_key(bool is_property = true);
 
   // cover_grammar.cpp
 
@@ -968,15 +968,24 @@ struct Parser {
   // function_types.cpp
 
   // At '(', '<', '<<', `new` or `abstract`: whether a function or constructor type begins here.
+  // ScanFailed when a token could not be scanned; fail_lookahead_scan reports it.
   Lookahead peek_function_type();
-  // Skips a binding name or pattern for peek_function_type: Yes when a default value was reached.
+  // After a '(' and a '[' or '{': whether the pattern there is a parameter's.
+  Lookahead peek_destructured_parameter();
+  // Skips a binding name or pattern, for a caller that takes everything back: No when one was
+  // skipped, Yes when a default value was reached inside it, ScanFailed when the tokens are none.
   Lookahead skip_binding_pattern_lookahead();
+  // The token after `slot`, for a lookahead that restores the lexer; of kind None when it cannot
+  // be scanned, and then the lexer's error is kept for fail_lookahead_scan.
+  Token scan_ahead(Token& slot);
+  [[gnu::cold]] NodeId fail_lookahead_scan();
   NodeId parse_function_or_constructor_type();
   NodeId parse_tuple_type();
   NodeId parse_tuple_element(bool after_rest);
   NodeId parse_named_tuple_member();
   NodeId parse_named_tuple_member_type(NodeId label);
-  NodeId parse_tuple_element_type_reference();
+  // A tuple element's type, and `T?` as an optional element.
+  NodeId parse_tuple_element_type();
 
   // literal_types.cpp
 
