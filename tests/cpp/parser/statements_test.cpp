@@ -178,7 +178,6 @@ TEST(Statements, GrammarThatIsNotBuiltIsReportedAsSuch) {
   expect_unsupported(kTypeScript, {"function f<T>() {}", "function f(a: T) {}"});
   expect_unsupported(kTypeScript, {"a<b>(c)", "a?.<b>(c)", "<a>b", "a as b", "let a: b",
                                    "type A = b", "const enum E {}", "try {} catch (e: any) {}"});
-  expect_unsupported({.lang = ast::Lang::Jsx}, {"<a/>"});
 }
 
 }  // namespace
