@@ -21,6 +21,7 @@
 #include "parser/parse.h"
 #include "parser/scratch_list.h"
 #include "parser/speculation.h"
+#include "parser/type_state.h"
 
 namespace zarn::parser {
 
@@ -61,7 +62,7 @@ namespace payload = ast::payload;
 
 inline constexpr NodeId kFailed{};
 
-enum class Message : uint8_t {
+enum class Message : uint16_t {
 #define ZARN_MESSAGE(Name, message, help) Name,
 #include "parser/messages.def"
 #undef ZARN_MESSAGE
@@ -79,7 +80,8 @@ struct ParseDiagnostic {
   Diagnostic diagnostic;
 };
 
-enum class IdentifierUse : uint8_t { Name, Reference, Binding, Label, PlainReference };
+// TypeBinding names what a type declares: type parameters, `infer` and mapped-type keys.
+enum class IdentifierUse : uint8_t { Name, Reference, Binding, Label, PlainReference, TypeBinding };
 
 // What is known about the source type of an Unambiguous source.
 enum class ModuleDecision : uint8_t {
@@ -124,6 +126,22 @@ struct ArrowItemAnnotation {
   bool optional;
   // Where the tail ends.
   uint32_t end;
+};
+
+// Who parses on after a callee's type arguments; each may take other tokens after the list.
+enum class TypeArgumentsMode : uint8_t { Chain, NewCallee, Decorator };
+
+// A callee and the type arguments after it, and what parse_after_type_arguments made of them.
+struct AfterTypeArguments {
+  enum Outcome : uint8_t {
+    // `callee` is the node made, and the chain goes on from it.
+    Built,
+    // Nothing was made: the type arguments apply to `callee` as it is.
+    NotBuilt,
+    Failed,
+  };
+  NodeId callee;
+  NodeId type_arguments;
 };
 
 // What try_parse_generic_arrow_function found.
@@ -177,6 +195,8 @@ struct Parser {
   [[gnu::cold]] NodeId fail_unexpected(Message message);
   [[gnu::cold]] NodeId fail_unsupported(std::string_view constructs);
   [[gnu::cold]] NodeId fail_too_deep();
+  // "Expected a type" at the current token; always kFailed.
+  [[gnu::cold]] NodeId report_expected_type();
   static void label_opening(Diagnostic& diagnostic, Span bracket);
 
   // tokens.cpp
@@ -309,6 +329,9 @@ struct Parser {
   NodeId parse_logical_rhs(NodeId left);
   NodeId parse_assignment_rhs(NodeId left);
   NodeId parse_other_operator(NodeId left);
+  // `expression as T` and `expression satisfies T`, at the keyword.
+  NodeId parse_as_or_satisfies(NodeId left);
+  NodeId without_as_expressions(NodeId expression) const;
   NodeId parse_conditional_expression(NodeId test);
   NodeId parse_sequence_expression(NodeId first);
   // Without an operand, the prefix form.
@@ -334,6 +357,11 @@ struct Parser {
   NodeId parse_primary_expression(Precedence min_precedence);
   NodeId parse_super();
   NodeId parse_private_name_operand(Precedence min_precedence);
+
+  // type_assertions.cpp
+
+  // At the `<` of `<Type>expression`, where it begins no generic arrow.
+  NodeId parse_type_assertion();
 
   // literals.cpp
 
@@ -416,9 +444,6 @@ struct Parser {
   // The soft reports that an async arrow's head owes once it is known to be one.
   void report_async_arrow_head(const std::optional<AsyncHead>& async,
                                std::optional<Span> await_identifier);
-  // Until the type grammar exists, the TypeScript parts of arrow heads are refused.
-  NodeId parse_arrow_return_type() { return fail_unsupported("Arrow function return types"); }
-  NodeId parse_arrow_type_parameters() { return fail_unsupported("Generic arrow functions"); }
 
   // await_yield.cpp
 
@@ -447,7 +472,12 @@ struct Parser {
   std::optional<ExtraRange> parse_arguments(Message unclosed = Message::ExpectedArgumentsEnd);
   NodeId parse_spread_or_assignment_expression();
   NodeId parse_non_null_expression(NodeId expression);
-  bool may_open_type_arguments() const;
+  // On the token after the type arguments; `in_chain` is set when an optional chain begins.
+  AfterTypeArguments::Outcome parse_after_type_arguments(AfterTypeArguments& after,
+                                                         TypeArgumentsMode mode, bool& in_chain);
+  NodeId push_instantiation_expression(NodeId expression, NodeId type_arguments);
+  // At the token that accesses a member of an instantiation expression, as in `f<T>.x`.
+  void report_instantiation_member_access();
 
   // for_statements.cpp
 
@@ -499,9 +529,10 @@ struct Parser {
                                                  bool is_constructor = false);
   NodeId parse_this_parameter(FormalParameterKind kind, bool is_constructor);
   // One parameter that is not a rest, from `start`, where its decorators began.
-  NodeId parse_formal_parameter(bool is_constructor, uint32_t start, ExtraRange decorators);
+  NodeId parse_formal_parameter(FormalParameterKind kind, bool is_constructor, uint32_t start,
+                                ExtraRange decorators);
   // At '...'.
-  NodeId parse_rest_parameter(ExtraRange decorators);
+  NodeId parse_rest_parameter(FormalParameterKind kind, ExtraRange decorators);
   // After the ',' behind a rest parameter: reports it, and tells whether the list ends here.
   bool report_rest_parameter_position(Span rest_and_comma);
   // What may follow a parameter's binding target: TypeScript's `?` and `: Type`, and `= value`.
@@ -524,6 +555,8 @@ struct Parser {
   };
   // At '(': a target written in parentheses, `(a)` or `(a = 1)`, which is reported.
   ParenthesizedParameter parse_parenthesized_parameter();
+  // A name, a pattern, or a target written in parentheses.
+  ParenthesizedParameter parse_binding_target();
 
   // templates.cpp
 
@@ -542,7 +575,8 @@ struct Parser {
   NodeId parse_tagged_template(NodeId tag, NodeId type_arguments, bool in_optional_chain);
   // After `new.`.
   NodeId parse_new_target(const Token& new_keyword);
-  NodeId parse_new_callee();
+  // Sets `type_arguments` when the callee has them.
+  NodeId parse_new_callee(NodeId& type_arguments);
   // What the members, tags and non-null assertions of a callee apply to, as the `import(m)` of
   // `new import(m).a`.
   NodeId innermost_object(NodeId callee) const;
@@ -574,6 +608,36 @@ struct Parser {
   }
   void record_failed_speculation(const SpeculationKey& key) { arrow_memo.insert(key); }
 
+  // type_argument_speculation.cpp
+
+  // At the `<` that may open type arguments, in the current context.
+  TypeArgumentKey type_argument_key() const;
+  bool lookup_failed_type_arguments(const TypeArgumentKey& key, uint8_t mask) const {
+    return memo_lookups && type_argument_memo.contains(key, mask);
+  }
+  void record_failed_type_arguments(const TypeArgumentKey& key, uint8_t bits) {
+    type_argument_memo.insert(key, bits);
+  }
+  // At `<` or `<<`: whether a `>` closes the list it may open, judged by the tokens alone.
+  // Consumes nothing; caches what it found for every `<` on the way.
+  bool prescan_type_argument_list();
+  // At `<` or `<<` after a callee: the TsTypeParameterInstantiation, kept only where the token
+  // after it lets it stand; absent, with nothing consumed, where the `<` is an operator; nothing
+  // after a lexer error, which has been reported.
+  std::optional<NodeId> try_parse_call_type_arguments();
+  struct OpenTypeArgumentList;
+  // At the `<` after the name of a type reference that began at `start`, inside an attempt:
+  // opens its list, unless the memo knows it to fail here.
+  bool start_speculative_type_arguments(std::vector<OpenTypeArgumentList>& lists, uint32_t start,
+                                        NodeId name);
+  // One argument of such a list: a whole type, or the bare entity name that may open the next
+  // list (`complete` clear).
+  struct TypeArgumentType {
+    NodeId type;
+    bool complete = true;
+  };
+  TypeArgumentType parse_type_argument_type();
+
   // object_literals.cpp
 
   // From the '{'; the caller makes an ObjectExpression of the list or converts it to a pattern.
@@ -592,9 +656,9 @@ struct Parser {
 
   // property_keys.cpp
 
-  // The key of an object-literal property.
-  NodeId parse_property_key();
-  NodeId parse_computed_property_key();
+  // The key of an object-literal property, or without `is_property` of an object type's member.
+  NodeId parse_property_key(bool is_property = true);
+  NodeId parse_computed_property_key(bool is_property = true);
 
   // cover_grammar.cpp
 
@@ -828,6 +892,158 @@ struct Parser {
   [[gnu::cold]] NodeId report_expected_export_declaration();
   void move_span_start(NodeId node, uint32_t start);
 
+  // The TypeScript type grammar. Each routine starts at the first token of its construct and
+  // returns the node it built, or kFailed after a hard error.
+
+  // type_parameters.cpp
+
+  // Consumes the first character of the current token (`<<`, `>>`, `>=` ...) as a token `first`
+  // of its own; the rest is scanned again as the next token. False after a lexer error.
+  [[nodiscard]] bool split_angle_token(TokenKind first);
+  // At the '>' that closes a type list: the end of the character that closed it.
+  std::optional<uint32_t> expect_type_list_close(TypeList list, TypeListClose close);
+  // At '<' or '<<'. `name_check` is how the parameter names are checked.
+  NodeId parse_type_parameters(TypeList list, TypeListClose close, IdentifierUse name_check);
+  NodeId parse_type_parameter(IdentifierUse name_check);
+  // At ':': the annotation of a binding, parameter, property or index signature.
+  NodeId parse_type_annotation();
+  // At ':': the return type of a function, method, signature or arrow.
+  NodeId parse_return_type();
+  // A return type, which may be a type predicate such as `x is T` or `asserts x`.
+  NodeId parse_type_predicate_or_type();
+  // After the parameter of a predicate that began at `start`: the `is T` part if one follows.
+  NodeId finish_type_predicate(uint32_t start, NodeId parameter, bool asserts);
+  // At `asserts`: whether it begins a predicate rather than naming a type.
+  Lookahead peek_asserts_predicate();
+  NodeId parse_asserts_predicate();
+
+  // types.cpp
+
+  // A whole type, function and constructor types included.
+  NodeId parse_type();
+  // The same at an identifier, which needs none of the dispatch.
+  NodeId parse_type_from_identifier();
+  // Where kNoConditionalTypes is set: a whole type, which may be a conditional type.
+  NodeId parse_type_allowing_conditional();
+  // A whole type in a position whose brackets end the restriction of kNoConditionalTypes.
+  NodeId parse_type_conditional_allowed();
+  // One type without postfix forms and operators.
+  NodeId parse_primary_type();
+  // The primary types that begin with a punctuator or a literal.
+  NodeId parse_structured_type();
+  // After a primary type: its postfix forms, then '&', '|' and a conditional `extends`.
+  NodeId parse_type_postfix_and_operators(NodeId type);
+  // A member of a union or intersection: a primary type and its postfix forms.
+  NodeId parse_type_operand();
+  NodeId parse_type_postfix(NodeId type);
+  NodeId parse_array_or_indexed_access_type(NodeId object);
+  NodeId parse_jsdoc_postfix_type(NodeId type, JsDocType variant);
+  NodeId push_jsdoc_type_node(NodeId type, JsDocType variant, Span span);
+  NodeId parse_jsdoc_prefix_type();
+  // At a leading '|' or '&'.
+  NodeId parse_leading_operator_type();
+  // After the first member at `start`: the members joined by `op`, '|' or '&'.
+  NodeId parse_union_type_rest(uint32_t start, NodeId first);
+  NodeId parse_intersection_type_rest(uint32_t start, NodeId first);
+  // A union member, with the intersection it may begin.
+  NodeId parse_union_member();
+  NodeId parse_conditional_type(NodeId check_type);
+  NodeId parse_type_operator();
+  NodeId parse_infer_type();
+  NodeId parse_rest_type();
+  NodeId parse_parenthesized_type();
+  // A type argument, tuple element, index or conditional branch: a type whose first token is
+  // checked by expect_type_start.
+  NodeId parse_guarded_type();
+  // Whether a type may be parsed at the current token. A reserved word is reported and taken as a
+  // type name, except where an attempt at type arguments is better given up.
+  bool expect_type_start();
+  Lookahead peek_is_jsdoc_nullable_postfix();
+  // Whether the token may continue the type before it with a postfix form or an operator.
+  bool at_type_continuation() const;
+
+  // type_references.cpp
+
+  NodeId parse_entity_name();
+  // At '.': the qualified names with `left`, which began at `start`, as their leftmost part.
+  NodeId parse_qualified_name(NodeId left, uint32_t start);
+  // At the '.' after the first name of a type reference.
+  NodeId parse_qualified_type_reference(uint32_t start, NodeId left);
+  // After the name of a type reference: its type arguments, if any, and the reference.
+  NodeId finish_type_reference(uint32_t start, NodeId name);
+  // At '<' or '<<' after the name.
+  NodeId parse_type_reference_with_arguments(uint32_t start, NodeId name);
+  // At '<' or '<<': a TsTypeParameterInstantiation.
+  NodeId parse_type_arguments(TypeListClose close);
+  // After `intrinsic` in a type alias, when something other than the alias's end follows it.
+  NodeId recover_intrinsic_type_reference(const Token& intrinsic, NodeId keyword);
+  // Inside an attempt at call type arguments: the arguments of a type reference, taken back
+  // when they do not close.
+  NodeId parse_type_arguments_speculative(uint32_t start, NodeId name);
+  // Inside such an attempt: the type arguments of a query, import type or heritage name; kFailed
+  // when there are none.
+  NodeId try_parse_type_arguments();
+
+  // type_members.cpp
+
+  // At '{' in a type: a mapped type or an object type literal.
+  NodeId parse_object_or_mapped_type();
+  // After the '{': whether a mapped type follows.
+  bool peek_mapped_type();
+  struct TypeMembers {
+    ExtraRange members;
+    // The end of the closing '}'.
+    uint32_t end;
+  };
+  // After the '{' of an object type literal or interface body, up to and with the '}'. With
+  // `type_level_names` the names of type parameters are checked as type-level names.
+  std::optional<TypeMembers> parse_object_type_members(bool type_level_names);
+  NodeId parse_type_member(bool type_level_names);
+  // At `(`, `<` or, for a construct signature, `new`.
+  NodeId parse_signature_parts(bool type_level_names, bool is_construct);
+  // After the '{' that began at `start`.
+  NodeId parse_mapped_type(uint32_t start);
+  // At a possible `readonly` or `?` modifier, with its optional sign.
+  std::optional<ast::TsMappedModifier> parse_mapped_type_modifier(TokenKind modifier);
+  // At '[': whether an index signature begins here rather than a computed key.
+  bool peek_index_signature();
+  // At '['; the member began at `start`.
+  NodeId parse_index_signature(uint32_t start, bool readonly, bool is_static);
+  NodeId parse_index_signature_parameter();
+
+  // function_types.cpp
+
+  // At '(', '<', '<<', `new` or `abstract`: whether a function or constructor type begins here.
+  // ScanFailed when a token could not be scanned; fail_lookahead_scan reports it.
+  Lookahead peek_function_type();
+  // After a '(' and a '[' or '{': whether the pattern there is a parameter's.
+  Lookahead peek_destructured_parameter();
+  // Skips a binding name or pattern, for a caller that takes everything back: No when one was
+  // skipped, Yes when a default value was reached inside it, ScanFailed when the tokens are none.
+  Lookahead skip_binding_pattern_lookahead();
+  // The token after `slot`, for a lookahead that restores the lexer; of kind None when it cannot
+  // be scanned, and then the lexer's error is kept for fail_lookahead_scan.
+  Token scan_ahead(Token& slot);
+  [[gnu::cold]] NodeId fail_lookahead_scan();
+  NodeId parse_function_or_constructor_type();
+  NodeId parse_tuple_type();
+  NodeId parse_tuple_element(bool after_rest);
+  NodeId parse_named_tuple_member();
+  NodeId parse_named_tuple_member_type(NodeId label);
+  // A tuple element's type, and `T?` as an optional element.
+  NodeId parse_tuple_element_type();
+
+  // literal_types.cpp
+
+  NodeId parse_literal_type();
+  NodeId parse_keyword_type();
+  // At a keyword type's word: whether a '.' follows, which makes it the start of a type name.
+  Lookahead peek_next_is_dot();
+  NodeId parse_this_type();
+  NodeId parse_type_query();
+  NodeId parse_import_type();
+  NodeId parse_template_literal_type();
+
   allocator::Arena& arena;
   Lexer lexer;
   Token token;
@@ -856,19 +1072,29 @@ struct Parser {
   std::vector<NodeId> item_stack;
   // Holds a text while it is decoded.
   std::string byte_buffer;
-  // The offset after the source's last '>'; no type arguments can begin beyond it.
-  const size_t type_arguments_limit;
 
   // State of the speculation machinery (speculation.cpp).
 
   // Where arrow heads failed. The memo survives restores: what failed once fails again in the
   // same state.
   SpeculationMemo arrow_memo;
+  // Where type argument lists failed. It survives restores as arrow_memo does.
+  TypeArgumentMemo type_argument_memo;
+  // The `<`s that the token scan found closed by a `>`, or gave up on, and those it found not
+  // closed. They depend on the tokens alone, so they survive restores.
+  absl::flat_hash_set<uint32_t> closing_angle_positions;
+  absl::flat_hash_set<uint32_t> unclosed_angle_positions;
+  // Off, every attempt is made again where it failed before; for the test that this changes
+  // nothing.
+  bool memo_lookups = kMemoLookups;
   // Scratch stack of the tails of parenthesized items, shared by nested lists.
   std::vector<ArrowItemAnnotation> annotation_stack;
 
   // State of the cover grammar (cover_grammar.cpp).
   CoverNameScope cover_names;
+
+  // State of the type grammar (types.cpp).
+  TypeGrammarState type_state;
 
   // State of classes, decorators and modules.
 

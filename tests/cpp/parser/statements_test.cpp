@@ -175,9 +175,7 @@ TEST(Statements, GrammarThatIsNotBuiltIsReportedAsSuch) {
       EXPECT_EQ(parsed.tree(), "") << source;
     }
   };
-  expect_unsupported(kTypeScript, {"function f<T>() {}", "function f(a: T) {}"});
-  expect_unsupported(kTypeScript, {"a<b>(c)", "a?.<b>(c)", "<a>b", "a as b", "let a: b",
-                                   "type A = b", "const enum E {}", "try {} catch (e: any) {}"});
+  expect_unsupported(kTypeScript, {"type A = b", "const enum E {}"});
 }
 
 }  // namespace
