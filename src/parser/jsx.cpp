@@ -124,9 +124,21 @@ NodeId Parser::parse_jsx_fragment(uint32_t start, JsxContext where) {
   return ast.push({start, end}, payload::JsxFragment{children->children, opening, closing});
 }
 
-// Until the TypeScript grammar can read them, type arguments after an element's name are refused.
+// At the '<' or '<<' after an element's name in TSX. Inside an attempt at call type arguments a
+// list that does not close fails the element quietly, and the attempt is taken back.
 NodeId Parser::parse_jsx_type_arguments() {
-  return fail_unsupported("Type arguments of JSX elements");
+  const NodeId type_arguments = type_state.type_argument_depth > 0
+                                    ? try_parse_type_arguments()
+                                    : parse_type_arguments(TypeListClose::Report);
+  if (!type_arguments) return kFailed;
+  // The ordinary scanner read the token after the list's '>', which belongs to the tag.
+  lexer.rewind_to(token.span.start);
+  const LexErrorCode error = lexer.scan_jsx_tag_token(token);
+  if (failed(error)) {
+    report_lex_error(error, lexer.error_span());
+    return kFailed;
+  }
+  return type_arguments;
 }
 
 // Names

@@ -12,6 +12,7 @@ const JSX_KINDS = [
   'JsxSpreadAttribute', 'JsxExpressionContainer', 'JsxEmptyExpression', 'JsxText', 'JsxSpreadChild',
 ];
 const EVERY_KIND = '<a b="c" {...d} e:f={<></>}>x{g}<h.i/>{/* j */}{...k}</a>';
+const TSX_ONLY = ['<C<T> d="e" />', '<a>{b < c}</a>'];
 
 test('one source holds every JSX kind, with the texts as written', () => {
   for (const lang of ['jsx', 'tsx']) {
@@ -40,11 +41,12 @@ const PLACES = [
   'async () => <a/>',
   'x = { a: <></> }',
   'f(...<a/>)',
+  'a < <b/>',
 ];
 
 test('transformSync refuses to print JSX wherever it stands, naming the kind', () => {
   for (const lang of ['jsx', 'tsx']) {
-    for (const source of PLACES) {
+    for (const source of lang === 'tsx' ? [...PLACES, ...TSX_ONLY] : PLACES) {
       for (const minify of [false, true]) {
         assert.throws(
           () => transform(source, { parse: { lang }, codegen: { minify }, sourceMap: true }),

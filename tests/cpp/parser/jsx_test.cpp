@@ -398,33 +398,139 @@ TEST(Jsx, CarriageReturnsInAttributeValues) {
       });
 }
 
+constexpr parser::ParseFlags kTsx{.source_type = SourceType::Module, .lang = Lang::Tsx};
+
+// In TSX a '<' that begins an operand is a generic arrow when it can be one, and JSX otherwise;
+// in TypeScript without JSX it is a type assertion instead.
+TEST(Jsx, TsxChoosesBetweenGenericArrowsAndElements) {
+  expect_expressions(
+      kTsx, {},
+      {
+          {"<T,>() => x",
+           R"((ArrowFunctionExpression type_parameters=(TsTypeParameterDeclaration )"
+           R"([(TsTypeParameter name=(BindingIdentifier "T"))]) parameters=(FormalParameters )"
+           R"(kind="arrow") expression_body body=x))"},
+          {"<T extends U>() => x",
+           R"((ArrowFunctionExpression type_parameters=(TsTypeParameterDeclaration )"
+           R"([(TsTypeParameter name=(BindingIdentifier "T") constraint=(TsTypeReference )"
+           R"(name=U))]) parameters=(FormalParameters kind="arrow") expression_body body=x))"},
+          {"<T>(x: T): T => x",
+           R"((ArrowFunctionExpression type_parameters=(TsTypeParameterDeclaration )"
+           R"([(TsTypeParameter name=(BindingIdentifier "T"))]) parameters=(FormalParameters )"
+           R"(parameters=[(FormalParameter target=(BindingIdentifier "x") )"
+           R"(type_annotation=(TsTypeAnnotation (TsTypeReference name=T)))] kind="arrow") )"
+           R"(expression_body return_type=(TsTypeAnnotation (TsTypeReference name=T)) body=x))"},
+          {"async <const T>(x) => x",
+           R"((ArrowFunctionExpression type_parameters=(TsTypeParameterDeclaration )"
+           R"([(TsTypeParameter name=(BindingIdentifier "T") is_const)]) )"
+           R"(parameters=(FormalParameters parameters=[(FormalParameter )"
+           R"(target=(BindingIdentifier "x"))] kind="arrow") expression_body is_async body=x))"},
+          // What looks like an arrow's head up to its parameters, without the `=>`.
+          {"<T>(x)</T>", R"-((JsxElement children=[(JsxText "(x)")] opening=(JsxOpeningElement )-"
+                         R"(name=(JsxIdentifier "T")) closing=(JsxClosingElement )"
+                         R"((JsxIdentifier "T"))))"},
+          {"<T>x</T>", R"((JsxElement children=[(JsxText "x")] opening=(JsxOpeningElement )"
+                       R"(name=(JsxIdentifier "T")) closing=(JsxClosingElement )"
+                       R"((JsxIdentifier "T"))))"},
+          {"a < <b/>", R"((BinaryExpression left=a right=(JsxElement opening=(JsxOpeningElement )"
+                       R"(name=(JsxIdentifier "b") self_closing)) op="<"))"},
+          {"<a/> as T", R"((TsAsExpression expression=(JsxElement opening=(JsxOpeningElement )"
+                        R"(name=(JsxIdentifier "a") self_closing)) type=(TsTypeReference )"
+                        R"(name=T)))"},
+          {"<a>{b < c}{d > e}</a>",
+           R"((JsxElement children=[(JsxExpressionContainer (BinaryExpression left=b right=c )"
+           R"(op="<")) (JsxExpressionContainer (BinaryExpression left=d right=e op=">"))] )"
+           R"(opening=(JsxOpeningElement name=(JsxIdentifier "a")) closing=(JsxClosingElement )"
+           R"((JsxIdentifier "a"))))"},
+      });
+  expect_expressions(kTypeScript, {},
+                     {{"<T>x", "(TsTypeAssertion type=(TsTypeReference name=T) expression=x)"}});
+}
+
+TEST(Jsx, TypeArgumentsAfterTsxNames) {
+  expect_expressions(
+      kTsx, {},
+      {
+          {"<C<string> prop=\"x\" />",
+           R"((JsxElement opening=(JsxOpeningElement name=(JsxIdentifier "C") )"
+           R"(type_arguments=(TsTypeParameterInstantiation [(TsStringKeyword)]) self_closing )"
+           R"(attributes=[(JsxAttribute name=(JsxIdentifier "prop") value=(StringLiteral )"
+           R"("x"))])))"},
+          // The token after the list is read again by the tag scanner.
+          {"<C<T> data-x/* c */ {...y}/>",
+           R"((JsxElement opening=(JsxOpeningElement name=(JsxIdentifier "C") )"
+           R"(type_arguments=(TsTypeParameterInstantiation [(TsTypeReference name=T)]) )"
+           R"(self_closing attributes=[(JsxAttribute name=(JsxIdentifier "data-x")) )"
+           R"((JsxSpreadAttribute y)])))"},
+          {"<a.b<A<B>>>c</a.b>",
+           R"((JsxElement children=[(JsxText "c")] opening=(JsxOpeningElement )"
+           R"(name=(JsxMemberExpression object=(JsxIdentifier "a") property=(JsxIdentifier )"
+           R"("b")) type_arguments=(TsTypeParameterInstantiation [(TsTypeReference name=A )"
+           R"(type_arguments=(TsTypeParameterInstantiation [(TsTypeReference name=B)]))])) )"
+           R"(closing=(JsxClosingElement (JsxMemberExpression object=(JsxIdentifier "a") )"
+           R"(property=(JsxIdentifier "b")))))"},
+          // Elements inside an attempt at call type arguments, which holds.
+          {"f<{ [<a<T> />]: 1 }>()",
+           R"((CallExpression callee=f type_arguments=(TsTypeParameterInstantiation )"
+           R"([(TsTypeLiteral [(TsPropertySignature key=(JsxElement opening=(JsxOpeningElement )"
+           R"(name=(JsxIdentifier "a") type_arguments=(TsTypeParameterInstantiation )"
+           R"([(TsTypeReference name=T)]) self_closing)) type_annotation=(TsTypeAnnotation )"
+           R"((TsLiteralType (NumericLiteral 1))) computed)])])))"},
+      });
+}
+
+TEST(Jsx, TsxDiagnostics) {
+  expect_problems(
+      kTsx,
+      {
+          {"<C<string/>", "9-10 Expected '>' to close a type argument list, but found '/'\nstop"},
+          {"<C<>/>", "3-4 A type argument list cannot be empty"},
+          // Where only a primary expression may stand, TypeScript wants the element parenthesized.
+          {"new <a/>", "4-8 JSX expressions must be parenthesized in this position in TypeScript"},
+          {"class A extends <a/> {}",
+           "16-20 JSX expressions must be parenthesized in this position in TypeScript"},
+          {"new (<a/>)", ""},
+      });
+  expect_problems(kJsx, {
+                            {"<C<string> />",
+                             "2-3 Expected '>' to close JSX opening element, but "
+                             "found '<'\nstop"},
+                            {"new <a/>", ""},
+                        });
+}
+
 TEST(Jsx, OnlyJsxLanguagesReadElements) {
   expect_problems(kModule, {{"<a/>", "0-1 Unexpected token '<'\nstop"}});
 }
 
 // What opens and what closes one level of each form that nests elements.
 constexpr std::pair<std::string_view, std::string_view> kJsxNestings[] = {
-    {"<a>", "</a>"},    {"<>", "</>"},       {"<a>{", "}</a>"},    {"<a b=", " />"},
-    {"<a b={", "} />"}, {"<a {...", "} />"}, {"<a>{...", "}</a>"}, {"<a.b><c>", "</c></a.b>"}};
+    {"<a>", "</a>"},        {"<>", "</>"},       {"<a>{", "}</a>"},    {"<a b=", " />"},
+    {"<a b={", "} />"},     {"<a {...", "} />"}, {"<a>{...", "}</a>"}, {"<a.b><c>", "</c></a.b>"},
+    {"<a b={c < ", "} />"}, {"<a>{f(", ")}</a>"}};
 
 TEST(Jsx, DeepNestingIsRefusedInASmallStack) {
   run_with_stack(256 << 10, [] {
-    for (const auto& [open, close] : kJsxNestings) {
-      const size_t levels = parser::kMaxNestingDepth;
-      const Parsed parsed(repeat(open, levels) + "<x/>" + repeat(close, levels), kJsx);
-      ASSERT_FALSE(parsed.diagnostics().empty()) << open;
-      EXPECT_EQ(parsed.diagnostics()[0].message, "Maximum nesting depth exceeded") << open;
+    for (const parser::ParseFlags flags : {kJsx, kTsx}) {
+      for (const auto& [open, close] : kJsxNestings) {
+        const size_t levels = parser::kMaxNestingDepth;
+        const Parsed parsed(repeat(open, levels) + "<x/>" + repeat(close, levels), flags);
+        ASSERT_FALSE(parsed.diagnostics().empty()) << open;
+        EXPECT_EQ(parsed.diagnostics()[0].message, "Maximum nesting depth exceeded") << open;
+      }
     }
   });
 }
 
 TEST(Jsx, DeepElementsFitInTheStackOfAWorker) {
   run_with_stack(4 << 20, [] {
-    for (const auto& [open, close] : kJsxNestings) {
-      // A brace's expression takes a level of its own.
-      const size_t levels = parser::kMaxNestingDepth / 2 - 2;
-      const Parsed parsed(repeat(open, levels) + "<x/>" + repeat(close, levels), kJsx);
-      EXPECT_EQ(parsed.problems(), "") << open;
+    for (const parser::ParseFlags flags : {kJsx, kTsx}) {
+      for (const auto& [open, close] : kJsxNestings) {
+        // A brace's expression takes a level of its own, and so does an operator's operand.
+        const size_t levels = parser::kMaxNestingDepth / 3 - 2;
+        const Parsed parsed(repeat(open, levels) + "<x/>" + repeat(close, levels), flags);
+        EXPECT_EQ(parsed.problems(), "") << open;
+      }
     }
   });
 }
