@@ -44,37 +44,27 @@ NodeId Parser::parse_jsx_element(uint32_t start, JsxContext where) {
     type_arguments = parse_jsx_type_arguments();
     if (!type_arguments) return kFailed;
   }
+  const std::optional<ExtraRange> attributes = parse_jsx_attributes();
+  if (!attributes) return kFailed;
 
-  ExtraRange attributes;
-  {
-    ScratchList list(item_stack);
-    while (token.is(LBrace, JsxName)) {
-      const NodeId attribute =
-          token.is(LBrace) ? parse_jsx_spread_attribute() : parse_jsx_attribute();
-      if (!list.push_parsed(attribute)) return kFailed;
-    }
-    attributes = list.flush_scratch_to_extra(ast);
-  }
-
-  if (token.is(Slash)) {
-    if (!scan_jsx_tag_token()) return kFailed;
-    if (!token.is(Gt)) {
-      report_expected(Message::ExpectedJsxOpeningElementEnd);
-      return kFailed;
-    }
-    const Span span{start, token.span.end};
-    if (!finish_jsx_tag(where)) return kFailed;
-    const NodeId opening =
-        ast.push(span, payload::JsxOpeningElement{name, type_arguments, true, attributes});
-    return ast.push(span, payload::JsxElement{{0, 0}, opening, {}});
-  }
+  const bool self_closing = token.is(Slash);
+  if (self_closing && !scan_jsx_tag_token()) return kFailed;
   if (!token.is(Gt)) {
     report_expected(Message::ExpectedJsxOpeningElementEnd);
     return kFailed;
   }
-  const NodeId opening = ast.push(
-      {start, token.span.end}, payload::JsxOpeningElement{name, type_arguments, false, attributes});
+  const Span span{start, token.span.end};
+  // A '>' that children follow is not scanned past.
+  if (self_closing && !finish_jsx_tag(where)) return kFailed;
+  const NodeId opening =
+      ast.push(span, payload::JsxOpeningElement{name, type_arguments, self_closing, *attributes});
+  if (self_closing) return ast.push(span, payload::JsxElement{{0, 0}, opening, {}});
+  return parse_jsx_element_rest(start, where, opening, name);
+}
 
+// After the opening tag: the children, the closing tag and the element.
+NodeId Parser::parse_jsx_element_rest(uint32_t start, JsxContext where, NodeId opening,
+                                      NodeId name) {
   const std::optional<JsxChildren> children = parse_jsx_children();
   if (!children) return kFailed;
   if (!token.is(Slash)) {
@@ -216,6 +206,16 @@ bool Parser::jsx_names_match(NodeId opening, NodeId closing) const {
 }
 
 // Attributes
+
+std::optional<ExtraRange> Parser::parse_jsx_attributes() {
+  ScratchList attributes(item_stack);
+  while (token.is(LBrace, JsxName)) {
+    const NodeId attribute =
+        token.is(LBrace) ? parse_jsx_spread_attribute() : parse_jsx_attribute();
+    if (!attributes.push_parsed(attribute)) return std::nullopt;
+  }
+  return attributes.flush_scratch_to_extra(ast);
+}
 
 NodeId Parser::parse_jsx_attribute() {
   NodeId name = parse_jsx_identifier();

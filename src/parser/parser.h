@@ -731,12 +731,15 @@ struct Parser {
   // With the token after the '<' at `start` read by the tag scanner.
   NodeId parse_jsx_after_lt(uint32_t start, JsxContext where);
   NodeId parse_jsx_element(uint32_t start, JsxContext where);
+  NodeId parse_jsx_element_rest(uint32_t start, JsxContext where, NodeId opening, NodeId name);
   NodeId parse_jsx_fragment(uint32_t start, JsxContext where);
   NodeId parse_jsx_type_arguments();
   NodeId parse_jsx_element_name();
   NodeId parse_jsx_identifier();
   NodeId parse_jsx_namespaced_name(NodeId prefix, Message without_name);
   bool jsx_names_match(NodeId opening, NodeId closing) const;
+  // The attributes up to the '/' or '>' that ends the opening tag.
+  std::optional<ExtraRange> parse_jsx_attributes();
   NodeId parse_jsx_attribute();
   NodeId parse_jsx_attribute_value();
   NodeId parse_jsx_attribute_container();

@@ -62,6 +62,13 @@ TEST(Jsx, TheTagScannersAgreeOnRandomSources) {
   }
 }
 
+// Whole files, read as if every token stood inside a tag, for the shapes that random pieces miss.
+TEST(Jsx, TheTagScannersAgreeOnRealSources) {
+  for (const SourceFile& file : conformance_files("pass")) {
+    lex_both_ways(file.text, {.jsx = true, .module = file.is_module});
+  }
+}
+
 // The comments in a tag and in the braces of children, as `text<anchor` for a trailing one and
 // `text>anchor` for a leading one.
 std::string comment_anchors(std::string_view source) {
