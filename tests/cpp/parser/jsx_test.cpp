@@ -557,5 +557,21 @@ TEST(Jsx, LongRunsAreLoops) {
   });
 }
 
+// Pieces of JSX, TSX and the code around them, in any order: whatever is parsed, and whichever
+// readings are tried and taken back, leaves a well-formed tree.
+TEST(Jsx, RandomPiecesLeaveWellFormedTrees) {
+  constexpr std::string_view kPieces[] = {
+      "<a",  "<b",    ">",   "</a>", "</b>", "{",    "}",  "/>",  "<>",    "</>",         "c=",
+      "'d'", "\"e\"", "...", "f",    ":",    ".",    " ",  "\n",  "\r",    "<T,>() => 1", "(",
+      ")",   "//",    "/*",  "*/",   "<",    "=",    "=>", "<T>", "a<T>",  "<C<T>",       "`",
+      "${",  "?",     ",",   ";",    "as",   "new ", "'",  "-",   "async "};
+  std::mt19937 random;
+  for (int round = 0; round < 20000; ++round) {
+    std::string source;
+    for (int n = random() % 24; n >= 0; --n) source += kPieces[random() % std::size(kPieces)];
+    const Parsed parsed(source, round % 2 == 0 ? kJsx : kTsx);
+  }
+}
+
 }  // namespace
 }  // namespace zarn::testing
