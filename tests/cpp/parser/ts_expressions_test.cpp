@@ -130,7 +130,9 @@ TEST(TsExpressions, TypeAssertions) {
           {"<T>", "3-3 Unexpected token 'end of file'\nstop"},
       });
   // In a .tsx source the same '<' opens an element.
-  expect_problems(kTsx, {{"<T>x", "0-1 JSX elements are not supported yet\nstop"}});
+  expect_problems(
+      kTsx,
+      {{"<T>x", "4-4 Expected '</' to close the JSX element, but found 'end of file'\nstop"}});
 }
 
 TEST(TsExpressions, TypeArgumentsStandOnlyBeforeWhatMayFollowThem) {
