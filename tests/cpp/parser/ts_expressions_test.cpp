@@ -640,6 +640,16 @@ TEST(TypeArgumentSpeculation, AFailedAttemptIsRememberedAndTakenBackWhole) {
   }
 }
 
+// Splitting `<<` scans again from inside it, where `<!--` begins a comment that the reading which
+// stands never meets: `f << !--x` is a shift.
+TEST(TypeArgumentSpeculation, ACommentFoundInsideASplitTokenGoesWithTheAttempt) {
+  const Parsed parsed("f<<!--x\nexport {}",
+                      {.source_type = SourceType::Unambiguous, .lang = Lang::Ts});
+  EXPECT_EQ(parsed.problems(), "");
+  EXPECT_EQ(parsed.ast().source_type, SourceType::Module);
+  EXPECT_TRUE(parsed.ast().comments.empty());
+}
+
 TEST(TypeArgumentSpeculation, TheMemoIsKeyedByPositionAndContext) {
   const auto parse_with = [](std::optional<parser::Context> recorded_in, bool lookups) {
     Primed primed("f<T>(x)");
