@@ -36,6 +36,7 @@ NodeId Parser::parse_unary_or_primary_expression(Precedence min_precedence) {
         const auto [outcome, arrow] = try_parse_generic_arrow_function(false, token.span.start);
         if (outcome != GenericArrow::NotArrow) return arrow;
         if (!has_jsx(flags.lang)) return parse_type_assertion();
+        return parse_jsx_expression();
       }
       break;
     default: break;
@@ -115,7 +116,7 @@ NodeId Parser::parse_primary_expression(Precedence min_precedence) {
     case NoSubstitutionTemplate: return parse_no_substitution_template(false);
     case TemplateHead: return parse_template_literal(false);
     case Lt:
-      if (has_jsx(flags.lang)) return fail_unsupported("JSX elements");
+      if (has_jsx(flags.lang)) return parse_jsx_primary_expression();
       break;
     default:
       if (token.has(kIdentifierName)) return parse_identifier_reference();

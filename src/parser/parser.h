@@ -62,7 +62,7 @@ namespace payload = ast::payload;
 
 inline constexpr NodeId kFailed{};
 
-enum class Message : uint8_t {
+enum class Message : uint16_t {
 #define ZARN_MESSAGE(Name, message, help) Name,
 #include "parser/messages.def"
 #undef ZARN_MESSAGE
@@ -703,6 +703,55 @@ struct Parser {
   NodeId parenthesized_pattern_element(NodeId parenthesized, PatternMode mode);
   NodeId assertion_pattern_element(NodeId assertion);
   NodeId rest_pattern_element(NodeId spread, PatternMode mode, bool in_object, bool last);
+
+  // jsx.cpp
+
+  // How the token after an element's or fragment's last '>' is read.
+  enum class JsxContext : uint8_t {
+    // An operand: by the ordinary scanner.
+    Expression,
+    // A child: not at all; the children's scanner goes on right after the '>'.
+    Child,
+    // An attribute's value: by the tag scanner, for the rest of the enclosing tag.
+    AttributeValue,
+  };
+  // The children of an element or fragment, up to the '/' of `</`, which is the current token,
+  // or up to the end of the source.
+  struct JsxChildren {
+    ExtraRange children;
+    // Where the `</` begins; the size of the source at its end.
+    uint32_t closing_start;
+  };
+  // At '<' in operand position.
+  NodeId parse_jsx_expression();
+  // The same where only a primary expression may stand.
+  NodeId parse_jsx_primary_expression();
+  // At '<', which the ordinary scanner or the attribute-value scan has read.
+  NodeId parse_jsx(JsxContext where);
+  // With the token after the '<' at `start` read by the tag scanner.
+  NodeId parse_jsx_after_lt(uint32_t start, JsxContext where);
+  NodeId parse_jsx_element(uint32_t start, JsxContext where);
+  NodeId parse_jsx_element_rest(uint32_t start, JsxContext where, NodeId opening, NodeId name);
+  NodeId parse_jsx_fragment(uint32_t start, JsxContext where);
+  NodeId parse_jsx_type_arguments();
+  NodeId parse_jsx_element_name();
+  NodeId parse_jsx_identifier();
+  NodeId parse_jsx_namespaced_name(NodeId prefix, Message without_name);
+  bool jsx_names_match(NodeId opening, NodeId closing) const;
+  // The attributes up to the '/' or '>' that ends the opening tag.
+  std::optional<ExtraRange> parse_jsx_attributes();
+  NodeId parse_jsx_attribute();
+  NodeId parse_jsx_attribute_value();
+  NodeId parse_jsx_attribute_container();
+  NodeId parse_jsx_spread_attribute();
+  NodeId parse_jsx_embedded_expression(Message unclosed);
+  std::optional<JsxChildren> parse_jsx_children();
+  NodeId parse_jsx_child_container();
+  // The scans of JSX tokens into the current token. False after a lexer error, which has been
+  // reported.
+  [[nodiscard]] bool scan_jsx_tag_token();
+  void scan_jsx_child_token();
+  [[nodiscard]] bool finish_jsx_tag(JsxContext where);
 
   // arrow_parameters.cpp
 

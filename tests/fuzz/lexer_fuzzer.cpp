@@ -4,5 +4,6 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const char* data, size_t size) {
   zarn::testing::dump_tokens({data, size}, {.module = size % 2 == 0});
+  zarn::testing::dump_tokens({data, size}, {.jsx = true});
   return 0;
 }

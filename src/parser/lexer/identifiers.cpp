@@ -1,4 +1,4 @@
-// The slow path for names: private names, escapes and characters beyond ASCII.
+// The slow path for names: private names, JSX names, escapes and characters beyond ASCII.
 
 #include <string>
 
@@ -10,13 +10,15 @@
 
 namespace zarn::parser {
 
-LexErrorCode Lexer::scan_identifier_or_private_name(Token& token) {
+LexErrorCode Lexer::scan_identifier_or_private_name(Token& token, NameMode mode) {
   const uint32_t start = pos;
   const bool is_private = source[pos] == '#';
   if (is_private) ++pos;
-  if (const LexErrorCode error = scan_identifier_start(); failed(error)) return error;
-  if (const LexErrorCode error = scan_identifier_rest(); failed(error)) return error;
+  if (const LexErrorCode error = scan_identifier_start(mode); failed(error)) return error;
+  if (const LexErrorCode error = scan_identifier_rest(mode); failed(error)) return error;
 
+  // Inside a JSX tag every name is a name, whatever it spells and even after a '#'.
+  if (mode == NameMode::Jsx) return make_token(token, word_of(TokenKind::JsxName), start, pos);
   if (is_private) return make_token(token, word_of(TokenKind::PrivateName), start, pos);
   // A keyword written with escapes keeps its kind; the parser knows whether that is an error.
   const std::string_view name = source.slice({start, pos});
@@ -26,9 +28,10 @@ LexErrorCode Lexer::scan_identifier_or_private_name(Token& token) {
   return make_token(token, keyword_lookup(decoded), start, pos);
 }
 
-LexErrorCode Lexer::scan_identifier_start() {
+LexErrorCode Lexer::scan_identifier_start(NameMode mode) {
   if (pos == source.size()) return LexErrorCode::InvalidIdentifierStart;
   if (source[pos] == '\\') {
+    if (mode == NameMode::Jsx) return LexErrorCode::BackslashStartsJsxName;
     return scan_identifier_escape(ast::is_identifier_start, LexErrorCode::InvalidIdentifierStart);
   }
   const std::optional<ast::DecodedChar> first = ast::decode_char_at(source.view(), pos);
@@ -38,11 +41,12 @@ LexErrorCode Lexer::scan_identifier_start() {
   return LexErrorCode::None;
 }
 
-LexErrorCode Lexer::scan_identifier_rest() {
+LexErrorCode Lexer::scan_identifier_rest(NameMode mode) {
   for (;;) {
     pos = static_cast<uint32_t>(skip_ascii_name(source, pos));
     const uint8_t byte = source[pos];
     if (byte == '\\') {
+      if (mode == NameMode::Jsx) return LexErrorCode::EscapeInJsxName;
       const LexErrorCode error =
           scan_identifier_escape(ast::is_identifier_part, LexErrorCode::InvalidIdentifierPart);
       if (failed(error)) return error;
@@ -51,6 +55,8 @@ LexErrorCode Lexer::scan_identifier_rest() {
       if (!next) return LexErrorCode::InvalidUtf8;
       if (!ast::is_identifier_part(next->code_point)) return LexErrorCode::None;
       pos += next->length;
+    } else if (byte == '-' && mode == NameMode::Jsx) {
+      ++pos;
     } else {
       return LexErrorCode::None;
     }

@@ -26,7 +26,7 @@ inline constexpr MessageTexts kLexErrorTexts[] = {
 #include "parser/lexer/lex_errors.def"
 #undef ZARN_LEX_ERROR
 };
-static_assert(std::size(kLexErrorTexts) == 19);
+static_assert(std::size(kLexErrorTexts) == 21);
 
 constexpr std::string_view lex_error_message(LexErrorCode code) {
   return kLexErrorTexts[static_cast<size_t>(code)].message;

@@ -51,6 +51,27 @@ class Lexer {
   // The full scanner. A '/' is always an operator to it, and a '}' always a brace.
   LexErrorCode lex_token(Token& token);
 
+  // Inside a JSX tag: names may hold '-' and are never keywords, strings have no escapes, and a
+  // '>' stands alone. The first tries a shortcut for the common shapes; the second is the full
+  // scanner, which also attaches the comments it passed over.
+  LexErrorCode scan_jsx_tag_token(Token& token);
+  LexErrorCode scan_jsx_tag_token_full(Token& token);
+
+  // The value after the '=' of a JSX attribute: a string, which may span lines, the '<' of an
+  // element or the '{' of an expression. Anything else is left to the tag scanner.
+  LexErrorCode scan_jsx_attribute_value(Token& token);
+
+  // Between the tags of a JSX element: a '<', a '{', the Eof, or a JsxText that runs up to the
+  // next of them. Nothing is skipped before it, and nothing can fail.
+  void scan_jsx_child_token(Token& token);
+
+  // Makes the token at `offset` the next to be scanned again, as a JSX tag token after type
+  // arguments that the ordinary scanner read.
+  void rewind_to(uint32_t offset) {
+    pos = offset;
+    pending_flags_ = 0;
+  }
+
   // Turns the '/' or '/=' just scanned into a regular expression; `closing_slash` receives the
   // offset between its pattern and its flags.
   LexErrorCode rescan_regexp(Token& token, uint32_t& closing_slash);
@@ -106,6 +127,7 @@ class Lexer {
   std::optional<ast::Span> hashbang;
 
  private:
+  enum class NameMode : bool { Code, Jsx };
   enum class EscapeMode : bool { String, Template };
 
   // No token has this word, although TemplateMiddle has it as its kind.
@@ -154,9 +176,9 @@ class Lexer {
   void anchor_waiting_comments(const Token& token);
 
   // identifiers.cpp
-  LexErrorCode scan_identifier_or_private_name(Token& token);
-  LexErrorCode scan_identifier_start();
-  LexErrorCode scan_identifier_rest();
+  LexErrorCode scan_identifier_or_private_name(Token& token, NameMode mode = NameMode::Code);
+  LexErrorCode scan_identifier_start(NameMode mode);
+  LexErrorCode scan_identifier_rest(NameMode mode = NameMode::Code);
   LexErrorCode scan_identifier_escape(bool (*is_allowed)(char32_t), LexErrorCode otherwise);
 
   // numbers.cpp
@@ -172,6 +194,11 @@ class Lexer {
   LexErrorCode scan_escape_sequence(EscapeMode mode);
   LexErrorCode scan_template_chunk(Token& token, uint32_t start, TokenKind at_backquote,
                                    TokenKind at_substitution);
+
+  // jsx_tokens.cpp
+  bool scan_jsx_tag_token_fast(Token& token);
+  LexErrorCode scan_jsx_token(Token& token);
+  LexErrorCode scan_jsx_string(Token& token);
 
   // The comments from this index on may still wait for the next token to be their anchor.
   uint32_t first_unattached_comment_ = 0;

@@ -176,7 +176,6 @@ TEST(Statements, GrammarThatIsNotBuiltIsReportedAsSuch) {
     }
   };
   expect_unsupported(kTypeScript, {"type A = b", "const enum E {}"});
-  expect_unsupported({.lang = ast::Lang::Jsx}, {"<a/>"});
 }
 
 }  // namespace

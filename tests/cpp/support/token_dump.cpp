@@ -25,6 +25,10 @@ class Driver {
   LexErrorCode advance(Token& token) {
     const bool expects_operand = token.is(Eof, Eq, LParen, Comma);
     lexer_.prev_token_end = token.span.end;
+    if (options_.jsx) {
+      return options_.fast ? lexer_.scan_jsx_tag_token(token)
+                           : lexer_.scan_jsx_tag_token_full(token);
+    }
     if (const LexErrorCode error = scan(token); failed(error)) return error;
 
     uint32_t closing_slash;

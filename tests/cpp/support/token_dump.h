@@ -11,6 +11,8 @@ namespace zarn::testing {
 struct LexOptions {
   // Try the fast scanners before the full ones, as the parser does.
   bool fast = true;
+  // Scan every token as the inside of a JSX tag.
+  bool jsx = false;
   bool module = false;
 };
 
