@@ -314,6 +314,7 @@ std::optional<Parser::JsxChildren> Parser::parse_jsx_children() {
     scan_jsx_child_token();
     switch (token.kind()) {
       case JsxText:
+        report_jsx_text_brackets(token.span);
         children.push(ast.push(token.span, payload::JsxText{StrId::of_source(token.span)}));
         break;
       case Lt: {
@@ -332,6 +333,16 @@ std::optional<Parser::JsxChildren> Parser::parse_jsx_children() {
         // The end of the source: the caller reports the missing closing tag.
         return JsxChildren{children.flush_scratch_to_extra(ast), lexer.source.size()};
     }
+  }
+}
+
+// JSX text may not hold a bare '>' or '}', which would read as the end of a tag or of an
+// expression that is not there; the text is kept as written.
+void Parser::report_jsx_text_brackets(Span text) {
+  const std::string_view source = lexer.source.view();
+  for (uint32_t at = text.start; at < text.end; ++at) {
+    if (source[at] == '>') report(Message::JsxTextGreaterThan, {at, at + 1});
+    if (source[at] == '}') report(Message::JsxTextRightBrace, {at, at + 1});
   }
 }
 

@@ -745,6 +745,7 @@ struct Parser {
   NodeId parse_jsx_attribute_container();
   NodeId parse_jsx_spread_attribute();
   NodeId parse_jsx_embedded_expression(Message unclosed);
+  void report_jsx_text_brackets(Span text);
   std::optional<JsxChildren> parse_jsx_children();
   NodeId parse_jsx_child_container();
   // The scans of JSX tokens into the current token. False after a lexer error, which has been

@@ -183,8 +183,8 @@ TEST(Jsx, Children) {
           {"<a> </a>", R"((JsxElement children=[(JsxText " ")] opening=(JsxOpeningElement )"
                        R"(name=(JsxIdentifier "a")) closing=(JsxClosingElement (JsxIdentifier )"
                        R"("a"))))"},
-          {"<a>>}'\"//</a>",
-           R"((JsxElement children=[(JsxText ">}'"//")] opening=(JsxOpeningElement )"
+          {"<a>'\"//</a>",
+           R"((JsxElement children=[(JsxText "'"//")] opening=(JsxOpeningElement )"
            R"(name=(JsxIdentifier "a")) closing=(JsxClosingElement (JsxIdentifier "a"))))"},
           {"<>\n  a\r\n</>",
            "(JsxFragment children=[(JsxText \"\n  a\r\n\")] opening=(JsxOpeningFragment) "
@@ -296,6 +296,11 @@ TEST(Jsx, Diagnostics) {
           {"<a {...b c} />", "9-10 Expected '}' to close JSX spread, but found 'c'\nstop"},
           {"<a b={c d} />", "8-9 Expected '}' to close JSX expression, but found 'd'\nstop"},
           {"<a b={} />", "5-7 JSX attribute value cannot be an empty expression"},
+          // Text keeps a bare '>' or '}', each reported where it stands.
+          {"<a>></a>", "3-4 Unexpected token '>' in JSX text"},
+          {"<a>x}y>{z}}</a>",
+           "4-5 Unexpected token '}' in JSX text\n6-7 Unexpected token '>' in JSX text\n"
+           "10-11 Unexpected token '}' in JSX text"},
           {"<a b=c />",
            "5-6 Expected string literal or JSX expression for attribute value, but "
            "found 'c'\nstop"},
