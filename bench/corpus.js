@@ -10,10 +10,15 @@ const DEFAULT_FILES = ['typescript/lib/typescript.js', 'three/build/three.module
   path.join(__dirname, '..', 'node_modules', file),
 );
 
+/** Declaration files, which only the parsers that read TypeScript take. */
+const DECLARATION_FILES = ['typescript/lib/lib.dom.d.ts', 'typescript/lib/typescript.d.ts'].map(
+  (file) => path.join(__dirname, '..', 'node_modules', file),
+);
+
 /** The diagnostics of zarn's parse. */
-function zarnDiagnostics(text, sourceType) {
+function zarnDiagnostics(text, sourceType, lang) {
   const bytes = Buffer.from(text);
-  const result = zarn.parseSync(bytes, text.length, wire.encodeParseOptions({ sourceType }));
+  const result = zarn.parseSync(bytes, text.length, wire.encodeParseOptions({ sourceType, lang }));
   return wire.decodeAst(result, bytes).diagnostics;
 }
 
@@ -26,12 +31,13 @@ const sourceTypeOf = (text) => (/^(import|export)\b/m.test(text) ? 'module' : 'c
 function load(file) {
   const text = fs.readFileSync(file, 'utf8');
   const sourceType = sourceTypeOf(text);
-  const [first] = zarnDiagnostics(text, sourceType);
+  const lang = zarn.langFromPath(file);
+  const [first] = zarnDiagnostics(text, sourceType, lang);
   if (first) {
     const line = text.slice(0, first.start).split('\n').length;
     throw new Error(`${file}:${line}: zarn reports "${first.message}"; the benchmark times whole files`);
   }
-  return { name: path.basename(file), text, sourceType };
+  return { name: path.basename(file), text, sourceType, lang };
 }
 
 /** Every file under `dir` whose name ends in `extension`, as a build tool reads a package's tree. */
@@ -56,11 +62,7 @@ const TREES = [
 
 /** Whether zarn reads every file of a tree without a diagnostic: a tree that it does not is skipped. */
 function readsWhole({ files, lang, sourceType }) {
-  const word = wire.encodeParseOptions({ sourceType, lang });
-  return files.every(({ text }) => {
-    const bytes = Buffer.from(text);
-    return wire.decodeAst(zarn.parseSync(bytes, text.length, word), bytes).diagnostics.length === 0;
-  });
+  return files.every(({ text }) => zarnDiagnostics(text, sourceType, lang).length === 0);
 }
 
-module.exports = { DEFAULT_FILES, TREES, load, tree, readsWhole };
+module.exports = { DEFAULT_FILES, DECLARATION_FILES, TREES, load, tree, readsWhole };

@@ -4,6 +4,7 @@
 // result is a Buffer, where the other parsers build objects.
 'use strict';
 
+const path = require('node:path');
 const babel = require('@babel/parser');
 const acorn = require('acorn');
 const esbuild = require('esbuild');
@@ -45,17 +46,34 @@ function compare(title, megabytes, contenders) {
   }
 }
 
-function parsers(text, sourceType) {
+/** The TypeScript languages, which only typescript and Babel's TypeScript plugin read besides zarn. */
+const isTypeScript = (lang) => lang === 'ts' || lang === 'dts';
+
+/** Each parser as one call on `text`; `file` names it for the parsers that take a file name. */
+function parsers(sourceType, lang) {
   const isModule = sourceType === 'module';
   const estree = { sourceType: isModule ? 'module' : 'script', allowReturnOutsideFunction: !isModule };
-  const word = wire.encodeParseOptions({ sourceType });
+  const word = wire.encodeParseOptions({ sourceType, lang });
+  const zarnParse = (text) => zarn.parseSync(Buffer.from(text), text.length, word);
+  const tsParse = (text, file) => ts.createSourceFile(file, text, ts.ScriptTarget.Latest);
+  if (isTypeScript(lang)) {
+    const plugins = [['typescript', { dts: lang === 'dts' }]];
+    return { zarn: zarnParse, typescript: tsParse, '@babel/parser': (text) => babel.parse(text, { ...estree, plugins }) };
+  }
   return {
-    zarn: () => zarn.parseSync(Buffer.from(text), text.length, word),
-    meriyah: () => meriyah.parse(text, { module: isModule, globalReturn: !isModule, ranges: true }),
-    acorn: () => acorn.parse(text, { ...estree, ecmaVersion: 'latest' }),
-    '@babel/parser': () => babel.parse(text, estree),
-    typescript: () => ts.createSourceFile('input.js', text, ts.ScriptTarget.Latest),
+    zarn: zarnParse,
+    meriyah: (text) => meriyah.parse(text, { module: isModule, globalReturn: !isModule, ranges: true }),
+    acorn: (text) => acorn.parse(text, { ...estree, ecmaVersion: 'latest' }),
+    '@babel/parser': (text) => babel.parse(text, estree),
+    typescript: tsParse,
   };
+}
+
+/** The parsers on one file. */
+function fileParsers(file, text, sourceType, lang) {
+  return Object.fromEntries(
+    Object.entries(parsers(sourceType, lang)).map(([name, parse]) => [name, () => parse(text, file)]),
+  );
 }
 
 function transformers(text, sourceType, { minify = false, sourceMap = false }) {
@@ -66,30 +84,16 @@ function transformers(text, sourceType, { minify = false, sourceMap = false }) {
   };
 }
 
-/** A whole package tree, one call a file; the TypeScript trees against the parsers that read TypeScript. */
+/** A whole package tree, one call a file. */
 function treeParsers({ files, lang, sourceType }) {
-  const isModule = sourceType === 'module';
-  const estree = { sourceType: isModule ? 'module' : 'script', allowReturnOutsideFunction: !isModule };
-  const word = wire.encodeParseOptions({ sourceType, lang });
-  const each = (parse) => () => {
-    for (const { file, text } of files) parse(text, file);
-  };
-  const zarnParse = each((text) => zarn.parseSync(Buffer.from(text), text.length, word));
-  const tsParse = each((text, file) => ts.createSourceFile(file, text, ts.ScriptTarget.Latest));
-  if (lang === 'ts') {
-    return {
-      zarn: zarnParse,
-      typescript: tsParse,
-      '@babel/parser': each((text) => babel.parse(text, { ...estree, plugins: ['typescript'] })),
-    };
-  }
-  return {
-    zarn: zarnParse,
-    meriyah: each((text) => meriyah.parse(text, { module: isModule, globalReturn: !isModule, ranges: true })),
-    acorn: each((text) => acorn.parse(text, { ...estree, ecmaVersion: 'latest' })),
-    '@babel/parser': each((text) => babel.parse(text, estree)),
-    typescript: tsParse,
-  };
+  return Object.fromEntries(
+    Object.entries(parsers(sourceType, lang)).map(([name, parse]) => [
+      name,
+      () => {
+        for (const { file, text } of files) parse(text, file);
+      },
+    ]),
+  );
 }
 
 if (process.argv.length <= 2) {
@@ -106,11 +110,22 @@ if (process.argv.length <= 2) {
   }
 }
 
-const files = process.argv.length > 2 ? process.argv.slice(2) : corpus.DEFAULT_FILES;
-for (const { name, text, sourceType } of files.map(corpus.load)) {
+const files = process.argv.length > 2 ? process.argv.slice(2) : [...corpus.DEFAULT_FILES, ...corpus.DECLARATION_FILES];
+for (const file of files) {
+  let loaded;
+  try {
+    loaded = corpus.load(file);
+  } catch (error) {
+    // Until zarn reads a declaration file whole, it is left out rather than timed on a prefix.
+    if (process.argv.length > 2 || !corpus.DECLARATION_FILES.includes(file)) throw error;
+    console.log(`${path.basename(file)}: skipped, ${error.message}`);
+    continue;
+  }
+  const { name, text, sourceType, lang } = loaded;
   const megabytes = Buffer.byteLength(text) / 1e6;
   console.log(`${name} (${megabytes.toFixed(2)} MB)`);
-  compare('parse', megabytes, parsers(text, sourceType));
+  compare('parse', megabytes, fileParsers(file, text, sourceType, lang));
+  if (isTypeScript(lang)) continue;
   compare('transform', megabytes, transformers(text, sourceType, {}));
   compare('transform, minified', megabytes, transformers(text, sourceType, { minify: true }));
   compare('transform with a source map', megabytes, transformers(text, sourceType, { sourceMap: true }));
