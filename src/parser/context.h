@@ -25,9 +25,14 @@ enum ContextFlag : uint32_t {
   // type_flags: TypeScript.
 
   kAmbient = 1 << 16,
+  // In the extends clause of a conditional type or the constraint of an `infer`, where a
+  // following `extends` cannot begin another conditional type.
+  kNoConditionalTypes = 1 << 17,
   // Off in a conditional's consequent, where a ':' may belong to the conditional.
   kAllowArrowReturnType = 1 << 18,
   kInTsModuleBlock = 1 << 19,
+  // In a parameter list, where 'await' and 'yield' read as identifiers.
+  kInParameterList = 1 << 20,
 };
 
 enum class StatementPosition : uint8_t { List, ModuleTopLevel, SingleStatement, LabelBody };

@@ -22,7 +22,8 @@ MessageTexts texts_of(ContextError error) {
 std::string_view noun_of(IdentifierUse use) {
   switch (use) {
     case IdentifierUse::Name: return "an identifier name";
-    case IdentifierUse::Binding: return "a binding identifier";
+    case IdentifierUse::Binding:
+    case IdentifierUse::TypeBinding: return "a binding identifier";
     case IdentifierUse::Label: return "a label";
     default: return "an identifier";
   }
@@ -80,6 +81,11 @@ NodeId Parser::fail_unsupported(std::string_view constructs) {
   return kFailed;
 }
 
+NodeId Parser::report_expected_type() {
+  report_expected(Message::ExpectedType);
+  return kFailed;
+}
+
 NodeId Parser::fail_too_deep() {
   if (!std::exchange(nesting_exceeded, true)) report(Message::NestingTooDeep, token.span);
   return kFailed;
@@ -124,16 +130,21 @@ void Parser::check_identifier_token(const Token& name, IdentifierUse use) {
 
   if (name.is(TokenKind::Await)) {
     check_await_identifier(name, use);
-  } else if (name.is(TokenKind::Yield) && context.has(kInGenerator)) {
+  } else if (name.is(TokenKind::Yield) && use != IdentifierUse::TypeBinding &&
+             context.has(kInGenerator) && !context.has(kInParameterList)) {
     report(Message::YieldAsIdentifier, name.span, {noun_of(use)});
   }
 }
 
 void Parser::check_await_identifier(const Token& name, IdentifierUse use) {
-  const bool reserved = (ast.source_type == SourceType::Module && !context.has(kInTsModuleBlock)) ||
-                        context.has(kInAsync);
-  if (!reserved && context.has(kRecordAwaitIdentifier) && !pending_await_identifier) {
-    pending_await_identifier = name.span;
+  bool reserved = ast.source_type == SourceType::Module && !context.has(kInTsModuleBlock);
+  if (use == IdentifierUse::TypeBinding) {
+    reserved &= !name.has(kHasEscape);
+  } else if (!context.has(kInParameterList)) {
+    reserved |= context.has(kInAsync);
+    if (!reserved && context.has(kRecordAwaitIdentifier) && !pending_await_identifier) {
+      pending_await_identifier = name.span;
+    }
   }
   if (reserved && !context.has(kAmbient)) {
     report(Message::AwaitAsIdentifier, name.span, {noun_of(use)});

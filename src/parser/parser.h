@@ -21,6 +21,7 @@
 #include "parser/parse.h"
 #include "parser/scratch_list.h"
 #include "parser/speculation.h"
+#include "parser/type_state.h"
 
 namespace zarn::parser {
 
@@ -79,7 +80,8 @@ struct ParseDiagnostic {
   Diagnostic diagnostic;
 };
 
-enum class IdentifierUse : uint8_t { Name, Reference, Binding, Label, PlainReference };
+// TypeBinding names what a type declares: type parameters, `infer` and mapped-type keys.
+enum class IdentifierUse : uint8_t { Name, Reference, Binding, Label, PlainReference, TypeBinding };
 
 // What is known about the source type of an Unambiguous source.
 enum class ModuleDecision : uint8_t {
@@ -177,6 +179,8 @@ struct Parser {
   [[gnu::cold]] NodeId fail_unexpected(Message message);
   [[gnu::cold]] NodeId fail_unsupported(std::string_view constructs);
   [[gnu::cold]] NodeId fail_too_deep();
+  // "Expected a type" at the current token; always kFailed.
+  [[gnu::cold]] NodeId report_expected_type();
   static void label_opening(Diagnostic& diagnostic, Span bracket);
 
   // tokens.cpp
@@ -782,6 +786,149 @@ struct Parser {
   [[gnu::cold]] NodeId report_expected_export_declaration();
   void move_span_start(NodeId node, uint32_t start);
 
+  // The TypeScript type grammar. Each routine starts at the first token of its construct and
+  // returns the node it built, or kFailed after a hard error.
+
+  // type_parameters.cpp
+
+  // Consumes the first character of the current token (`<<`, `>>`, `>=` ...) as a token `first`
+  // of its own; the rest is scanned again as the next token. False after a lexer error.
+  [[nodiscard]] bool split_angle_token(TokenKind first);
+  // At the '>' that closes a type list: the end of the character that closed it.
+  std::optional<uint32_t> expect_type_list_close(TypeList list, TypeListClose close);
+  // At '<' or '<<'. `name_check` is how the parameter names are checked.
+  NodeId parse_type_parameters(TypeList list, TypeListClose close, IdentifierUse name_check);
+  NodeId parse_type_parameter(IdentifierUse name_check);
+  // At ':': the annotation of a binding, parameter, property or index signature.
+  NodeId parse_type_annotation();
+  // At ':': the return type of a function, method, signature or arrow.
+  NodeId parse_return_type();
+  // A return type, which may be a type predicate such as `x is T` or `asserts x`.
+  NodeId parse_type_predicate_or_type();
+  // After the parameter of a predicate that began at `start`: the `is T` part if one follows.
+  NodeId finish_type_predicate(uint32_t start, NodeId parameter, bool asserts);
+  // At `asserts`: whether it begins a predicate rather than naming a type.
+  Lookahead peek_asserts_predicate();
+  NodeId parse_asserts_predicate();
+
+  // types.cpp
+
+  // A whole type, function and constructor types included.
+  NodeId parse_type();
+  // The same at an identifier, which needs none of the dispatch.
+  NodeId parse_type_from_identifier();
+  // Where kNoConditionalTypes is set: a whole type, which may be a conditional type.
+  NodeId parse_type_allowing_conditional();
+  // A whole type in a position whose brackets end the restriction of kNoConditionalTypes.
+  NodeId parse_type_conditional_allowed();
+  // One type without postfix forms and operators.
+  NodeId parse_primary_type();
+  // The primary types that begin with a punctuator or a literal.
+  NodeId parse_structured_type();
+  // After a primary type: its postfix forms, then '&', '|' and a conditional `extends`.
+  NodeId parse_type_postfix_and_operators(NodeId type);
+  // A member of a union or intersection: a primary type and its postfix forms.
+  NodeId parse_type_operand();
+  NodeId parse_type_postfix(NodeId type);
+  NodeId parse_array_or_indexed_access_type(NodeId object);
+  NodeId parse_jsdoc_postfix_type(NodeId type, JsDocType variant);
+  NodeId push_jsdoc_type_node(NodeId type, JsDocType variant, Span span);
+  NodeId parse_jsdoc_prefix_type();
+  // At a leading '|' or '&'.
+  NodeId parse_leading_operator_type();
+  // After the first member at `start`: the members joined by `op`, '|' or '&'.
+  NodeId parse_union_type_rest(uint32_t start, NodeId first);
+  NodeId parse_intersection_type_rest(uint32_t start, NodeId first);
+  // A union member, with the intersection it may begin.
+  NodeId parse_union_member();
+  NodeId parse_conditional_type(NodeId check_type);
+  NodeId parse_type_operator();
+  NodeId parse_infer_type();
+  NodeId parse_rest_type();
+  NodeId parse_parenthesized_type();
+  // A type argument, tuple element, index or conditional branch: a type whose first token is
+  // checked by expect_type_start.
+  NodeId parse_guarded_type();
+  // Whether a type may be parsed at the current token. A reserved word is reported and taken as a
+  // type name, except where an attempt at type arguments is better given up.
+  bool expect_type_start();
+  Lookahead peek_is_jsdoc_nullable_postfix();
+  // Whether the token may continue the type before it with a postfix form or an operator.
+  bool at_type_continuation() const;
+
+  // type_references.cpp
+
+  NodeId parse_entity_name();
+  // At '.': the qualified names with `left`, which began at `start`, as their leftmost part.
+  NodeId parse_qualified_name(NodeId left, uint32_t start);
+  // At the '.' after the first name of a type reference.
+  NodeId parse_qualified_type_reference(uint32_t start, NodeId left);
+  // After the name of a type reference: its type arguments, if any, and the reference.
+  NodeId finish_type_reference(uint32_t start, NodeId name);
+  // At '<' or '<<' after the name.
+  NodeId parse_type_reference_with_arguments(uint32_t start, NodeId name);
+  // At '<' or '<<': a TsTypeParameterInstantiation.
+  NodeId parse_type_arguments(TypeListClose close);
+  // After `intrinsic` in a type alias, when something other than the alias's end follows it.
+  NodeId recover_intrinsic_type_reference(const Token& intrinsic, NodeId keyword);
+  // Inside an attempt at call type arguments: the arguments of a type reference, taken back
+  // when they do not close.
+  NodeId parse_type_arguments_speculative(uint32_t start, NodeId name);
+  // Inside such an attempt: the type arguments of a query, import type or heritage name; kFailed
+  // when there are none.
+  NodeId try_parse_type_arguments();
+
+  // type_members.cpp
+
+  // At '{' in a type: a mapped type or an object type literal.
+  NodeId parse_object_or_mapped_type();
+  // After the '{': whether a mapped type follows.
+  bool peek_mapped_type();
+  struct TypeMembers {
+    ExtraRange members;
+    // The end of the closing '}'.
+    uint32_t end;
+  };
+  // After the '{' of an object type literal or interface body, up to and with the '}'. With
+  // `type_level_names` the names of type parameters are checked as type-level names.
+  std::optional<TypeMembers> parse_object_type_members(bool type_level_names);
+  NodeId parse_type_member(bool type_level_names);
+  // At `(`, `<` or, for a construct signature, `new`.
+  NodeId parse_signature_parts(bool type_level_names, bool is_construct);
+  // After the '{' that began at `start`.
+  NodeId parse_mapped_type(uint32_t start);
+  // At a possible `readonly` or `?` modifier, with its optional sign.
+  std::optional<ast::TsMappedModifier> parse_mapped_type_modifier(TokenKind modifier);
+  // At '[': whether an index signature begins here rather than a computed key.
+  bool peek_index_signature();
+  // At '['; the member began at `start`.
+  NodeId parse_index_signature(uint32_t start, bool readonly, bool is_static);
+  NodeId parse_index_signature_parameter();
+
+  // function_types.cpp
+
+  // At '(', '<', '<<', `new` or `abstract`: whether a function or constructor type begins here.
+  Lookahead peek_function_type();
+  // Skips a binding name or pattern for peek_function_type: Yes when a default value was reached.
+  Lookahead skip_binding_pattern_lookahead();
+  NodeId parse_function_or_constructor_type();
+  NodeId parse_tuple_type();
+  NodeId parse_tuple_element(bool after_rest);
+  NodeId parse_named_tuple_member();
+  NodeId parse_named_tuple_member_type(NodeId label);
+  NodeId parse_tuple_element_type_reference();
+
+  // literal_types.cpp
+
+  NodeId parse_literal_type();
+  NodeId parse_keyword_type();
+  // At a keyword type's word: whether a '.' follows, which makes it the start of a type name.
+  Lookahead peek_next_is_dot();
+  NodeId parse_this_type();
+  NodeId parse_type_query();
+  NodeId parse_import_type();
+  NodeId parse_template_literal_type();
+
   allocator::Arena& arena;
   Lexer lexer;
   Token token;
@@ -823,6 +970,9 @@ struct Parser {
 
   // State of the cover grammar (cover_grammar.cpp).
   CoverNameScope cover_names;
+
+  // State of the type grammar (types.cpp).
+  TypeGrammarState type_state;
 
   // State of classes, decorators and modules.
 

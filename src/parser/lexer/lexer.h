@@ -58,6 +58,18 @@ class Lexer {
   // Turns the '}' just scanned into the TemplateMiddle or TemplateTail that it begins.
   LexErrorCode rescan_template_continuation(Token& token);
 
+  // Makes the current token its first character alone, as when a '>>' closes two type lists, and
+  // goes on scanning after that character. Comments waiting for a token are anchored to it.
+  void split_token(Token& token, TokenKind first) {
+    const uint32_t start = token.span.start;
+    pos = start + 1;
+    pending_flags_ = 0;
+    anchor_waiting_comments(token);
+    token = {word_of(first) | (token.word & kLineBreakBefore), {start, start + 1}};
+    prev_token_word_ = static_cast<uint32_t>(token.word);
+    prev_token_end = start + 1;
+  }
+
   Snapshot snapshot() const {
     return {pos,
             prev_token_word_,

@@ -1,0 +1,75 @@
+// What the TypeScript type grammar keeps beside the context word while it parses.
+
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+#include "parser/lexer/token.h"
+
+namespace zarn::parser {
+
+// Which list a '>' closes; only the report of a missing one differs.
+enum class TypeList : uint8_t { Parameters, Arguments };
+
+// What closing a type list does at a token other than a plain '>'.
+enum class TypeListClose : uint8_t {
+  // A '>' that begins a longer token, as in `A<B<C>>`, closes the list; any other token is
+  // reported.
+  Report,
+  // The same without the report: an attempt that fails is taken back by its caller.
+  Quiet,
+  // Only a plain '>' closes; anything else fails without a report.
+  PlainOnly,
+};
+
+// The JSDoc forms `T?`, `T!` and a lone `?`, in the order of their node kinds.
+enum class JsDocType : uint8_t { Nullable, NonNullable, Unknown };
+
+namespace detail {
+
+constexpr std::array<bool, kTokenKindCount> type_start_kinds() {
+  using enum TokenKind;
+  std::array<bool, kTokenKindCount> kinds{};
+  for (const TokenKind kind :
+       {Ellipsis,     Question, LParen, LBracket, LBrace,   Pipe,
+        Amp,          Lt,       LtLt,   Bang,     Minus,    Str,
+        Decimal,      Hex,      Octal,  Binary,   BigInt,   NoSubstitutionTemplate,
+        TemplateHead, True,     False,  Null,     Function, Import,
+        New,          This,     Typeof, Void,     Abstract, Readonly,
+        Keyof,        Unique,   Infer,  Asserts,  Any,      BigintKeyword,
+        Boolean,      Never,    Number, Object,   String,   Symbol,
+        Undefined,    Unknown}) {
+    kinds[static_cast<size_t>(kind)] = true;
+  }
+  return kinds;
+}
+
+inline constexpr std::array<bool, kTokenKindCount> kTypeStartKinds = type_start_kinds();
+
+}  // namespace detail
+
+// The tokens that begin a type whatever else they may be.
+constexpr bool is_type_start_token(const Token& token) {
+  return detail::kTypeStartKinds[static_cast<size_t>(token.kind())];
+}
+
+// The same with every word, which may name a type.
+constexpr bool token_can_start_type(const Token& token) {
+  return is_type_start_token(token) || token.has(kIdentifierName | kMayBeIdentifier);
+}
+
+struct TypeGrammarState {
+  // Set while the function-type lookahead reads a parameter list that it always takes back.
+  bool in_type_lookahead = false;
+  // How many attempts at call type arguments are running.
+  uint32_t type_argument_depth = 0;
+  // The '(' that opens a guarded type position, whose first inner token must be able to start a
+  // type. Only that '(' checks it; `marked` is cleared after the position's type.
+  struct ParenMarker {
+    bool marked = false;
+    uint32_t position = 0;
+  } paren_type_marker;
+};
+
+}  // namespace zarn::parser
