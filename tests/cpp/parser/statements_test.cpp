@@ -177,7 +177,8 @@ TEST(Statements, GrammarThatIsNotBuiltIsReportedAsSuch) {
   };
   expect_unsupported(kTypeScript, {"function f<T>() {}", "function f(a: T) {}"});
   expect_unsupported(kTypeScript, {"a<b>(c)", "a?.<b>(c)", "<a>b", "a as b", "let a: b",
-                                   "type A = b", "const enum E {}", "try {} catch (e: any) {}"});
+                                   "try {} catch (e: any) {}"});
+  expect_unsupported(kTypeScript, {"interface I {}", "abstract class A {}"});
   expect_unsupported({.lang = ast::Lang::Jsx}, {"<a/>"});
 }
 
