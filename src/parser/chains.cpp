@@ -22,19 +22,96 @@ NodeId Parser::parse_call_member_chain(NodeId operand, ChainRules rules) {
       node = parse_tagged_template(node, {}, in_chain);
     } else if (typescript && token.is(Bang) && !token.has(kLineBreakBefore)) {
       node = parse_non_null_expression(node);
-    } else if (may_open_type_arguments()) {
-      return fail_unsupported("Type arguments");
+    } else if (typescript && token.is(Lt, LtLt)) {
+      const std::optional<NodeId> type_arguments = try_parse_call_type_arguments();
+      if (!type_arguments) return kFailed;
+      if (!*type_arguments) break;
+      const TypeArgumentsMode mode =
+          rules == ChainRules::Decorator ? TypeArgumentsMode::Decorator : TypeArgumentsMode::Chain;
+      AfterTypeArguments after{node, *type_arguments};
+      switch (parse_after_type_arguments(after, mode, in_chain)) {
+        case AfterTypeArguments::Built: node = after.callee; continue;
+        case AfterTypeArguments::NotBuilt:
+          node = push_instantiation_expression(after.callee, after.type_arguments);
+          break;
+        case AfterTypeArguments::Failed: return kFailed;
+      }
+      break;
     } else {
-      return in_chain ? ast.push(ast.span(node), payload::ChainExpression{node}) : node;
+      break;
     }
   }
-  return kFailed;
+  if (!node) return kFailed;
+  return in_chain ? ast.push(ast.span(node), payload::ChainExpression{node}) : node;
 }
 
-// Telling `a<b>(c)` from two comparisons takes the type grammar. Without it, a '<' in TypeScript is
-// known to be an operator only when no '>' follows it anywhere.
-bool Parser::may_open_type_arguments() const {
-  return token.is(TokenKind::Lt, TokenKind::LtLt) && token.span.start < type_arguments_limit;
+// On the token after the type arguments of `after.callee`, which the accepting rules of
+// try_parse_call_type_arguments have let through: `<`, and `!` or `[` on the same line, do not
+// arrive here.
+AfterTypeArguments::Outcome Parser::parse_after_type_arguments(AfterTypeArguments& after,
+                                                               TypeArgumentsMode mode,
+                                                               bool& in_chain) {
+  using enum TokenKind;
+  using enum AfterTypeArguments::Outcome;
+  for (;;) {
+    switch (token.kind()) {
+      case LtLt: {
+        // `f<T><<U>() => V>(x)`: the second list applies to the instantiation.
+        const std::optional<NodeId> more = try_parse_call_type_arguments();
+        if (!more) return Failed;
+        if (!*more) return NotBuilt;
+        after.callee = push_instantiation_expression(after.callee, after.type_arguments);
+        after.type_arguments = *more;
+        continue;
+      }
+      case NoSubstitutionTemplate:
+      case TemplateHead:
+        after.callee = parse_tagged_template(after.callee, after.type_arguments, in_chain);
+        return after.callee ? Built : Failed;
+      case QuestionDot: {
+        if (mode == TypeArgumentsMode::NewCallee) report(Message::OptionalChainInNew, token.span);
+        if (!bump_unchecked()) return Failed;
+        if (token.has(kIdentifierName) || token.is(PrivateName)) {
+          report_instantiation_member_access();
+        }
+        const NodeId instantiation =
+            push_instantiation_expression(after.callee, after.type_arguments);
+        in_chain = true;
+        after.callee = parse_optional_chain(instantiation);
+        return after.callee ? Built : Failed;
+      }
+      case LParen: {
+        if (mode == TypeArgumentsMode::NewCallee) return NotBuilt;
+        const std::optional<ExtraRange> arguments = parse_arguments();
+        if (!arguments) return Failed;
+        after.callee = ast.push(span_from(after.callee), payload::CallExpression{
+                                                             .callee = after.callee,
+                                                             .type_arguments = after.type_arguments,
+                                                             .arguments = *arguments,
+                                                         });
+        return Built;
+      }
+      case LBracket:
+        if (!token.has(kLineBreakBefore)) return NotBuilt;
+        if (mode == TypeArgumentsMode::Decorator && !in_chain) return NotBuilt;
+        after.callee = push_instantiation_expression(after.callee, after.type_arguments);
+        return Built;
+      case Dot:
+        report_instantiation_member_access();
+        after.callee = push_instantiation_expression(after.callee, after.type_arguments);
+        return Built;
+      default: return NotBuilt;
+    }
+  }
+}
+
+NodeId Parser::push_instantiation_expression(NodeId expression, NodeId type_arguments) {
+  return ast.push({ast.span(expression).start, ast.span(type_arguments).end},
+                  payload::TsInstantiationExpression{expression, type_arguments});
+}
+
+void Parser::report_instantiation_member_access() {
+  report(Message::InstantiationMemberAccess, token.span);
 }
 
 // The one link after a '?.'.
@@ -45,7 +122,30 @@ NodeId Parser::parse_optional_chain(NodeId object) {
   if (token.is(NoSubstitutionTemplate, TemplateHead)) {
     return parse_tagged_template(object, {}, true);
   }
-  if (may_open_type_arguments()) return fail_unsupported("Type arguments");
+  if (typescript && token.is(Lt, LtLt)) {
+    // `a?.<T>(x)` and a tagged template; anything else after the list leaves the '<' unexplained.
+    Speculation attempt(*this);
+    const std::optional<NodeId> type_arguments = try_parse_call_type_arguments();
+    if (!type_arguments) {
+      attempt.commit();
+      return kFailed;
+    }
+    if (*type_arguments && token.is(NoSubstitutionTemplate, TemplateHead)) {
+      attempt.commit();
+      return parse_tagged_template(object, *type_arguments, true);
+    }
+    if (*type_arguments && token.is(LParen)) {
+      attempt.commit();
+      const std::optional<ExtraRange> arguments = parse_arguments();
+      if (!arguments) return kFailed;
+      return ast.push(span_from(object), payload::CallExpression{
+                                             .callee = object,
+                                             .type_arguments = *type_arguments,
+                                             .optional = true,
+                                             .arguments = *arguments,
+                                         });
+    }
+  }
   return parse_named_member(object, true);
 }
 

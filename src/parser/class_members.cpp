@@ -279,17 +279,31 @@ NodeId Parser::parse_class_method(ClassMember& member) {
 
   const NodeId value = parse_method_value(member);
   if (!value) return kFailed;
-  return ast.push(span_from(member.start), payload::MethodDefinition{
-                                               .key = member.key,
-                                               .kind = member.kind,
-                                               .computed = member.computed,
-                                               .is_static = member.is_static,
-                                               .is_override = member.is_override,
-                                               .optional = member.optional,
-                                               .abstract = member.is_abstract,
-                                               .accessibility = member.accessibility,
-                                               .decorators = member.decorators,
-                                               .value = value,
+  const payload::MethodDefinition method{
+      .key = member.key,
+      .kind = member.kind,
+      .computed = member.computed,
+      .is_static = member.is_static,
+      .is_override = member.is_override,
+      .optional = member.optional,
+      .abstract = member.is_abstract,
+      .accessibility = member.accessibility,
+      .decorators = member.decorators,
+      .value = value,
+  };
+  if (ast.kind(value) == NodeKind::Function) return ast.push(span_from(member.start), method);
+  // A signature without a body, as of an overload, has the same fields.
+  return ast.push(span_from(member.start), payload::TsMethodDefinition{
+                                               .key = method.key,
+                                               .kind = method.kind,
+                                               .computed = method.computed,
+                                               .is_static = method.is_static,
+                                               .is_override = method.is_override,
+                                               .optional = method.optional,
+                                               .abstract = method.abstract,
+                                               .accessibility = method.accessibility,
+                                               .decorators = method.decorators,
+                                               .value = method.value,
                                            });
 }
 
@@ -297,8 +311,11 @@ NodeId Parser::parse_class_method(ClassMember& member) {
 NodeId Parser::parse_method_value(const ClassMember& member) {
   const uint32_t start = token.span.start;
   const ScopedValue scope(context, function_like(context));
+  NodeId type_parameters;
   if (typescript && token.is(TokenKind::Lt, TokenKind::LtLt)) {
-    return fail_unsupported("Type parameters");
+    type_parameters =
+        parse_type_parameters(TypeList::Parameters, TypeListClose::Report, IdentifierUse::Binding);
+    if (!type_parameters) return kFailed;
   }
   Context inside = context.without(kInGenerator | kInAsync);
   if (member.generator) inside = inside.with(kInGenerator);
@@ -308,7 +325,11 @@ NodeId Parser::parse_method_value(const ClassMember& member) {
       parse_formal_parameters(FormalParameterKind::Method, member.kind == MethodKind::Constructor);
   if (!parameters.parameters) return kFailed;
   check_accessor_parameters(*this, member.kind, parameters.parameters);
-  if (typescript && token.is(TokenKind::Colon)) return fail_unsupported("Return types");
+  NodeId return_type;
+  if (typescript && token.is(TokenKind::Colon)) {
+    return_type = parse_return_type();
+    if (!return_type) return kFailed;
+  }
   if (!token.is(TokenKind::LBrace)) {
     if (!typescript) {
       report_expected(Message::ExpectedMethodBody);
@@ -318,16 +339,26 @@ NodeId Parser::parse_method_value(const ClassMember& member) {
       report_expected(Message::ExpectedSemicolon);
       return kFailed;
     }
-    return fail_unsupported("Methods without a body");
+    if (token.is(TokenKind::Semicolon) && !bump_unchecked()) return kFailed;
+    return ast.push(span_from(start), payload::TsFunction{
+                                          .type_parameters = type_parameters,
+                                          .generator = member.generator,
+                                          .is_async = member.is_async,
+                                          .this_parameter = parameters.this_parameter,
+                                          .parameters = parameters.parameters,
+                                          .return_type = return_type,
+                                      });
   }
   const NodeId body = parse_function_body();
   if (!body) return kFailed;
   return ast.push(span_from(start), payload::Function{
+                                        .type_parameters = type_parameters,
                                         .is_expression = true,
                                         .generator = member.generator,
                                         .is_async = member.is_async,
                                         .this_parameter = parameters.this_parameter,
                                         .parameters = parameters.parameters,
+                                        .return_type = return_type,
                                         .body = body,
                                     });
 }
@@ -346,7 +377,11 @@ NodeId Parser::parse_class_field(ClassMember& member) {
     report(Message::ConstructorField, ast.span(member.key));
   }
   if (member.is_declare) return fail_unsupported("'declare' fields");
-  if (typescript && token.is(Colon)) return fail_unsupported("Type annotations");
+  NodeId type_annotation;
+  if (typescript && token.is(Colon)) {
+    type_annotation = parse_type_annotation();
+    if (!type_annotation) return kFailed;
+  }
 
   NodeId value;
   if (token.is(Eq)) {
@@ -375,6 +410,7 @@ NodeId Parser::parse_class_field(ClassMember& member) {
                                                .accessibility = member.accessibility,
                                                .decorators = member.decorators,
                                                .key = member.key,
+                                               .type_annotation = type_annotation,
                                                .value = value,
                                            });
 }

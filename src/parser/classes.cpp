@@ -90,7 +90,11 @@ NodeId Parser::parse_class_after_prefixes(ClassOptions options, uint32_t start,
     report(Message::ClassWithoutName, token.span);
   }
 
-  if (typescript && token.is(Lt, LtLt)) return fail_unsupported("Type parameters");
+  if (typescript && token.is(Lt, LtLt)) {
+    node.type_parameters =
+        parse_type_parameters(TypeList::Parameters, TypeListClose::Report, IdentifierUse::Binding);
+    if (!node.type_parameters) return kFailed;
+  }
   if (token.is(Extends)) {
     if (!bump_token()) return kFailed;
     const std::optional<Superclass> superclass = parse_superclass();
@@ -116,8 +120,11 @@ std::optional<Parser::Superclass> Parser::parse_superclass() {
     expression = instantiation.expression;
     type_arguments = instantiation.type_arguments;
   } else if (token.is(Lt, LtLt)) {
-    fail_unsupported("Type arguments");
-    return std::nullopt;
+    // Inside an attempt at call type arguments, a list that does not close fails that attempt.
+    type_arguments = type_state.type_argument_depth > 0
+                         ? try_parse_type_arguments()
+                         : parse_type_arguments(TypeListClose::Report);
+    if (!type_arguments) return std::nullopt;
   }
   if (token.is(Comma)) {
     const Token next = peek_token();

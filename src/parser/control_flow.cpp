@@ -192,7 +192,10 @@ NodeId Parser::parse_catch_clause() {
     if (!bump_unchecked()) return kFailed;
     node.parameter = parse_binding();
     if (!node.parameter) return kFailed;
-    if (typescript && token.is(TokenKind::Colon)) return fail_unsupported("Type annotations");
+    if (typescript && token.is(TokenKind::Colon)) {
+      node.type_annotation = parse_type_annotation();
+      if (!node.type_annotation) return kFailed;
+    }
     if (!expect(TokenKind::RParen, Message::ExpectedCatchParameterEnd)) return kFailed;
   }
   node.body = parse_block_statement();

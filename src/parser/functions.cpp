@@ -48,8 +48,10 @@ NodeId Parser::parse_function(FunctionOptions options, std::optional<uint32_t> s
     }
 
     context = outer.without(kTopLevelOnly).with(kAllowNewTarget);
-    if (typescript && token.is(TokenKind::Lt, TokenKind::LtLt)) {
-      return fail_unsupported("Type parameters");
+    if (typescript && token.is(TokenKind::Lt)) {
+      function.type_parameters = parse_type_parameters(TypeList::Parameters, TypeListClose::Report,
+                                                       IdentifierUse::Binding);
+      if (!function.type_parameters) return kFailed;
     }
     context = with_own_yield_and_await(context, generator, options.is_async);
     const FormalParametersResult parameters =
@@ -58,7 +60,10 @@ NodeId Parser::parse_function(FunctionOptions options, std::optional<uint32_t> s
     function.this_parameter = parameters.this_parameter;
     function.parameters = parameters.parameters;
     parameters_end = lexer.prev_token_end;
-    if (typescript && token.is(TokenKind::Colon)) return fail_unsupported("Return types");
+    if (typescript && token.is(TokenKind::Colon)) {
+      function.return_type = parse_return_type();
+      if (!function.return_type) return kFailed;
+    }
 
     const bool ambient = !is_expression && (options.is_declare || context.has(kAmbient));
     if (ambient && token.is(TokenKind::LBrace)) {

@@ -17,7 +17,8 @@ NodeId Parser::parse_new_expression() {
   if (token.is(Dot)) return bump_unchecked() ? parse_new_target(new_keyword) : kFailed;
 
   const bool after_import = token.is(Import);
-  NodeId callee = parse_new_callee();
+  NodeId type_arguments;
+  NodeId callee = parse_new_callee(type_arguments);
   if (!callee) return kFailed;
 
   if (ast.kind(callee) == NodeKind::Super) report(Message::NewSuper, ast.span(callee));
@@ -34,7 +35,11 @@ NodeId Parser::parse_new_expression() {
     arguments = *parsed;
   }
   const Span span{new_keyword.span.start, std::max(ast.span(callee).end, lexer.prev_token_end)};
-  return ast.push(span, payload::NewExpression{.arguments = arguments, .callee = callee});
+  return ast.push(span, payload::NewExpression{
+                            .arguments = arguments,
+                            .callee = callee,
+                            .type_arguments = type_arguments,
+                        });
 }
 
 NodeId Parser::parse_new_target(const Token& new_keyword) {
@@ -70,8 +75,9 @@ NodeId Parser::innermost_object(NodeId callee) const {
   }
 }
 
-// A member expression without calls: the first '(' belongs to the `new`.
-NodeId Parser::parse_new_callee() {
+// A member expression without calls: the first '(' belongs to the `new`, and so do the type
+// arguments before it.
+NodeId Parser::parse_new_callee(NodeId& type_arguments) {
   using enum TokenKind;
   NodeId callee;
   if (token.is(LParen)) {
@@ -87,7 +93,19 @@ NodeId Parser::parse_new_callee() {
 
   bool in_chain = false;
   while (callee) {
-    if (may_open_type_arguments()) return fail_unsupported("Type arguments");
+    if (typescript && token.is(Lt, LtLt)) {
+      const std::optional<NodeId> list = try_parse_call_type_arguments();
+      if (!list) return kFailed;
+      if (!*list) break;
+      AfterTypeArguments after{callee, *list};
+      const AfterTypeArguments::Outcome outcome =
+          parse_after_type_arguments(after, TypeArgumentsMode::NewCallee, in_chain);
+      if (outcome == AfterTypeArguments::Failed) return kFailed;
+      callee = after.callee;
+      if (outcome == AfterTypeArguments::Built) continue;
+      type_arguments = after.type_arguments;
+      break;
+    }
     if (typescript && token.is(Bang) && !token.has(kLineBreakBefore)) {
       callee = parse_non_null_expression(callee);
     } else if (token.is(NoSubstitutionTemplate, TemplateHead)) {
@@ -101,10 +119,11 @@ NodeId Parser::parse_new_callee() {
     } else if (token.is(Dot)) {
       callee = bump_unchecked() ? parse_named_member(callee, false) : kFailed;
     } else {
-      return in_chain ? ast.push(ast.span(callee), payload::ChainExpression{callee}) : callee;
+      break;
     }
   }
-  return kFailed;
+  if (!callee) return kFailed;
+  return in_chain ? ast.push(ast.span(callee), payload::ChainExpression{callee}) : callee;
 }
 
 NodeId Parser::parse_tagged_template(NodeId tag, NodeId type_arguments, bool in_optional_chain) {

@@ -175,14 +175,21 @@ NodeId Parser::parse_object_method(uint32_t start, NodeId key, PropertyKind kind
     if (is_async) own = own.with(kInAsync);
     const ScopedValue scope(context, own);
 
-    if (token.is(TokenKind::Lt, TokenKind::LtLt)) return fail_unsupported("Type parameters");
+    if (token.is(TokenKind::Lt, TokenKind::LtLt)) {
+      function.type_parameters = parse_type_parameters(TypeList::Parameters, TypeListClose::Report,
+                                                       IdentifierUse::Binding);
+      if (!function.type_parameters) return kFailed;
+    }
     const FormalParametersResult parameters = parse_formal_parameters(FormalParameterKind::Method);
     if (!parameters.parameters) return kFailed;
     function.this_parameter = parameters.this_parameter;
     function.parameters = parameters.parameters;
 
     check_accessor_parameters(*this, kind, parameters.parameters);
-    if (typescript && token.is(TokenKind::Colon)) return fail_unsupported("Return types");
+    if (typescript && token.is(TokenKind::Colon)) {
+      function.return_type = parse_return_type();
+      if (!function.return_type) return kFailed;
+    }
     function.body = parse_function_body();
     if (!function.body) return kFailed;
   }

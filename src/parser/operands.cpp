@@ -35,7 +35,7 @@ NodeId Parser::parse_unary_or_primary_expression(Precedence min_precedence) {
       if (typescript) {
         const auto [outcome, arrow] = try_parse_generic_arrow_function(false, token.span.start);
         if (outcome != GenericArrow::NotArrow) return arrow;
-        if (!has_jsx(flags.lang)) return fail_unsupported("Type assertions");
+        if (!has_jsx(flags.lang)) return parse_type_assertion();
       }
       break;
     default: break;

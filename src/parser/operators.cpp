@@ -96,16 +96,36 @@ Precedence Parser::precedence_cap(NodeId expression) const {
   return kPrecedenceCaps[static_cast<size_t>(ast.kind(expression))];
 }
 
+// Down through `as` and `satisfies` to the expression that they assert: what the operators around
+// it apply to once the types are erased.
+NodeId Parser::without_as_expressions(NodeId expression) const {
+  for (;;) {
+    switch (ast.kind(expression)) {
+      case NodeKind::TsAsExpression:
+        expression = ast.get<payload::TsAsExpression>(expression).expression;
+        break;
+      case NodeKind::TsSatisfiesExpression:
+        expression = ast.get<payload::TsSatisfiesExpression>(expression).expression;
+        break;
+      default: return expression;
+    }
+  }
+}
+
 NodeId Parser::parse_binary_rhs(NodeId left) {
   const BinaryOperator op = binary_operator_of(token);
   Precedence right_precedence = tighter_than(token.precedence());
   if (op == BinaryOperator::Exponent) {
     right_precedence = token.precedence();
     // Early error: whether `-x ** y` negates x or the power must be spelled out.
-    if (ast.kind(left) == NodeKind::UnaryExpression) {
-      report(Message::UnaryBeforeExponent, ast.span(left));
-    } else if (ast.kind(left) == NodeKind::AwaitExpression) {
-      report(Message::AwaitBeforeExponent, ast.span(left));
+    const NodeId base = without_as_expressions(left);
+    switch (ast.kind(base)) {
+      case NodeKind::UnaryExpression: report(Message::UnaryBeforeExponent, ast.span(base)); break;
+      case NodeKind::TsTypeAssertion:
+        report(Message::TypeAssertionBeforeExponent, ast.span(base));
+        break;
+      case NodeKind::AwaitExpression: report(Message::AwaitBeforeExponent, ast.span(base)); break;
+      default: break;
     }
   }
   if (!bump_token()) return kFailed;
@@ -137,6 +157,8 @@ NodeId Parser::parse_assignment_rhs(NodeId left) {
           ? expression_to_assignment_target(left)
           : check_simple_assignment_target(left, Message::InvalidAssignmentTarget);
   if (!target || !bump_unchecked()) return kFailed;
+  // A default value inside a parameter list is no part of the list.
+  const ScopedValue scope(context, context.without(kInParameterList));
   const NodeId value = parse_assignment_expression();
   if (!value) return kFailed;
   return ast.push(span_from(left), payload::AssignmentExpression{target, value, op});
@@ -155,11 +177,38 @@ NodeId Parser::parse_other_operator(NodeId left) {
       return fail(Message::UnexpectedArrow, ast.span(left));
     case TokenKind::As:
     case TokenKind::Satisfies:
-      if (typescript) return fail_unsupported("'as' and 'satisfies' expressions");
+      if (typescript) return parse_as_or_satisfies(left);
       break;
     default: break;
   }
   return fail_unexpected(Message::UnexpectedOperator);
+}
+
+NodeId Parser::parse_as_or_satisfies(NodeId left) {
+  const bool is_as = token.is(TokenKind::As);
+  if (!bump_token()) return kFailed;
+  const NodeId type = parse_type_conditional_allowed();
+  if (!type) return kFailed;
+
+  // `a + b as T * c` reads as `a + (b * c)` once the types are erased.
+  if (token.has(kBinaryOperator | kLogicalOperator)) {
+    const NodeId base = without_as_expressions(left);
+    Precedence binds = Precedence::None;
+    if (ast.kind(base) == NodeKind::BinaryExpression) {
+      binds = precedence_of(ast.get<payload::BinaryExpression>(base).op);
+    } else if (ast.kind(base) == NodeKind::LogicalExpression) {
+      binds = precedence_of(ast.get<payload::LogicalExpression>(base).op);
+    }
+    if (binds != Precedence::None &&
+        (token.precedence() > binds ||
+         (token.is(TokenKind::StarStar) && token.precedence() == binds))) {
+      report(Message::OperatorAfterAssertion, token.span);
+    }
+  }
+  const Span span{ast.span(left).start, ast.span(type).end};
+  if (token.has(kAssignmentOperator)) report(Message::AssertionAsAssignmentTarget, span);
+  if (is_as) return ast.push(span, payload::TsAsExpression{left, type});
+  return ast.push(span, payload::TsSatisfiesExpression{left, type});
 }
 
 NodeId Parser::parse_conditional_expression(NodeId test) {

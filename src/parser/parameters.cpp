@@ -41,7 +41,7 @@ Parser::FormalParametersResult Parser::parse_formal_parameters(FormalParameterKi
     }
     if (token.is(TokenKind::Ellipsis)) {
       const uint32_t rest_start = token.span.start;
-      rest = parse_rest_parameter(decorators);
+      rest = parse_rest_parameter(kind, decorators);
       if (!rest) return {};
       // A rest ends the list. Declarations may keep a trailing comma after it.
       if (token.is(TokenKind::Comma)) {
@@ -52,7 +52,7 @@ Parser::FormalParametersResult Parser::parse_formal_parameters(FormalParameterKi
       break;
     }
     if (!parameters.push_parsed(
-            parse_formal_parameter(is_constructor, parameter_start, decorators))) {
+            parse_formal_parameter(kind, is_constructor, parameter_start, decorators))) {
       return {};
     }
     if (!token.is(TokenKind::Comma)) break;
@@ -78,18 +78,23 @@ NodeId Parser::parse_this_parameter(FormalParameterKind kind, bool is_constructo
   }
   const uint32_t start = token.span.start;
   if (!bump_token()) return kFailed;
-  if (token.is(TokenKind::Colon)) return fail_unsupported("Type annotations");
-  const NodeId parameter = ast.push(span_from(start), payload::TsThisParameter{});
+  payload::TsThisParameter parameter;
+  if (token.is(TokenKind::Colon)) {
+    parameter.type_annotation = parse_type_annotation();
+    if (!parameter.type_annotation) return kFailed;
+  }
+  const NodeId node = ast.push(span_from(start), parameter);
   if (token.is(TokenKind::Comma)) {
     if (!bump_unchecked()) return kFailed;
   } else if (!token.is(TokenKind::RParen)) {
     report_expected(Message::ExpectedCommaAfterThisParameter);
     return kFailed;
   }
-  return parameter;
+  return node;
 }
 
-NodeId Parser::parse_formal_parameter(bool is_constructor, uint32_t start, ExtraRange decorators) {
+NodeId Parser::parse_formal_parameter(FormalParameterKind kind, bool is_constructor, uint32_t start,
+                                      ExtraRange decorators) {
   // Parameter properties: a modifier is a modifier only when a name or pattern follows it on the
   // same line; otherwise it is the parameter's name.
   bool is_property = false;
@@ -116,7 +121,17 @@ NodeId Parser::parse_formal_parameter(bool is_constructor, uint32_t start, Extra
   const uint32_t target_start = token.span.start;
   payload::FormalParameter parameter{.decorators = is_property ? ExtraRange{} : decorators};
   NodeId default_from_cover;
-  if (token.has(kIdentifierName)) {
+  if (kind == FormalParameterKind::Signature) {
+    // The parameters of a type name nothing that code could bind.
+    if (token.has(kIdentifierName)) {
+      parameter.target = parse_identifier<payload::BindingIdentifier>(IdentifierUse::TypeBinding);
+    } else {
+      const ScopedValue scope(context, context.with(kInParameterList));
+      const ParenthesizedParameter target = parse_binding_target();
+      parameter.target = target.target;
+      default_from_cover = target.default_value;
+    }
+  } else if (token.has(kIdentifierName)) {
     parameter.target = parse_identifier<payload::BindingIdentifier>(IdentifierUse::Binding);
   } else if (token.is(TokenKind::LParen)) {
     const ParenthesizedParameter parenthesized = parse_parenthesized_parameter();
@@ -145,15 +160,22 @@ NodeId Parser::parse_formal_parameter(bool is_constructor, uint32_t start, Extra
   return ast.push(span_from(start), property);
 }
 
-NodeId Parser::parse_rest_parameter(ExtraRange decorators) {
+NodeId Parser::parse_rest_parameter(FormalParameterKind kind, ExtraRange decorators) {
   const uint32_t start = token.span.start;
   if (!bump_unchecked()) return kFailed;
   payload::FormalParameterRest rest{.decorators = decorators};
-  rest.target = token.has(kIdentifierName)
-                    ? parse_identifier<payload::BindingIdentifier>(IdentifierUse::Binding)
-                    : parse_binding_pattern();
+  {
+    const bool in_signature = kind == FormalParameterKind::Signature;
+    const ScopedValue scope(context, in_signature ? context.with(kInParameterList) : context);
+    rest.target = token.has(kIdentifierName)
+                      ? parse_identifier<payload::BindingIdentifier>(IdentifierUse::Binding)
+                      : parse_binding_pattern();
+  }
   if (!rest.target) return kFailed;
-  if (typescript && token.is(TokenKind::Colon)) return fail_unsupported("Type annotations");
+  if (typescript && token.is(TokenKind::Colon)) {
+    rest.type_annotation = parse_type_annotation();
+    if (!rest.type_annotation) return kFailed;
+  }
   return ast.push(span_from(start), rest);
 }
 
@@ -172,8 +194,8 @@ Parser::ParameterTail Parser::parse_parameter_tail(NodeId default_from_cover) {
     if (!bump_unchecked()) return tail;
   }
   if (token.is(TokenKind::Colon)) {
-    fail_unsupported("Type annotations");
-    return tail;
+    tail.annotation = parse_type_annotation();
+    if (!tail.annotation) return tail;
   }
   tail.initializer = default_from_cover;
   if (token.is(TokenKind::Eq)) {
@@ -189,7 +211,8 @@ Parser::ParameterTail Parser::parse_parameter_tail(NodeId default_from_cover) {
 
 NodeId Parser::parse_parameter_initializer() {
   if (!bump_unchecked()) return kFailed;
-  const ScopedValue scope(context, context.with(kAllowIn));
+  // A default value is no part of the parameter list that holds it.
+  const ScopedValue scope(context, context.with(kAllowIn).without(kInParameterList));
   return parse_assignment_expression();
 }
 
@@ -203,6 +226,14 @@ NodeId Parser::parse_binding_pattern() {
         literal == NodeKind::ArrayExpression ? parse_array_literal() : parse_object_literal();
     return list ? literal_to_pattern(literal, *list, PatternMode::Bind) : kFailed;
   });
+}
+
+Parser::ParenthesizedParameter Parser::parse_binding_target() {
+  if (token.has(kIdentifierName)) {
+    return {parse_identifier<payload::BindingIdentifier>(IdentifierUse::Binding), {}};
+  }
+  if (token.is(TokenKind::LParen)) return parse_parenthesized_parameter();
+  return {parse_binding_pattern(), {}};
 }
 
 // Parsed as an expression and converted, so that `((a))` and `(a = 1)` get their messages.

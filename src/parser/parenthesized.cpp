@@ -201,7 +201,7 @@ std::optional<NodeId> Parser::try_parse_arrow_with_return_type(
   Speculation attempt(*this);
   report_async_arrow_head(async, await_identifier);
   const NodeId parameters = items_to_formal_parameters(items, annotations);
-  const NodeId return_type = parameters ? parse_arrow_return_type() : kFailed;
+  const NodeId return_type = parameters ? parse_return_type() : kFailed;
   NodeId arrow;
   if (return_type && token.is(TokenKind::Arrow) &&
       (!in_consequent || only_context_diagnostics_since(attempt.checkpoint().diagnostics_len))) {
@@ -271,7 +271,9 @@ std::pair<GenericArrow, NodeId> Parser::try_parse_generic_arrow_function(bool is
     uint32_t cleared = kRecordAwaitIdentifier;
     if (is_async) cleared |= kAwaitProvesModule;
     const ScopedValue scope(context, context.without(cleared));
-    type_parameters = parse_arrow_type_parameters();
+    // A list that does not close is no arrow head, so the attempt fails without a report.
+    type_parameters =
+        parse_type_parameters(TypeList::Parameters, TypeListClose::Quiet, IdentifierUse::Binding);
     if (type_parameters) {
       if (is_async) context = context.with(kInAsync);
       if (token.is(TokenKind::LParen)) {
@@ -281,7 +283,7 @@ std::pair<GenericArrow, NodeId> Parser::try_parse_generic_arrow_function(bool is
       }
     }
     if (parameters && token.is(TokenKind::Colon)) {
-      return_type = parse_arrow_return_type();
+      return_type = parse_return_type();
       if (!return_type) parameters = {};
     }
     if (parameters && !token.is(TokenKind::Arrow)) parameters = {};

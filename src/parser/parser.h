@@ -62,7 +62,7 @@ namespace payload = ast::payload;
 
 inline constexpr NodeId kFailed{};
 
-enum class Message : uint8_t {
+enum class Message : uint16_t {
 #define ZARN_MESSAGE(Name, message, help) Name,
 #include "parser/messages.def"
 #undef ZARN_MESSAGE
@@ -126,6 +126,22 @@ struct ArrowItemAnnotation {
   bool optional;
   // Where the tail ends.
   uint32_t end;
+};
+
+// Who parses on after a callee's type arguments; each may take other tokens after the list.
+enum class TypeArgumentsMode : uint8_t { Chain, NewCallee, Decorator };
+
+// A callee and the type arguments after it, and what parse_after_type_arguments made of them.
+struct AfterTypeArguments {
+  enum Outcome : uint8_t {
+    // `callee` is the node made, and the chain goes on from it.
+    Built,
+    // Nothing was made: the type arguments apply to `callee` as it is.
+    NotBuilt,
+    Failed,
+  };
+  NodeId callee;
+  NodeId type_arguments;
 };
 
 // What try_parse_generic_arrow_function found.
@@ -313,6 +329,9 @@ struct Parser {
   NodeId parse_logical_rhs(NodeId left);
   NodeId parse_assignment_rhs(NodeId left);
   NodeId parse_other_operator(NodeId left);
+  // `expression as T` and `expression satisfies T`, at the keyword.
+  NodeId parse_as_or_satisfies(NodeId left);
+  NodeId without_as_expressions(NodeId expression) const;
   NodeId parse_conditional_expression(NodeId test);
   NodeId parse_sequence_expression(NodeId first);
   // Without an operand, the prefix form.
@@ -338,6 +357,11 @@ struct Parser {
   NodeId parse_primary_expression(Precedence min_precedence);
   NodeId parse_super();
   NodeId parse_private_name_operand(Precedence min_precedence);
+
+  // type_assertions.cpp
+
+  // At the `<` of `<Type>expression`, where it begins no generic arrow.
+  NodeId parse_type_assertion();
 
   // literals.cpp
 
@@ -420,9 +444,6 @@ struct Parser {
   // The soft reports that an async arrow's head owes once it is known to be one.
   void report_async_arrow_head(const std::optional<AsyncHead>& async,
                                std::optional<Span> await_identifier);
-  // Until the type grammar exists, the TypeScript parts of arrow heads are refused.
-  NodeId parse_arrow_return_type() { return fail_unsupported("Arrow function return types"); }
-  NodeId parse_arrow_type_parameters() { return fail_unsupported("Generic arrow functions"); }
 
   // await_yield.cpp
 
@@ -451,7 +472,12 @@ struct Parser {
   std::optional<ExtraRange> parse_arguments(Message unclosed = Message::ExpectedArgumentsEnd);
   NodeId parse_spread_or_assignment_expression();
   NodeId parse_non_null_expression(NodeId expression);
-  bool may_open_type_arguments() const;
+  // On the token after the type arguments; `in_chain` is set when an optional chain begins.
+  AfterTypeArguments::Outcome parse_after_type_arguments(AfterTypeArguments& after,
+                                                         TypeArgumentsMode mode, bool& in_chain);
+  NodeId push_instantiation_expression(NodeId expression, NodeId type_arguments);
+  // At the token that accesses a member of an instantiation expression, as in `f<T>.x`.
+  void report_instantiation_member_access();
 
   // for_statements.cpp
 
@@ -503,9 +529,10 @@ struct Parser {
                                                  bool is_constructor = false);
   NodeId parse_this_parameter(FormalParameterKind kind, bool is_constructor);
   // One parameter that is not a rest, from `start`, where its decorators began.
-  NodeId parse_formal_parameter(bool is_constructor, uint32_t start, ExtraRange decorators);
+  NodeId parse_formal_parameter(FormalParameterKind kind, bool is_constructor, uint32_t start,
+                                ExtraRange decorators);
   // At '...'.
-  NodeId parse_rest_parameter(ExtraRange decorators);
+  NodeId parse_rest_parameter(FormalParameterKind kind, ExtraRange decorators);
   // After the ',' behind a rest parameter: reports it, and tells whether the list ends here.
   bool report_rest_parameter_position(Span rest_and_comma);
   // What may follow a parameter's binding target: TypeScript's `?` and `: Type`, and `= value`.
@@ -528,6 +555,8 @@ struct Parser {
   };
   // At '(': a target written in parentheses, `(a)` or `(a = 1)`, which is reported.
   ParenthesizedParameter parse_parenthesized_parameter();
+  // A name, a pattern, or a target written in parentheses.
+  ParenthesizedParameter parse_binding_target();
 
   // templates.cpp
 
@@ -546,7 +575,8 @@ struct Parser {
   NodeId parse_tagged_template(NodeId tag, NodeId type_arguments, bool in_optional_chain);
   // After `new.`.
   NodeId parse_new_target(const Token& new_keyword);
-  NodeId parse_new_callee();
+  // Sets `type_arguments` when the callee has them.
+  NodeId parse_new_callee(NodeId& type_arguments);
   // What the members, tags and non-null assertions of a callee apply to, as the `import(m)` of
   // `new import(m).a`.
   NodeId innermost_object(NodeId callee) const;
@@ -578,6 +608,36 @@ struct Parser {
   }
   void record_failed_speculation(const SpeculationKey& key) { arrow_memo.insert(key); }
 
+  // type_argument_speculation.cpp
+
+  // At the `<` that may open type arguments, in the current context.
+  TypeArgumentKey type_argument_key() const;
+  bool lookup_failed_type_arguments(const TypeArgumentKey& key, uint8_t mask) const {
+    return memo_lookups && type_argument_memo.contains(key, mask);
+  }
+  void record_failed_type_arguments(const TypeArgumentKey& key, uint8_t bits) {
+    type_argument_memo.insert(key, bits);
+  }
+  // At `<` or `<<`: whether a `>` closes the list it may open, judged by the tokens alone.
+  // Consumes nothing; caches what it found for every `<` on the way.
+  bool prescan_type_argument_list();
+  // At `<` or `<<` after a callee: the TsTypeParameterInstantiation, kept only where the token
+  // after it lets it stand; absent, with nothing consumed, where the `<` is an operator; nothing
+  // after a lexer error, which has been reported.
+  std::optional<NodeId> try_parse_call_type_arguments();
+  struct OpenTypeArgumentList;
+  // At the `<` after the name of a type reference that began at `start`, inside an attempt:
+  // opens its list, unless the memo knows it to fail here.
+  bool start_speculative_type_arguments(std::vector<OpenTypeArgumentList>& lists, uint32_t start,
+                                        NodeId name);
+  // One argument of such a list: a whole type, or the bare entity name that may open the next
+  // list (`complete` clear).
+  struct TypeArgumentType {
+    NodeId type;
+    bool complete = true;
+  };
+  TypeArgumentType parse_type_argument_type();
+
   // object_literals.cpp
 
   // From the '{'; the caller makes an ObjectExpression of the list or converts it to a pattern.
@@ -596,9 +656,9 @@ struct Parser {
 
   // property_keys.cpp
 
-  // The key of an object-literal property.
-  NodeId parse_property_key();
-  NodeId parse_computed_property_key();
+  // The key of an object-literal property, or without `is_property` of an object type's member.
+  NodeId parse_property_key(bool is_property = true);
+  NodeId parse_computed_property_key(bool is_property = true);
 
   // cover_grammar.cpp
 
@@ -969,15 +1029,22 @@ struct Parser {
   // function_types.cpp
 
   // At '(', '<', '<<', `new` or `abstract`: whether a function or constructor type begins here.
+  // ScanFailed when a token could not be scanned; fail_lookahead_scan reports it.
   Lookahead peek_function_type();
-  // Skips a binding name or pattern for peek_function_type: Yes when a default value was reached.
+  // Skips a binding name or pattern, for a caller that takes everything back: No when one was
+  // skipped, Yes when a default value was reached inside it, ScanFailed when the tokens are none.
   Lookahead skip_binding_pattern_lookahead();
+  // The token after `slot`, for a lookahead that restores the lexer; of kind None when it cannot
+  // be scanned, and then the lexer's error is kept for fail_lookahead_scan.
+  Token scan_ahead(Token& slot);
+  [[gnu::cold]] NodeId fail_lookahead_scan();
   NodeId parse_function_or_constructor_type();
   NodeId parse_tuple_type();
   NodeId parse_tuple_element(bool after_rest);
   NodeId parse_named_tuple_member();
   NodeId parse_named_tuple_member_type(NodeId label);
-  NodeId parse_tuple_element_type_reference();
+  // A tuple element's type, and `T?` as an optional element.
+  NodeId parse_tuple_element_type();
 
   // literal_types.cpp
 
@@ -1018,14 +1085,21 @@ struct Parser {
   std::vector<NodeId> item_stack;
   // Holds a text while it is decoded.
   std::string byte_buffer;
-  // The offset after the source's last '>'; no type arguments can begin beyond it.
-  const size_t type_arguments_limit;
 
   // State of the speculation machinery (speculation.cpp).
 
   // Where arrow heads failed. The memo survives restores: what failed once fails again in the
   // same state.
   SpeculationMemo arrow_memo;
+  // Where type argument lists failed. It survives restores as arrow_memo does.
+  TypeArgumentMemo type_argument_memo;
+  // The `<`s that the token scan found closed by a `>`, or gave up on, and those it found not
+  // closed. They depend on the tokens alone, so they survive restores.
+  absl::flat_hash_set<uint32_t> closing_angle_positions;
+  absl::flat_hash_set<uint32_t> unclosed_angle_positions;
+  // Off, every attempt is made again where it failed before; for the test that this changes
+  // nothing.
+  bool memo_lookups = kMemoLookups;
   // Scratch stack of the tails of parenthesized items, shared by nested lists.
   std::vector<ArrowItemAnnotation> annotation_stack;
 

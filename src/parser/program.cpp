@@ -85,8 +85,7 @@ Parser::Parser(allocator::Arena& arena, SourceText source, ParseFlags flags)
       typescript(is_typescript(flags.lang)),
       ast(arena, source.view(), flags.source_type, flags.lang),
       module_decision(flags.source_type == SourceType::Unambiguous ? ModuleDecision::Undecided
-                                                                   : ModuleDecision::NotDeferred),
-      type_arguments_limit(typescript ? source.view().rfind('>') + 1 : 0) {}
+                                                                   : ModuleDecision::NotDeferred) {}
 
 StatementListResult Parser::parse_as(SourceType source_type) {
   ast.source_type = source_type;

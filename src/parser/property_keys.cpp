@@ -1,26 +1,27 @@
-// The keys of object-literal properties.
+// The keys of object-literal properties and of the members of object types.
 
 #include "parser/parser.h"
 
 namespace zarn::parser {
 
-NodeId Parser::parse_property_key() {
+NodeId Parser::parse_property_key(bool is_property) {
   if (token.has(kIdentifierName)) return parse_name<payload::IdentifierName>();
   if (token.is(TokenKind::PrivateName)) {
     report(Message::PrivateNameAsPropertyKey, token.span);
     return parse_private_identifier();
   }
-  if (token.is(TokenKind::LBracket)) return parse_computed_property_key();
+  if (token.is(TokenKind::LBracket)) return parse_computed_property_key(is_property);
   if (token.is(TokenKind::Str)) return parse_string_literal();
   if (token.has(kNumericLiteral)) return parse_numeric_literal();
-  return fail_unexpected(Message::UnexpectedPropertyKey);
+  return fail_unexpected(is_property ? Message::UnexpectedPropertyKey
+                                     : Message::UnexpectedSignatureKey);
 }
 
-NodeId Parser::parse_computed_property_key() {
+NodeId Parser::parse_computed_property_key(bool is_property) {
   if (!bump_unchecked()) return kFailed;
   NodeId key;
   {
-    const ScopedValue scope(context, context.bracketed());
+    const ScopedValue scope(context, context.bracketed().without(kInParameterList));
     key = parse_assignment_expression();
     if (key && token.is(TokenKind::Comma)) {
       report(Message::CommaInComputedKey, token.span);
@@ -29,7 +30,8 @@ NodeId Parser::parse_computed_property_key() {
   }
   if (!key) return kFailed;
   if (!token.is(TokenKind::RBracket)) {
-    report_expected(Message::ExpectedComputedKeyEnd);
+    report_expected(is_property ? Message::ExpectedComputedKeyEnd
+                                : Message::ExpectedSignatureComputedKeyEnd);
     return kFailed;
   }
   return bump_unchecked() ? key : kFailed;

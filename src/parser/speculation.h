@@ -7,6 +7,7 @@
 
 #pragma once
 
+#include <absl/container/flat_hash_map.h>
 #include <absl/container/flat_hash_set.h>
 
 #include <cstdint>
@@ -29,6 +30,14 @@ enum class ModuleDecision : uint8_t;
 inline constexpr bool kCheckRestores = true;
 #else
 inline constexpr bool kCheckRestores = false;
+#endif
+
+// Whether the memos of failed attempts are consulted. Without them every attempt is made again
+// where it failed before, which must give the same tree; a build without them shows that.
+#if defined(ZARN_NO_MEMO)
+inline constexpr bool kMemoLookups = false;
+#else
+inline constexpr bool kMemoLookups = true;
 #endif
 
 // What a restore puts back: the state that a parse changes and that no one else restores.
@@ -85,6 +94,44 @@ class SpeculationMemo {
 
  private:
   absl::flat_hash_set<SpeculationKey> failed_;
+};
+
+// Where a type argument list was tried after a `<`, and the context that its outcome depends on.
+struct TypeArgumentKey {
+  // The start of the `<` or `<<`.
+  uint32_t position;
+  Context context;
+  uint8_t module_state;
+
+  bool operator==(const TypeArgumentKey&) const = default;
+
+  template <typename H>
+  friend H AbslHashValue(H hash, const TypeArgumentKey& key) {
+    return H::combine(std::move(hash), key.position, key.context.bits(), key.module_state);
+  }
+};
+
+// Which kinds of type argument list failed at a key, as bits of one byte.
+enum TypeArgumentFailure : uint8_t {
+  // After a name in a type, inside an attempt.
+  kNamedTypeArgumentsFailed = 1,
+  // After a callee.
+  kCallTypeArgumentsFailed = 2,
+};
+
+// The failed type argument lists. Bits are only ever added during a parse.
+class TypeArgumentMemo {
+ public:
+  bool contains(const TypeArgumentKey& key, uint8_t mask) const {
+    if (failed_.empty()) return false;
+    const auto found = failed_.find(key);
+    return found != failed_.end() && (found->second & mask) != 0;
+  }
+  void insert(const TypeArgumentKey& key, uint8_t bits) { failed_[key] |= bits; }
+  size_t size() const { return failed_.size(); }
+
+ private:
+  absl::flat_hash_map<TypeArgumentKey, uint8_t> failed_;
 };
 
 // A speculation in progress: restores the parser when it goes out of scope, unless committed.

@@ -98,14 +98,4 @@ NodeId Parser::recover_intrinsic_type_reference(const Token& intrinsic, NodeId k
   return type;
 }
 
-// No attempt at call type arguments runs until that speculation exists, so these take the
-// committed forms.
-NodeId Parser::parse_type_arguments_speculative(uint32_t start, NodeId name) {
-  const NodeId arguments = parse_type_arguments(TypeListClose::Quiet);
-  if (!arguments) return kFailed;
-  return ast.push(span_from(start), payload::TsTypeReference{name, arguments});
-}
-
-NodeId Parser::try_parse_type_arguments() { return parse_type_arguments(TypeListClose::Quiet); }
-
 }  // namespace zarn::parser

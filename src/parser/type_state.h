@@ -4,7 +4,9 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 
+#include "parser/lexer/lex_error.h"
 #include "parser/lexer/token.h"
 
 namespace zarn::parser {
@@ -70,6 +72,13 @@ struct TypeGrammarState {
     bool marked = false;
     uint32_t position = 0;
   } paren_type_marker;
+  // The error of the token that a type lookahead could not scan, reported if the parse fails for
+  // it.
+  struct ScanError {
+    LexErrorCode code;
+    ast::Span span;
+  };
+  std::optional<ScanError> lookahead_error;
 };
 
 }  // namespace zarn::parser

@@ -30,7 +30,7 @@ NodeId Parser::parse_type() {
 
   if (token.is(LParen, Lt, LtLt, New, Abstract)) {
     switch (peek_function_type()) {
-      case Lookahead::ScanFailed: return kFailed;
+      case Lookahead::ScanFailed: return fail_lookahead_scan();
       case Lookahead::Yes: return parse_function_or_constructor_type();
       case Lookahead::No: break;
     }
@@ -346,7 +346,10 @@ NodeId Parser::parse_infer_type() {
         parameter.constraint =
             token.is(TokenKind::Ident) ? parse_type_from_identifier() : parse_type();
       }
-      if (attempt.hit_nesting_limit()) return kFailed;
+      if (attempt.hit_nesting_limit()) {
+        attempt.commit();
+        return kFailed;
+      }
       if (parameter.constraint && conditional_allowed && token.is(TokenKind::Question)) {
         parameter.constraint = {};
         attempt.restore();

@@ -97,7 +97,10 @@ NodeId Parser::parse_variable_declarator(VariableDeclarationKind kind, Declarato
       }
       if (!bump_unchecked()) return kFailed;
     }
-    if (token.is(TokenKind::Colon)) return fail_unsupported("Type annotations");
+    if (token.is(TokenKind::Colon)) {
+      node.type_annotation = parse_type_annotation();
+      if (!node.type_annotation) return kFailed;
+    }
   }
 
   if (token.is(TokenKind::Eq)) {

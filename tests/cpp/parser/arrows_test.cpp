@@ -237,9 +237,9 @@ TEST(Arrows, TypeScriptHeads) {
           // A token after '<' that cannot be scanned is reported, not left unexplained.
           {"<'a", "3-3 Unterminated string literal\nstop"},
           {"async <'a", "9-9 Unterminated string literal\nstop"},
-          // The type grammar is not built yet.
-          {"(a: T) => a", "2-3 Type annotations are not supported yet\nstop"},
-          {"<T>(a) => a", "0-1 Type assertions are not supported yet\nstop"},
+          {"(a: T)", "6-6 Expected '=>' in arrow function, but found 'end of file'\nstop"},
+          // The head fails on its `this`, so the `<T>` is taken back and read as an assertion.
+          {"<T>(this) => a", "0-9 Unexpected '=>'\nstop"},
       });
   // `async (` in JavaScript never takes a tail.
   expect_problems(kScript, {{"async (a?) => 0", "9-10 Unexpected token ')'\nstop"}});

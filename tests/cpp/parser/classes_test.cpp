@@ -180,8 +180,10 @@ TEST(Classes, HeadDiagnostics) {
           {"x = class implements {}", ""},
           {"x = class implements 'a", "23-23 Unterminated string literal\nstop"},
           {"x = class A extends B, 'a", "25-25 Unterminated string literal\nstop"},
-          {"x = class A<T> {}", "11-12 Type parameters are not supported yet\nstop"},
-          {"x = class A extends B<T> {}", "21-22 Type arguments are not supported yet\nstop"},
+          {"x = class A<> {}", "12-13 A type parameter list cannot be empty"},
+          {"x = class A extends B<> {}", "22-23 A type argument list cannot be empty"},
+          {"x = class A extends B<T {}",
+           "24-25 Expected '>' to close a type argument list, but found '{'\nstop"},
       });
 }
 
@@ -426,22 +428,25 @@ TEST(ClassMembers, TypeScriptModifiers) {
           {"x?", "field x optional"},
           {"x!", "field x definite"},
           {"x\n!y", "stop | '!' Unexpected token '!' as class element key"},
-          {"x?: number", "stop | ':' Type annotations are not supported yet"},
+          {"x?: number", "field x optional"},
           {"declare x", "stop | '}' 'declare' fields are not supported yet"},
           {"abstract x", "stop | '}' Abstract class members are not supported yet"},
           {"[key: string]: number", "stop | '[' Index signatures are not supported yet"},
           {"static [key: string]: number", "stop | '[' Index signatures are not supported yet"},
-          {"[a]: number", "stop | ':' Type annotations are not supported yet"},
+          {"[a]: number = 1", "field [a] = 1"},
           {"x?() {}", "method x optional"},
           {"x!() {}", "method x | 'x' Method cannot have a definite assignment assertion"},
           {"public constructor() {}", "constructor constructor public"},
           {"private static async *m() {}", "method m static private async generator"},
           {"readonly m() {} declare n() {}", "method m; method n"},
           {"override m() {}", "method m override"},
-          {"m(): void {}", "stop | ':' Return types are not supported yet"},
-          {"m<T>() {}", "stop | '<' Type parameters are not supported yet"},
-          {"m();", "stop | ';' Methods without a body are not supported yet"},
-          {"m()\nn() {}", "stop | 'n' Methods without a body are not supported yet"},
+          {"m(): void {}", "method m"},
+          {"m<>() {}", "method m | '>' A type parameter list cannot be empty"},
+          {"m();", "TsMethodDefinition"},
+          {"m()\nn() {}", "TsMethodDefinition; method n"},
+          {"m(): void n() {}",
+           "stop | 'n' Expected a semicolon or an implicit semicolon after a statement, but found "
+           "'n'"},
           {"m() n() {}",
            "stop | 'n' Expected a semicolon or an implicit semicolon after a statement, but found "
            "'n'"},
@@ -522,8 +527,14 @@ TEST(Decorators, Forms) {
                     "(MemberExpression object=(TsNonNullExpression a) property=(IdentifierName "
                     "\"b\")) @a!.b class C {}"},
                    {"@a! class C {}", "(TsNonNullExpression a) @a! class C {}"},
-                   {"@a<T>() class C {}", "2-3 Type arguments are not supported yet\nstop"},
-                   {"@a?.<T>() class C {}", "4-5 Type arguments are not supported yet\nstop"},
+                   {"@a<T>() class C {}",
+                    "(CallExpression callee=a type_arguments=(TsTypeParameterInstantiation "
+                    "[(TsTypeReference name=T)])) @a<T>() class C {}"},
+                   {"@a?.<T>() class C {}",
+                    "(ChainExpression (CallExpression callee=a type_arguments="
+                    "(TsTypeParameterInstantiation [(TsTypeReference name=T)]) optional)) "
+                    "@a?.<T>() class C {}"},
+
                });
 }
 

@@ -148,8 +148,9 @@ TEST(Functions, TypeScriptSignaturesAndAmbientBodies) {
                       {"x = function ()\ny",
                        "16-17 Expected '{' to start function body, but found "
                        "'y'\nstop"},
-                      {"function f<T>() {}", "10-11 Type parameters are not supported yet\nstop"},
-                      {"function f(): void {}", "12-13 Return types are not supported yet\nstop"},
+                      {"function f<T>(): void {}", ""},
+                      {"function f<T>(): void", ""},
+                      {"function f<T>(): void x", "22-23 " SEMICOLON_BEFORE("x") "\nstop"},
                   });
   expect_problems(kDts, {
                             {"function f() {}",
@@ -290,7 +291,6 @@ TEST(Parameters, TypeScript) {
            "29-32 Unexpected token '...' in binding pattern\nstop"},
           {"class C { m(public x) {} }",
            "19-20 Expected ')' to close parameter list, but found 'x'\nstop"},
-          {"function f(a: string) {}", "12-13 Type annotations are not supported yet\nstop"},
       });
 }
 

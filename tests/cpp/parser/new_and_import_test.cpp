@@ -135,8 +135,10 @@ TEST(NewExpressions, Errors) {
           {"new (a, b = 1)", ""},
           {"new a.(b)", "6-7 Expected property name after '.', but found '('\nstop"},
       });
-  expect_problems(kTypeScript,
-                  {{"new Foo<T>()", "7-8 Type arguments are not supported yet\nstop"}});
+  expect_problems(kTypeScript, {{"new Foo<T>?.x",
+                                 "10-12 Optional chaining is not allowed in new expression\n"
+                                 "12-13 An instantiation expression cannot be followed by property "
+                                 "access"}});
   const Parsed chain("new a?.b()");
   EXPECT_NE(chain.tree().find("(NewExpression callee=(ChainExpression (MemberExpression"),
             std::string::npos)

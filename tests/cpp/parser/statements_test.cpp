@@ -175,9 +175,6 @@ TEST(Statements, GrammarThatIsNotBuiltIsReportedAsSuch) {
       EXPECT_EQ(parsed.tree(), "") << source;
     }
   };
-  expect_unsupported(kTypeScript, {"function f<T>() {}", "function f(a: T) {}"});
-  expect_unsupported(kTypeScript, {"a<b>(c)", "a?.<b>(c)", "<a>b", "a as b", "let a: b",
-                                   "try {} catch (e: any) {}"});
   expect_unsupported(kTypeScript, {"interface I {}", "abstract class A {}"});
   expect_unsupported({.lang = ast::Lang::Jsx}, {"<a/>"});
 }
