@@ -46,8 +46,19 @@ NodeId Parser::parse_namespace_name() {
   return parse_qualified_name(name, start);
 }
 
+// The attributes are written as an object type, and only `'resolution-mode': 'kind'` is one.
 NodeId Parser::parse_module_declaration_attributes() {
-  return fail_unsupported("Module declaration attributes");
+  if (!bump_token()) return kFailed;
+  const uint32_t start = token.span.start;
+  if (!token.is(TokenKind::LBrace)) {
+    report_expected(Message::ExpectedModuleAttributesStart);
+    return kFailed;
+  }
+  if (!bump_unchecked()) return kFailed;
+  const std::optional<TypeMembers> members = parse_object_type_members(true);
+  if (!members) return kFailed;
+  check_module_declaration_attributes(members->members);
+  return ast.push({start, members->end}, payload::TsTypeLiteral{members->members});
 }
 
 void Parser::check_module_declaration_attributes(ExtraRange members) {

@@ -223,9 +223,12 @@ TEST(TsDeclarations, DeclareForms) {
            "\"a\"))] kind=\"var\" declare) (VariableDeclaration "
            "declarators=[(VariableDeclarator target=(BindingIdentifier \"b\")) "
            "(VariableDeclarator target=(BindingIdentifier \"c\"))] kind=\"let\" declare)"},
-          {"declare function f()",
+          {"declare function f(): void;",
            "(TsFunction name=(BindingIdentifier \"f\") declare parameters=(FormalParameters "
-           "kind=\"function\"))"},
+           "kind=\"function\") return_type=(TsTypeAnnotation (TsVoidKeyword)))"},
+          {"declare let x: number",
+           "(VariableDeclaration declarators=[(VariableDeclarator target=(BindingIdentifier "
+           "\"x\") type_annotation=(TsTypeAnnotation (TsNumberKeyword)))] kind=\"let\" declare)"},
           {"declare class C {}", "(Class name=(BindingIdentifier \"C\") declare body=(ClassBody))"},
           {"declare const\nenum E {}",
            "(TsEnumDeclaration name=(BindingIdentifier \"E\") body=(TsEnumBody) is_const "
@@ -379,6 +382,49 @@ TEST(TsDeclarations, Namespaces) {
                  "11-12 Expected '{' to start a module body, but found "
                  "';'(TsModuleDeclaration@0-11 name=(BindingIdentifier@10-11 \"N\") "
                  "keyword=\"namespace\") (EmptyStatement@11-12)"}});
+}
+
+// Only `'resolution-mode': 'kind'` is an attribute; the first that is not is reported, at what
+// makes it wrong.
+TEST(TsDeclarations, ModuleDeclarationAttributes) {
+  expect_trees(
+      kTs, {.spans = true},
+      {{"declare module 'm' with { 'resolution-mode': 'import' } {}",
+        "(TsModuleDeclaration@0-58 name=(StringLiteral@15-18 \"m\") "
+        "attributes=(TsTypeLiteral@24-55 [(TsPropertySignature@26-53 "
+        "key=(StringLiteral@26-43 \"resolution-mode\") type_annotation=(TsTypeAnnotation@43-53 "
+        "(TsLiteralType@45-53 (StringLiteral@45-53 \"import\"))))]) body=(TsModuleBlock@56-58) "
+        "keyword=\"module\" declare)"},
+       {"declare module 'm' with {};",
+        "(TsModuleDeclaration@0-27 name=(StringLiteral@15-18 \"m\") "
+        "attributes=(TsTypeLiteral@24-26) keyword=\"module\" declare)"}});
+  constexpr std::string_view kInvalid = "Invalid import attribute in module declaration";
+  const auto invalid_at = [&](std::string_view span) {
+    return std::string(span) + ' ' + std::string(kInvalid);
+  };
+  expect_problems(
+      kTs,
+      {
+          {"declare module 'm' with { resolution-mode: 'import' } {}",
+           "36-37 Expected ';', ',', or newline between type members, but found '-'\nstop"},
+          {"declare module 'm' with { mode: 'import' } {}", invalid_at("26-30")},
+          {"declare module 'm' with { 'resolution-mode': 1 } {}", invalid_at("45-46")},
+          {"declare module 'm' with { 'resolution-mode': `import` } {}", invalid_at("45-53")},
+          {"declare module 'm' with { 'resolution-mode'?: 'import' } {}", invalid_at("26-54")},
+          {"declare module 'm' with { readonly 'resolution-mode': 'import' } {}",
+           invalid_at("26-62")},
+          {"declare module 'm' with { ['resolution-mode']: 'import' } {}", invalid_at("26-55")},
+          {"declare module 'm' with { 'resolution-mode' } {}", invalid_at("26-43")},
+          {"declare module 'm' with { m(): void } {}", invalid_at("26-35")},
+          {"declare module 'm' with { 'resolution-mode': 'import', a: 1, b: 2 } {}",
+           invalid_at("55-56")},
+          {"declare module 'm' with x {}",
+           "24-25 Expected '{' after 'with' in module attributes, but found 'x'\nstop"},
+          // Only a module named by a string has attributes.
+          {"declare module M with {} {}",
+           "17-21 Expected '{' to start a module body, but found 'with'\n"
+           "22-23 Expected '(' after 'with', but found '{'\nstop"},
+      });
 }
 
 // Enum, namespace and module bodies are no function: a `return` there is reported at once, never
