@@ -481,6 +481,59 @@ TEST(TsDeclarations, UnambiguousTypeScriptSources) {
       cases);
 }
 
+// Every prefix of these parses to a well-formed tree or stops with a diagnostic.
+TEST(TsDeclarations, EveryPrefixOfADeclarationParses) {
+  constexpr std::string_view kSources[] = {
+      "declare const enum E { A = 1, ['b'] = A << 1, `c` } export declare namespace N.M { }",
+      "export declare module 'm' with { 'resolution-mode': 'import' } { global { var x } }",
+      "declare async function f(): void; declare import x = require('m'); type T<U> = intrinsic",
+      "import type X, {type as as y} from 'm'; export type * as ns from 'n'; export = a.b",
+      "export as namespace N; import x = A.B.C; export import y = require('z'); module 'q';",
+  };
+  for (const std::string_view source : kSources) {
+    for (size_t length = 0; length <= source.size(); ++length) {
+      for (const parser::ParseFlags flags : {kTs, kTsUnambiguous, kDts}) {
+        EXPECT_NO_THROW(Parsed(source.substr(0, length), flags)) << source.substr(0, length);
+      }
+    }
+  }
+}
+
+// The printer cannot print TypeScript declarations yet: it refuses them rather than drop them, and
+// prints the module forms that it knows in full.
+TEST(TsDeclarations, PrintingRefusesWhatItCannotPrint) {
+  const auto printed = [](std::string_view source) {
+    const Parsed parsed(source, kTs);
+    if (!parsed.diagnostics().empty()) return parsed.problems();
+    try {
+      return parsed.print();
+    } catch (const codegen::UnsupportedNode& error) {
+      return std::string(error.what());
+    }
+  };
+  expect_cases(
+      printed,
+      {
+          {"type T = 1", "printing TsTypeAliasDeclaration nodes is not supported yet"},
+          {"export type T = 1", "printing TsTypeAliasDeclaration nodes is not supported yet"},
+          {"enum E {}", "printing TsEnumDeclaration nodes is not supported yet"},
+          {"export const enum E {}", "printing TsEnumDeclaration nodes is not supported yet"},
+          {"namespace N {}", "printing TsModuleDeclaration nodes is not supported yet"},
+          {"declare module 'm';", "printing TsModuleDeclaration nodes is not supported yet"},
+          {"declare global {}", "printing TsGlobalDeclaration nodes is not supported yet"},
+          {"import x = require('m')",
+           "printing TsImportEqualsDeclaration nodes is not supported yet"},
+          {"export import x = A.B",
+           "printing TsImportEqualsDeclaration nodes is not supported yet"},
+          {"export = a", "export = a;\n"},
+          {"export as namespace N", "export as namespace N;\n"},
+          {"import type T, {type U as V} from 'm'", "import type T, { type U as V } from \"m\";\n"},
+          {"export type {T}; export {type U}", "export type { T };\nexport { type U };\n"},
+          {"export type * as ns from 'm'", "export type * as ns from \"m\";\n"},
+          {"declare var a; export declare let b", "declare var a;\nexport declare let b;\n"},
+      });
+}
+
 // One level of each of these is a statement and a block.
 constexpr std::pair<std::string_view, std::string_view> kNamespaceNestings[] = {
     {"namespace a{", "}"},    {"module a.b{", "}"},         {"export namespace a{", "}"},
