@@ -82,7 +82,8 @@ NodeId Parser::fail_unsupported(std::string_view constructs) {
 }
 
 NodeId Parser::report_expected_type() {
-  report_expected(Message::ExpectedType);
+  // Past the nesting limit, every enclosing type fails for that reason alone.
+  if (!nesting_exceeded) report_expected(Message::ExpectedType);
   return kFailed;
 }
 

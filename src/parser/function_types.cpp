@@ -39,51 +39,40 @@ Lookahead Parser::peek_function_type() {
 
   const Lexer::Snapshot saved = lexer.snapshot();
   Token slot = token;
-  Lookahead result = Lookahead::No;
-  // Each step scans the token after the last; a failure anywhere ends the look.
-  const auto next = [&] {
-    const Token scanned = scan_ahead(slot);
-    if (scanned.is(None)) result = Lookahead::ScanFailed;
-    return scanned;
-  };
+  const auto next = [&] { return scan_ahead(slot); };
+  // Yes when the next token is `=>`.
   const auto arrow_follows = [&] {
     const Token after = next();
     return after.is(None) ? Lookahead::ScanFailed : yes_if(after.is(Arrow));
   };
-
-  const bool pattern = [&] {
-    if (token.is(Abstract)) {
-      const Token after = next();
-      if (!after.is(None)) result = yes_if(after.is(New));
-      return false;
-    }
+  bool destructured = false;
+  const Lookahead result = [&] {
     const Token first = next();
-    if (first.is(None)) return false;
-    if (first.is(RParen)) {
-      result = arrow_follows();
-    } else if (first.is(Ellipsis)) {
-      result = Lookahead::Yes;
-    } else if (first.is(This) || first.has(kMayBeIdentifier)) {
+    if (first.is(None)) return Lookahead::ScanFailed;
+    if (token.is(Abstract)) return yes_if(first.is(New));
+    if (first.is(RParen)) return arrow_follows();
+    if (first.is(Ellipsis)) return Lookahead::Yes;
+    if (first.is(This) || first.has(kMayBeIdentifier)) {
       const Token second = next();
-      if (second.is(None)) return false;
-      if (second.is(Colon, Comma, Question, Eq)) {
-        result = Lookahead::Yes;
-      } else if (second.is(RParen)) {
-        result = arrow_follows();
-      }
-    } else if (first.is(LBracket, LBrace)) {
-      return true;
+      if (second.is(None)) return Lookahead::ScanFailed;
+      if (second.is(Colon, Comma, Question, Eq)) return Lookahead::Yes;
+      return second.is(RParen) ? arrow_follows() : Lookahead::No;
     }
-    return false;
+    destructured = first.is(LBracket, LBrace);
+    return Lookahead::No;
   }();
   lexer.restore(saved);
-  if (!pattern) return result;
+  return destructured ? peek_destructured_parameter() : result;
+}
 
-  // A destructured first parameter: skip it as a binding pattern and see what follows. The look
-  // parses for real, so it runs under a checkpoint that it always restores.
+Lookahead Parser::peek_destructured_parameter() {
+  using enum TokenKind;
+  // The pattern is skipped by parsing it, under a checkpoint that is always restored.
   Speculation look(*this);
   const ScopedValue in_lookahead(type_state.in_type_lookahead, true);
-  if (!bump_unchecked()) return Lookahead::ScanFailed;
+  // The token after the '(' was scanned before; should it fail now, the type's own parse reports
+  // it.
+  if (!bump_unchecked()) return Lookahead::No;
   Lookahead skipped;
   {
     const ScopedValue scope(context, context.with(kInParameterList));
@@ -99,7 +88,7 @@ Lookahead Parser::peek_function_type() {
   }
   if (skipped == Lookahead::Yes || token.is(Comma, Colon, Question, Eq)) return Lookahead::Yes;
   if (!token.is(RParen)) return Lookahead::No;
-  slot = token;
+  Token slot = token;
   const Token after = scan_ahead(slot);
   return after.is(None) ? Lookahead::ScanFailed : yes_if(after.is(Arrow));
 }
@@ -111,11 +100,10 @@ Lookahead Parser::skip_binding_pattern_lookahead() {
     fail_too_deep();
     return Lookahead::ScanFailed;
   }
-  // A consumed token whose successor cannot be scanned ends the look as no pattern.
-  const auto advance = [&] { return bump_unchecked(); };
+  // A token whose successor cannot be scanned ends the look as no pattern.
   const auto skip_name = [&] {
     if (!token.is(Ident)) check_identifier_token(token, IdentifierUse::Binding);
-    return advance();
+    return bump_unchecked();
   };
 
   if (!token.is(LBracket, LBrace)) {
@@ -124,20 +112,20 @@ Lookahead Parser::skip_binding_pattern_lookahead() {
   }
   const bool array = token.is(LBracket);
   const TokenKind closer = array ? RBracket : RBrace;
-  if (!advance()) return Lookahead::ScanFailed;
+  if (!bump_unchecked()) return Lookahead::ScanFailed;
   for (;;) {
-    if (token.is(closer)) return advance() ? Lookahead::No : Lookahead::ScanFailed;
+    if (token.is(closer)) return bump_unchecked() ? Lookahead::No : Lookahead::ScanFailed;
     if (array && token.is(Comma)) {
-      if (!advance()) return Lookahead::ScanFailed;
+      if (!bump_unchecked()) return Lookahead::ScanFailed;
       continue;
     }
     if (token.is(Ellipsis)) {
-      if (!advance()) return Lookahead::ScanFailed;
+      if (!bump_unchecked()) return Lookahead::ScanFailed;
       if (!array) {
         if (!token.has(kIdentifierName) || !skip_name() || !token.is(closer)) {
           return Lookahead::ScanFailed;
         }
-        return advance() ? Lookahead::No : Lookahead::ScanFailed;
+        return bump_unchecked() ? Lookahead::No : Lookahead::ScanFailed;
       }
       if (const Lookahead inner = skip_binding_pattern_lookahead(); inner != Lookahead::No) {
         return inner;
@@ -150,7 +138,7 @@ Lookahead Parser::skip_binding_pattern_lookahead() {
       const Token key_token = token;
       if (!parse_property_key()) return Lookahead::ScanFailed;
       if (token.is(Colon)) {
-        if (!advance()) return Lookahead::ScanFailed;
+        if (!bump_unchecked()) return Lookahead::ScanFailed;
         if (const Lookahead inner = skip_binding_pattern_lookahead(); inner != Lookahead::No) {
           return inner;
         }
@@ -161,7 +149,7 @@ Lookahead Parser::skip_binding_pattern_lookahead() {
     }
     if (token.is(Eq)) return Lookahead::Yes;
     if (token.is(closer)) continue;
-    if (!token.is(Comma) || !advance()) return Lookahead::ScanFailed;
+    if (!token.is(Comma) || !bump_unchecked()) return Lookahead::ScanFailed;
   }
 }
 

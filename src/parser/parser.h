@@ -1031,6 +1031,8 @@ struct Parser {
   // At '(', '<', '<<', `new` or `abstract`: whether a function or constructor type begins here.
   // ScanFailed when a token could not be scanned; fail_lookahead_scan reports it.
   Lookahead peek_function_type();
+  // After a '(' and a '[' or '{': whether the pattern there is a parameter's.
+  Lookahead peek_destructured_parameter();
   // Skips a binding name or pattern, for a caller that takes everything back: No when one was
   // skipped, Yes when a default value was reached inside it, ScanFailed when the tokens are none.
   Lookahead skip_binding_pattern_lookahead();

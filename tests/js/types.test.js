@@ -12,7 +12,10 @@ const HELPERS = JSON.stringify(require.resolve('./helpers'));
 
 /** Runs in the main thread and in Workers, so it takes all it needs as its argument. */
 function outcomes({ parse }) {
-  const outcome = (source) => parse(source, { lang: 'ts' }).diagnostics[0]?.message ?? true;
+  const outcome = (source) => {
+    const { diagnostics } = parse(source, { lang: 'ts' });
+    return diagnostics.length === 0 || diagnostics.map(({ message }) => message).join('\n');
+  };
   const nested = (open, close, levels) => `let x: ${open.repeat(levels)}T${close.repeat(levels)};`;
   return [
     ['A<', '>'],

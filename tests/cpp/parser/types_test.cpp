@@ -1016,6 +1016,35 @@ TEST(Types, ScanFailuresInReturnTypes) {
       });
 }
 
+// Where a type ends inside a statement: a split '>=' leaves its '=' to the declarator, and a line
+// break before '[' ends the type.
+TEST(Types, TypesInDeclarations) {
+  expect_trees(
+      kTypes, {},
+      {
+          {"let a: A<B>= x;",
+           R"((VariableDeclaration declarators=[(VariableDeclarator target=(BindingIdentifier "a") )"
+           R"(type_annotation=(TsTypeAnnotation (TsTypeReference name=A )"
+           R"(type_arguments=(TsTypeParameterInstantiation [(TsTypeReference name=B)]))) )"
+           R"(initializer=x)] kind="let"))"},
+          {"let a: A<B<C>>= x;",
+           R"((VariableDeclaration declarators=[(VariableDeclarator target=(BindingIdentifier "a") )"
+           R"(type_annotation=(TsTypeAnnotation (TsTypeReference name=A )"
+           R"(type_arguments=(TsTypeParameterInstantiation [(TsTypeReference name=B )"
+           R"(type_arguments=(TsTypeParameterInstantiation [(TsTypeReference name=C)]))]))) )"
+           R"(initializer=x)] kind="let"))"},
+          {"let a: A<B>>= x;",
+           "11-13 Expected a semicolon or an implicit semicolon after a statement, but found '>='"},
+          {"let a: if;",
+           R"((VariableDeclaration declarators=[(VariableDeclarator target=(BindingIdentifier "a") )"
+           R"(type_annotation=(TsTypeAnnotation (TsTypeReference name=if)))] kind="let"))"},
+          {"let a: T\n[] = b;",
+           R"((VariableDeclaration declarators=[(VariableDeclarator target=(BindingIdentifier "a") )"
+           R"(type_annotation=(TsTypeAnnotation (TsTypeReference name=T)))] kind="let") )"
+           R"((ExpressionStatement (AssignmentExpression target=(ArrayPattern) value=b op="=")))"},
+      });
+}
+
 // Every type that the declaration files of the `typescript` package write in interface bodies,
 // type aliases and variable annotations, each parsed from where it begins in its file.
 TEST(Types, TypesOfTheTypeScriptDeclarationFiles) {
@@ -1294,7 +1323,7 @@ TEST(Types, DeepNestingIsRefusedWithoutOverrunningTheStack) {
         SCOPED_TRACE(open);
         Primed primed(source);
         primed.parser.parse_type();
-        EXPECT_NE(primed.problems().find("Maximum nesting depth exceeded"), std::string::npos);
+        EXPECT_EQ(primed.problems(), "Maximum nesting depth exceeded\n");
       });
     }
   }
