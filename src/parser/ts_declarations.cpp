@@ -177,8 +177,8 @@ NodeId Parser::parse_type_alias(uint32_t start, bool declare) {
   return ast.push(span_from(start), alias);
 }
 
-// `intrinsic` alone is the keyword of the compiler's own string types; `intrinsic.X` and
-// `intrinsic<T>` name a type.
+// `intrinsic` alone is the keyword of the compiler's own string types; before a '.' it begins a
+// type name.
 NodeId Parser::parse_type_alias_type() {
   if (token.is(Intrinsic) && !token.has(kHasEscape)) {
     const Token next = peek_token();

@@ -438,6 +438,8 @@ TEST(Modules, ExportErrors) {
       });
 }
 
+// The TypeScript module forms that the JavaScript ones lead to: a `type` that is a binding,
+// `require`, and the modifiers before an exported import.
 TEST(Modules, TypeScriptForms) {
   expect_trees(
       kTsModule, {},
