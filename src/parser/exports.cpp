@@ -93,12 +93,17 @@ void Parser::take_repeated_exports(NodeId statement, uint32_t start) {
 NodeId Parser::parse_export_body(uint32_t start) {
   using enum TokenKind;
   if (typescript) {
-    if (token.is(As)) return fail_unsupported("'export as namespace' declarations");
-    if (token.is(Eq)) return fail_unsupported("Export assignments");
+    if (token.is(As)) return parse_namespace_export_declaration(start);
+    if (token.is(Eq)) return parse_export_assignment(start);
     if (token.is(Type)) {
       const Token next = peek_token();
       if (next.is(None)) return fail_unscannable();
-      if (next.is(Star, LBrace)) return fail_unsupported("Type-only exports");
+      if (next.is(Star)) {
+        return bump_token() ? parse_export_all(start, ImportExportKind::Type) : kFailed;
+      }
+      if (next.is(LBrace)) {
+        return bump_token() ? parse_export_specifiers(start, ImportExportKind::Type) : kFailed;
+      }
     }
   }
 
@@ -110,7 +115,14 @@ NodeId Parser::parse_export_body(uint32_t start) {
   }
 
   if (typescript) {
-    if (at_ts_declaration()) return fail_unsupported("TypeScript declarations");
+    switch (peek_ts_declaration()) {
+      case Lookahead::Yes: {
+        const NodeId declaration = parse_ts_declaration_statement();
+        return declaration ? export_typescript_declaration(start, declaration) : kFailed;
+      }
+      case Lookahead::ScanFailed: return fail_unscannable_declaration();
+      case Lookahead::No: break;
+    }
     if (token.is(Import)) return parse_exported_import(start);
     if (token.is(Static, Public, Private)) {
       const Lookahead import = peek_next_is_import();
@@ -139,14 +151,18 @@ NodeId Parser::parse_exported_declaration(uint32_t start) {
       break;
     }
     case Var:
-      declaration = parse_variable_declaration(VariableDeclarationKind::Var, token.span.start);
-      break;
     case Let:
-      declaration = parse_variable_declaration(VariableDeclarationKind::Let, token.span.start);
+    case Const: {
+      const uint32_t keyword_start = token.span.start;
+      const std::optional<VariableDeclarationKind> kind = bump_variable_kind();
+      if (!kind) return kFailed;
+      if (typescript && *kind == VariableDeclarationKind::Const && token.is(Enum)) {
+        const NodeId enumeration = parse_enum_declaration(keyword_start, true, false);
+        return enumeration ? export_typescript_declaration(start, enumeration) : kFailed;
+      }
+      declaration = parse_variable_declaration_rest(*kind, keyword_start);
       break;
-    case Const:
-      declaration = parse_variable_declaration(VariableDeclarationKind::Const, token.span.start);
-      break;
+    }
     case Class: declaration = parse_class({}); break;
     case At: return parse_decorated_declaration(start, false, {});
     default: return report_expected_export_declaration();
@@ -179,7 +195,9 @@ NodeId Parser::parse_export_default(uint32_t start) {
       break;
     }
     case Interface:
-      if (typescript) return fail_unsupported("TypeScript declarations");
+      if (typescript) {
+        return export_declaration(parse_interface_declaration(token.span.start, false));
+      }
       break;
     case Abstract:
       if (typescript) {
@@ -230,10 +248,12 @@ NodeId Parser::parse_export_specifiers(uint32_t start, ImportExportKind kind) {
     const uint32_t specifier_start = token.span.start;
     const std::optional<ModuleSpecifier> specifier = parse_import_export_specifier();
     if (!specifier) return kFailed;
-    if (specifier->type_only) return fail_unsupported("Type-only export specifiers");
     export_name_tokens.push_back(specifier->first_token);
-    specifiers.push(ast.push({specifier_start, ast.span(specifier->last).end},
-                             payload::ExportSpecifier{specifier->first, specifier->last, kind}));
+    const ImportExportKind specifier_kind =
+        specifier->type_only ? ImportExportKind::Type : ImportExportKind::Value;
+    specifiers.push(
+        ast.push({specifier_start, ast.span(specifier->last).end},
+                 payload::ExportSpecifier{specifier->first, specifier->last, specifier_kind}));
     if (token.is(Comma)) {
       if (!bump_unchecked()) return kFailed;
     } else if (!token.is(RBrace)) {
@@ -283,6 +303,49 @@ NodeId Parser::parse_exported_import(uint32_t start) {
   report(Message::ExportedImportNotEquals, ast.span(declaration));
   move_span_start(declaration, start);
   return declaration;
+}
+
+NodeId Parser::export_typescript_declaration(uint32_t start, NodeId declaration) {
+  bool type_only = false;
+  switch (ast.kind(declaration)) {
+    case NodeKind::TsTypeAliasDeclaration:
+    case NodeKind::TsInterfaceDeclaration: type_only = true; break;
+    case NodeKind::VariableDeclaration:
+      type_only = ast.get<payload::VariableDeclaration>(declaration).declare;
+      break;
+    case NodeKind::TsEnumDeclaration:
+      type_only = ast.get<payload::TsEnumDeclaration>(declaration).declare;
+      break;
+    case NodeKind::Class: type_only = ast.get<payload::Class>(declaration).declare; break;
+    case NodeKind::TsFunction: type_only = ast.get<payload::TsFunction>(declaration).declare; break;
+    case NodeKind::TsModuleDeclaration:
+      type_only = ast.get<payload::TsModuleDeclaration>(declaration).declare;
+      break;
+    case NodeKind::TsGlobalDeclaration:
+      type_only = ast.get<payload::TsGlobalDeclaration>(declaration).declare;
+      break;
+    default: break;
+  }
+  return ast.push({start, ast.span(declaration).end},
+                  payload::ExportNamedDeclaration{
+                      .declaration = declaration,
+                      .kind = type_only ? ImportExportKind::Type : ImportExportKind::Value});
+}
+
+NodeId Parser::parse_export_assignment(uint32_t start) {
+  if (!bump_unchecked()) return kFailed;
+  const NodeId expression = parse_assignment_expression();
+  if (!expression || !expect_semicolon()) return kFailed;
+  return ast.push(span_from(start), payload::TsExportAssignment{expression});
+}
+
+NodeId Parser::parse_namespace_export_declaration(uint32_t start) {
+  if (!bump_token() || !expect(TokenKind::Namespace, Message::ExpectedNamespaceAfterExportAs)) {
+    return kFailed;
+  }
+  const NodeId name = parse_identifier<payload::IdentifierName>(IdentifierUse::PlainReference);
+  if (!name || !expect_semicolon()) return kFailed;
+  return ast.push(span_from(start), payload::TsNamespaceExportDeclaration{name});
 }
 
 NodeId Parser::push_export_named_declaration(uint32_t start, NodeId declaration) {

@@ -42,13 +42,14 @@ NodeId Parser::parse_import_declaration(uint32_t start) {
                         .source = source, .attributes = *attributes, .phase = kNoImportPhase});
   }
 
-  const std::optional<ImportPhase> phase = parse_import_phase();
-  if (!phase) return kFailed;
+  const std::optional<ImportPrefix> prefix = parse_import_prefix();
+  if (!prefix) return kFailed;
 
+  // `import type x = require('m')` binds a type; `import type = require('m')` binds `type`.
   if (typescript && token.has(kIdentifierName)) {
     const Token next = peek_token();
     if (next.is(None)) return fail_unscannable();
-    if (next.is(Eq)) return parse_import_equals(start, ImportExportKind::Value);
+    if (next.is(Eq)) return parse_import_equals(start, prefix->kind);
   }
 
   ScratchList specifiers(item_stack);
@@ -79,28 +80,30 @@ NodeId Parser::parse_import_declaration(uint32_t start) {
   const std::optional<ExtraRange> attributes = parse_import_attributes();
   if (!attributes || !expect_semicolon()) return kFailed;
   const ExtraRange list = specifiers.flush_scratch_to_extra(ast);
-  return ast.push(
-      span_from(start),
-      payload::ImportDeclaration{
-          .specifiers = list, .source = source, .attributes = *attributes, .phase = *phase});
+  return ast.push(span_from(start), payload::ImportDeclaration{.specifiers = list,
+                                                               .kind = prefix->kind,
+                                                               .source = source,
+                                                               .attributes = *attributes,
+                                                               .phase = prefix->phase});
 }
 
-std::optional<ImportPhase> Parser::parse_import_phase() {
+std::optional<Parser::ImportPrefix> Parser::parse_import_prefix() {
   using enum TokenKind;
-  if (!token.is(Source, Defer) && !(typescript && token.is(Type))) return kNoImportPhase;
+  if (!token.is(Source, Defer) && !(typescript && token.is(Type))) return ImportPrefix{};
   const Lookahead prefix = peek_import_prefix();
   if (prefix == Lookahead::ScanFailed) {
     fail_unscannable();
     return std::nullopt;
   }
-  if (prefix == Lookahead::No) return kNoImportPhase;
+  if (prefix == Lookahead::No) return ImportPrefix{};
+  ImportPrefix found;
   if (token.is(Type)) {
-    fail_unsupported("Type-only imports");
-    return std::nullopt;
+    found.kind = ImportExportKind::Type;
+  } else {
+    found.phase = token.is(Source) ? ImportPhase::Source : ImportPhase::Defer;
   }
-  const ImportPhase phase = token.is(Source) ? ImportPhase::Source : ImportPhase::Defer;
   if (!bump_token()) return std::nullopt;
-  return phase;
+  return found;
 }
 
 // A prefix word is one only where it cannot be the default binding.
@@ -147,11 +150,6 @@ bool Parser::parse_named_imports(ScratchList& specifiers) {
     const uint32_t start = token.span.start;
     const std::optional<ModuleSpecifier> specifier = parse_import_export_specifier();
     if (!specifier) return false;
-    if (specifier->type_only) {
-      fail_unsupported("Type-only import specifiers");
-      return false;
-    }
-
     // What is imported may be any name; what it is bound to must be an identifier.
     const Span local_span = ast.span(specifier->last);
     if (ast.kind(specifier->last) == NodeKind::StringLiteral) {
@@ -165,11 +163,13 @@ bool Parser::parse_named_imports(ScratchList& specifiers) {
     const NodeId local = ast.push(
         local_span,
         payload::BindingIdentifier{ast.get<payload::IdentifierName>(specifier->last).name});
-    specifiers.push(ast.push({start, local_span.end},
-                             payload::ImportSpecifier{
-                                 .imported = specifier->has_as ? specifier->first : specifier->last,
-                                 .local = local,
-                             }));
+    specifiers.push(ast.push(
+        {start, local_span.end},
+        payload::ImportSpecifier{
+            .imported = specifier->has_as ? specifier->first : specifier->last,
+            .local = local,
+            .kind = specifier->type_only ? ImportExportKind::Type : ImportExportKind::Value,
+        }));
 
     if (token.is(Comma)) {
       if (!bump_unchecked()) return false;
@@ -324,19 +324,39 @@ NodeId Parser::parse_import_equals(uint32_t start, ImportExportKind kind) {
   const NodeId name = parse_import_binding();
   if (!name || !expect(TokenKind::Eq, Message::ExpectedImportEquals)) return kFailed;
 
-  if (!token.is(TokenKind::Require)) return fail_unsupported("Import-equals entity names");
-  const Token next = peek_token();
-  if (next.is(TokenKind::None)) return fail_unscannable();
-  if (!next.is(TokenKind::LParen)) return fail_unsupported("Import-equals entity names");
+  bool external = false;
+  if (token.is(TokenKind::Require)) {
+    const Token next = peek_token();
+    if (next.is(TokenKind::None)) return fail_unscannable();
+    external = next.is(TokenKind::LParen);
+  }
 
-  const uint32_t require_start = token.span.start;
-  if (!bump_token() || !bump_unchecked()) return kFailed;
-  const NodeId source = parse_string_literal();
-  if (!source || !expect(TokenKind::RParen, Message::ExpectedRequireEnd)) return kFailed;
-  const NodeId reference =
-      ast.push(span_from(require_start), payload::TsExternalModuleReference{source});
+  NodeId reference;
+  if (external) {
+    const uint32_t require_start = token.span.start;
+    if (!bump_token() || !bump_unchecked()) return kFailed;
+    const NodeId source = parse_string_literal();
+    if (!source || !expect(TokenKind::RParen, Message::ExpectedRequireEnd)) return kFailed;
+    reference = ast.push(span_from(require_start), payload::TsExternalModuleReference{source});
+  } else {
+    reference = parse_import_equals_entity_name();
+    if (!reference) return kFailed;
+  }
   if (!expect_semicolon()) return kFailed;
   return ast.push(span_from(start), payload::TsImportEqualsDeclaration{name, reference, kind});
+}
+
+// Unlike the names after the dots of a type, each of these names may not be a reserved word.
+NodeId Parser::parse_import_equals_entity_name() {
+  const uint32_t start = token.span.start;
+  NodeId name = parse_identifier<payload::IdentifierReference>(IdentifierUse::PlainReference);
+  while (name && token.is(TokenKind::Dot)) {
+    if (!bump_unchecked()) return kFailed;
+    const NodeId right = parse_identifier<payload::IdentifierName>(IdentifierUse::PlainReference);
+    if (!right) return kFailed;
+    name = ast.push(span_from(start), payload::TsQualifiedName{name, right});
+  }
+  return name;
 }
 
 }  // namespace zarn::parser

@@ -248,7 +248,7 @@ struct Parser {
     const ScopedValue scope(context, context.at(position));
     return parse_statement();
   }
-  bool at_ts_declaration();
+  NodeId parse_const_statement();
   [[nodiscard]] bool expect_semicolon();
   bool at_statement_end() const {
     return token.is(TokenKind::Semicolon, TokenKind::RBrace, TokenKind::Eof) ||
@@ -853,10 +853,13 @@ struct Parser {
   NodeId parse_import_statement();
   // `import`, or the modifier before it, began at `start` and has been consumed.
   NodeId parse_import_declaration(uint32_t start);
-  // After `import`: the phase that a `source` or `defer` prefix gives the declaration, with the
-  // prefix consumed. Nothing after a hard error; a TypeScript `type` prefix is refused as not
-  // supported yet.
-  std::optional<ImportPhase> parse_import_phase();
+  // What a `source` or `defer` phase, or a TypeScript `type`, written after `import` says.
+  struct ImportPrefix {
+    ImportPhase phase = kNoImportPhase;
+    ImportExportKind kind = ImportExportKind::Value;
+  };
+  // After `import`: the prefix, consumed. Nothing after a hard error.
+  std::optional<ImportPrefix> parse_import_prefix();
   // Whether the `source`, `defer` or TypeScript `type` at the token begins the import clause.
   Lookahead peek_import_prefix();
   // A default, namespace or import-equals name.
@@ -865,6 +868,8 @@ struct Parser {
   [[nodiscard]] bool parse_named_imports(ScratchList& specifiers);
   // The current token is the name being bound.
   NodeId parse_import_equals(uint32_t start, ImportExportKind kind);
+  // After the `=` of an import-equals declaration: `A` or `A.B.C`.
+  NodeId parse_import_equals_entity_name();
   std::optional<ModuleSpecifier> parse_import_export_specifier();
   // An identifier name, keywords included, or a string.
   NodeId parse_module_export_name();
@@ -895,6 +900,62 @@ struct Parser {
   Lookahead peek_next_is_import();
   [[gnu::cold]] NodeId report_expected_export_declaration();
   void move_span_start(NodeId node, uint32_t start);
+  // `export` at `start` and a TypeScript declaration, whose kind tells whether only a type is
+  // exported.
+  NodeId export_typescript_declaration(uint32_t start, NodeId declaration);
+  // TypeScript `export = value` and `export as namespace Name`, at the token after `export`.
+  NodeId parse_export_assignment(uint32_t start);
+  NodeId parse_namespace_export_declaration(uint32_t start);
+
+  // ts_declarations.cpp
+
+  // Whether the current token begins a TypeScript declaration: one of the words that may do so,
+  // and what follows it. Changes nothing.
+  Lookahead peek_ts_declaration();
+  // After peek_ts_declaration could not scan a token: scanning up to it reports its error.
+  [[gnu::cold]] NodeId fail_unscannable_declaration();
+  // After peek_ts_declaration said yes, or at `const` before `enum`. The declaration is the
+  // statement; `declare` makes it and all inside it ambient.
+  NodeId parse_ts_declaration_statement();
+  // What the words before a TypeScript declaration said.
+  struct TsDeclarationModifiers {
+    bool declare = false;
+    bool abstract = false;
+    bool is_const = false;
+  };
+  // After the modifiers of a declaration that began at `start`.
+  NodeId parse_ts_declaration(uint32_t start, TsDeclarationModifiers modifiers);
+  // At `type`.
+  NodeId parse_type_alias(uint32_t start, bool declare);
+  // The aliased type after the `=`.
+  NodeId parse_type_alias_type();
+  // At `var`, `let` or `const`: advances past it and tells which. Nothing after a lexer error.
+  std::optional<VariableDeclarationKind> bump_variable_kind();
+  // Not built yet: interfaces and abstract classes are still refused.
+  NodeId parse_interface_declaration(uint32_t start, bool declare);
+  NodeId parse_abstract_class(uint32_t start, bool declare);
+
+  // enums.cpp
+
+  // At `enum`; `const` and `declare` may have come before it, from `start`.
+  NodeId parse_enum_declaration(uint32_t start, bool is_const, bool declare);
+  NodeId parse_enum_member();
+  NodeId parse_enum_member_name(bool computed);
+
+  // namespaces.cpp
+
+  // At `namespace` or `module`, which began at `start` or after its `declare`.
+  NodeId parse_ts_module_declaration(uint32_t start, ast::TsModuleKeyword keyword, bool declare);
+  // The name of a namespace: `A` or `A.B.C`.
+  NodeId parse_namespace_name();
+  // At the `with` after the name of an ambient module.
+  NodeId parse_module_declaration_attributes();
+  // Reports the first attribute that is not `'resolution-mode': 'kind'`.
+  void check_module_declaration_attributes(ExtraRange members);
+  // At `global`.
+  NodeId parse_global_declaration(uint32_t start, bool declare);
+  // At the '{' of a namespace, module or global body.
+  NodeId parse_ts_module_block();
 
   // The TypeScript type grammar. Each routine starts at the first token of its construct and
   // returns the node it built, or kFailed after a hard error.

@@ -8,7 +8,11 @@ NodeId Parser::parse_statement() {
   using enum TokenKind;
   const NestingLevel level(*this);
   if (level.too_deep()) return fail_too_deep();
-  if (typescript && at_ts_declaration()) return fail_unsupported("TypeScript declarations");
+  switch (peek_ts_declaration()) {
+    case Lookahead::Yes: return parse_ts_declaration_statement();
+    case Lookahead::ScanFailed: return fail_unscannable_declaration();
+    case Lookahead::No: break;
+  }
 
   switch (token.kind()) {
     case LBrace: return parse_block_statement();
@@ -25,7 +29,7 @@ NodeId Parser::parse_statement() {
     case Try: return parse_try_statement();
     case Debugger: return parse_debugger_statement();
     case Var: return parse_variable_declaration(VariableDeclarationKind::Var, token.span.start);
-    case Const: return parse_variable_declaration(VariableDeclarationKind::Const, token.span.start);
+    case Const: return parse_const_statement();
     case Let:
       if (token.has(kHasEscape)) break;
       return parse_let_statement();
@@ -43,11 +47,12 @@ NodeId Parser::parse_statement() {
   return parse_expression_or_labeled_statement();
 }
 
-bool Parser::at_ts_declaration() {
-  using enum TokenKind;
-  if (token.is(Const)) return peek_token().is(Enum);
-  return token.is(Enum) || (token.is(Type, Interface, Namespace, Module, Declare, Abstract) &&
-                            peek_starts_operand() == Lookahead::Yes);
+// In TypeScript, `const enum` declares an enum.
+NodeId Parser::parse_const_statement() {
+  const uint32_t start = token.span.start;
+  if (!bump_token()) return kFailed;
+  if (typescript && token.is(TokenKind::Enum)) return parse_enum_declaration(start, true, false);
+  return parse_variable_declaration_rest(VariableDeclarationKind::Const, start);
 }
 
 // The statement ends where the last token consumed does, whether or not that is a semicolon.

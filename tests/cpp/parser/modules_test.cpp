@@ -438,7 +438,8 @@ TEST(Modules, ExportErrors) {
       });
 }
 
-// The forms that need the TypeScript type grammar are reported as not built yet.
+// The TypeScript module forms that the JavaScript ones lead to: a `type` that is a binding,
+// `require`, and the modifiers before an exported import.
 TEST(Modules, TypeScriptForms) {
   expect_trees(
       kTsModule, {},
@@ -493,35 +494,162 @@ TEST(Modules, TypeScriptForms) {
            "22-22 Expected ')' to close 'require', but found 'end of file'\nstop"},
           {"import x = require('m'), y", "23-24 " SEMICOLON "','\nstop"},
       });
+}
 
-  for (const char* source : {"import type T from 'm'",
-                             "import type {T} from 'm'",
-                             "import type * as T from 'm'",
-                             "import type from from 'm'",
-                             "import type X = require('m')",
-                             "import x = A.B.C",
-                             "import x = require.y",
-                             "import {type as} from 'm'",
-                             "import {type as as x} from 'm'",
-                             "import {type x as y} from 'm'",
-                             "export {type x}",
-                             "export type {T}",
-                             "export type * from 'm'",
-                             "export type T = number",
-                             "export declare const x: number",
-                             "export const enum E {}",
-                             "export enum E {}",
-                             "export interface I {}",
-                             "export namespace N {}",
-                             "export abstract class C {}",
-                             "export default interface I {}",
-                             "export import A = B.C",
-                             "export = foo",
-                             "export as namespace Lib"}) {
+TEST(Modules, TypeScriptImportForms) {
+  expect_trees(
+      kTsModule, {},
+      {
+          // `type` before the clause makes the import type-only, unless it is the binding.
+          {"import type T from 'm'",
+           "(ImportDeclaration specifiers=[(ImportDefaultSpecifier (BindingIdentifier \"T\"))] "
+           "kind=\"type\" source=(StringLiteral \"m\"))"},
+          {"import type {T} from 'm'",
+           "(ImportDeclaration specifiers=[(ImportSpecifier imported=(IdentifierName \"T\") "
+           "local=(BindingIdentifier \"T\") kind=\"value\")] kind=\"type\" "
+           "source=(StringLiteral \"m\"))"},
+          {"import type * as T from 'm'",
+           "(ImportDeclaration specifiers=[(ImportNamespaceSpecifier (BindingIdentifier \"T\"))] "
+           "kind=\"type\" source=(StringLiteral \"m\"))"},
+          {"import type from from 'm'",
+           "(ImportDeclaration specifiers=[(ImportDefaultSpecifier (BindingIdentifier "
+           "\"from\"))] kind=\"type\" source=(StringLiteral \"m\"))"},
+          {"import type X = require('m')",
+           "(TsImportEqualsDeclaration name=(BindingIdentifier \"X\") "
+           "module_reference=(TsExternalModuleReference (StringLiteral \"m\")) kind=\"type\")"},
+          // A `type` before a specifier's name marks the specifier.
+          {"import {type as, type as as x, type x as y} from 'm'",
+           "(ImportDeclaration specifiers=[(ImportSpecifier imported=(IdentifierName \"as\") "
+           "local=(BindingIdentifier \"as\") kind=\"type\") (ImportSpecifier "
+           "imported=(IdentifierName \"as\") local=(BindingIdentifier \"x\") kind=\"type\") "
+           "(ImportSpecifier imported=(IdentifierName \"x\") local=(BindingIdentifier \"y\") "
+           "kind=\"type\")] kind=\"value\" source=(StringLiteral \"m\"))"},
+          // An entity name, `require` included when no '(' follows.
+          {"import x = require.y",
+           "(TsImportEqualsDeclaration name=(BindingIdentifier \"x\") "
+           "module_reference=(TsQualifiedName left=require right=(IdentifierName \"y\")) "
+           "kind=\"value\")"},
+      });
+  expect_trees(kTsModule, {.spans = true},
+               {{"import x = A.B.C;",
+                 "(TsImportEqualsDeclaration@0-17 name=(BindingIdentifier@7-8 \"x\") "
+                 "module_reference=(TsQualifiedName@11-16 left=(TsQualifiedName@11-14 "
+                 "left=A@11-12 right=(IdentifierName@13-14 \"B\")) right=(IdentifierName@15-16 "
+                 "\"C\")) kind=\"value\")"}});
+  expect_problems(
+      kTsModule,
+      {
+          {"import x = A.default",
+           "13-20 'default' is reserved and cannot be used as an identifier"},
+          {"import x = if.y", "11-13 'if' is reserved and cannot be used as an identifier"},
+          {"import x = A.", "13-13 Expected an identifier, but found 'end of file'\nstop"},
+          {"import x = 1", "11-12 Expected an identifier, but found '1'\nstop"},
+          {"import type x = A.B", ""},
+      });
+  // Elsewhere `type` is only a name.
+  expect_problems(kModule, {{"import type {T} from 'm'",
+                             "12-13 Expected 'from' after import clause, but found '{'\nstop"}});
+}
+
+TEST(Modules, TypeScriptExportForms) {
+  expect_trees(
+      kTsModule, {},
+      {
+          {"export type {T}",
+           "(ExportNamedDeclaration kind=\"type\" specifiers=[(ExportSpecifier "
+           "local=(IdentifierName \"T\") exported=(IdentifierName \"T\") kind=\"value\")])"},
+          {"export type {T} from 'm'",
+           "(ExportNamedDeclaration source=(StringLiteral \"m\") kind=\"type\" "
+           "specifiers=[(ExportSpecifier local=(IdentifierName \"T\") exported=(IdentifierName "
+           "\"T\") kind=\"value\")])"},
+          {"export type * from 'm'",
+           "(ExportAllDeclaration source=(StringLiteral \"m\") kind=\"type\")"},
+          {"export type * as ns from 'm'",
+           "(ExportAllDeclaration exported=(IdentifierName \"ns\") source=(StringLiteral \"m\") "
+           "kind=\"type\")"},
+          {"export {type x, type y as z}",
+           "(ExportNamedDeclaration kind=\"value\" specifiers=[(ExportSpecifier "
+           "local=(IdentifierName \"x\") exported=(IdentifierName \"x\") kind=\"type\") "
+           "(ExportSpecifier local=(IdentifierName \"y\") exported=(IdentifierName \"z\") "
+           "kind=\"type\")])"},
+          {"export = foo", "(TsExportAssignment foo)"},
+          {"export = a ? b : c",
+           "(TsExportAssignment (ConditionalExpression test=a "
+           "consequent=b alternate=c))"},
+          {"export as namespace Lib", "(TsNamespaceExportDeclaration (IdentifierName \"Lib\"))"},
+          {"export import A = B.C",
+           "(ExportNamedDeclaration declaration=(TsImportEqualsDeclaration "
+           "name=(BindingIdentifier \"A\") module_reference=(TsQualifiedName left=B "
+           "right=(IdentifierName \"C\")) kind=\"value\") kind=\"value\")"},
+          {"export const enum E {}",
+           "(ExportNamedDeclaration declaration=(TsEnumDeclaration name=(BindingIdentifier "
+           "\"E\") body=(TsEnumBody) is_const) kind=\"value\")"},
+      });
+  // The statement's kind tells whether only types are exported.
+  const auto export_kind = [](std::string_view source) {
     const Parsed parsed(source, kTsModule);
-    EXPECT_TRUE(parsed.problems().ends_with("are not supported yet")) << source;
-    EXPECT_EQ(parsed.tree(), "") << source;
-  }
+    const ast::NodeId statement = first_statement(parsed);
+    if (!parsed.diagnostics().empty() ||
+        parsed.ast().kind(statement) != ast::NodeKind::ExportNamedDeclaration) {
+      return parsed.problems();
+    }
+    return std::string(
+        ast::text_of(parsed.ast().get<ast::payload::ExportNamedDeclaration>(statement).kind));
+  };
+  expect_cases(export_kind, {
+                                {"export type T = number", "type"},
+                                {"export declare type T = number", "type"},
+                                {"export declare const x", "type"},
+                                {"export const x = 1", "value"},
+                                {"export declare let x", "type"},
+                                {"export enum E {}", "value"},
+                                {"export declare enum E {}", "type"},
+                                {"export declare const enum E {}", "type"},
+                                {"export declare function f()", "type"},
+                                {"export declare async function f()", "type"},
+                                {"export declare class C {}", "type"},
+                                {"export namespace N {}", "value"},
+                                {"export declare namespace N {}", "type"},
+                                {"export module 'm' {}", "value"},
+                                {"export declare module 'm'", "type"},
+                                {"export global {}", "value"},
+                                {"export declare global {}", "type"},
+                                {"export declare import x = y", "value"},
+                            });
+  expect_trees(kTsModule, {.spans = true},
+               {{"export declare const x = 1;",
+                 "(ExportNamedDeclaration@0-27 declaration=(VariableDeclaration@7-27 "
+                 "declarators=[(VariableDeclarator@21-26 target=(BindingIdentifier@21-22 \"x\") "
+                 "initializer=(NumericLiteral@25-26 1))] kind=\"const\" declare) "
+                 "kind=\"type\")"},
+                {"export export namespace N {}",
+                 "7-13 Duplicate export modifier(ExportNamedDeclaration@0-28 "
+                 "declaration=(TsModuleDeclaration@7-28 name=(BindingIdentifier@24-25 \"N\") "
+                 "body=(TsModuleBlock@26-28) keyword=\"namespace\") kind=\"value\")"},
+                {"export = a;", "(TsExportAssignment@0-11 a@9-10)"},
+                {"export as namespace N;",
+                 "(TsNamespaceExportDeclaration@0-22 (IdentifierName@20-21 \"N\"))"}});
+  expect_problems(
+      kTsModule, {
+                     {"export as foo N",
+                      "10-13 Expected 'namespace' after 'export as', but found 'foo'\nstop"},
+                     {"export as namespace default",
+                      "20-27 'default' is reserved and cannot be used as an identifier"},
+                     {"export as namespace 1", "20-21 Expected an identifier, but found '1'\nstop"},
+                     {"export as namespace A.B", "21-22 " SEMICOLON "'.'\nstop"},
+                     {"export = a, b", "10-11 " SEMICOLON "','\nstop"},
+                     {"export {type default}",
+                      "13-20 A reserved word cannot be used as an exported binding without 'from'"},
+                     {"export type\nT = 1",
+                      "7-11 Expected declaration after 'export', but found 'type'\nstop"},
+                 });
+  // Elsewhere these are no exports.
+  expect_problems(
+      kModule,
+      {
+          {"export = foo", "7-8 Expected declaration after 'export', but found '='\nstop"},
+          {"export type {T}", "7-11 Expected declaration after 'export', but found 'type'\nstop"},
+      });
 }
 
 // What proves an undecided source to be a module, and what the decision then reports.

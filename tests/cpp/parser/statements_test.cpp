@@ -175,7 +175,7 @@ TEST(Statements, GrammarThatIsNotBuiltIsReportedAsSuch) {
       EXPECT_EQ(parsed.tree(), "") << source;
     }
   };
-  expect_unsupported(kTypeScript, {"type A = b", "const enum E {}"});
+  expect_unsupported(kTypeScript, {"interface I {}", "abstract class A {}"});
 }
 
 }  // namespace
