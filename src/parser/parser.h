@@ -604,7 +604,7 @@ struct Parser {
   // At the token that decides the attempt, in the current context.
   SpeculationKey speculation_key(bool is_async, uint32_t position) const;
   bool lookup_failed_speculation(const SpeculationKey& key) const {
-    return arrow_memo.contains(key);
+    return memo_lookups && arrow_memo.contains(key);
   }
   void record_failed_speculation(const SpeculationKey& key) { arrow_memo.insert(key); }
 
