@@ -102,7 +102,12 @@ NodeId Parser::parse_class_after_prefixes(ClassOptions options, uint32_t start,
     node.super_class = superclass->expression;
     node.super_type_arguments = superclass->type_arguments;
   }
-  if (typescript && token.is(Implements)) return fail_unsupported("'implements' clauses");
+  if (typescript && token.is(Implements)) {
+    if (!bump_token()) return kFailed;
+    const std::optional<ExtraRange> implements = parse_heritage_list(HeritageClause::Implements);
+    if (!implements) return kFailed;
+    node.implements = *implements;
+  }
 
   node.body = parse_class_body();
   return node.body ? ast.push(span_from(start), node) : kFailed;

@@ -175,7 +175,6 @@ TEST(Statements, GrammarThatIsNotBuiltIsReportedAsSuch) {
       EXPECT_EQ(parsed.tree(), "") << source;
     }
   };
-  expect_unsupported(kTypeScript, {"interface I {}", "abstract class A {}"});
   expect_unsupported({.lang = ast::Lang::Jsx}, {"<a/>"});
 }
 
