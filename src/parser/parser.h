@@ -738,6 +738,8 @@ struct Parser {
   NodeId parse_class_after_prefixes(ClassOptions options, uint32_t start, ExtraRange decorators);
   // Whether `class` follows on the same line.
   Lookahead peek_class_keyword();
+  // At a `declare` after decorators, where the lookahead for a class could not scan a token.
+  [[gnu::cold]] NodeId fail_unscannable_after_declare();
   struct Superclass {
     NodeId expression;
     // TypeScript's `extends B<T>`; absent otherwise.

@@ -149,6 +149,38 @@ TEST(TsClasses, HeritageInsideAnAttemptAtTypeArguments) {
                   });
 }
 
+// Decorators before a TypeScript class, and where TypeScript lets a decorator end.
+TEST(TsClasses, Decorators) {
+  expect_trees(
+      kTs, {.spans = true},
+      {
+          // Type arguments without a call end the decorator where a line break follows them.
+          {"@dec<T>\nclass C {}",
+           "(Class@0-18 name=(BindingIdentifier@14-15 \"C\") decorators=[(Decorator@0-7 "
+           "(TsInstantiationExpression@1-7 expression=dec@1-4 "
+           "type_arguments=(TsTypeParameterInstantiation@4-7 [(TsTypeReference@5-6 "
+           "name=T@5-6)])))] body=(ClassBody@16-18))"},
+          {"export @d declare abstract class C {}",
+           "(ExportNamedDeclaration@0-37 declaration=(Class@7-37 name=(BindingIdentifier@33-34 "
+           "\"C\") abstract declare decorators=[(Decorator@7-9 d@8-9)] body=(ClassBody@35-37)) "
+           "kind=\"value\")"},
+          {"@d export default abstract class {}",
+           "(ExportDefaultDeclaration@0-35 (Class@0-35 abstract decorators=[(Decorator@0-2 "
+           "d@1-2)] body=(ClassBody@33-35)))"},
+      });
+  expect_problems(
+      kTs,
+      {
+          {"@dec<T> class C {}", "4-5 Expected 'class' keyword, but found '<'\nstop"},
+          {"@d declare abstract\nclass C {}",
+           "3-10 Expected 'class' keyword, but found 'declare'\nstop"},
+          {"@d declare interface I {}", "3-10 Expected 'class' keyword, but found 'declare'\nstop"},
+          // The lookahead past `declare` reads up to two tokens.
+          {"@d declare 'x", "13-13 Unterminated string literal\nstop"},
+          {"@d declare abstract 'x", "22-22 Unterminated string literal\nstop"},
+      });
+}
+
 TEST(TsClassMembers, IndexSignatures) {
   // The signature begins with the member and takes in its separator.
   expect_trees(
