@@ -445,6 +445,23 @@ TEST(TsClassMembers, AccessorParameters) {
   });
 }
 
+// Which of these make an undecided source a module: only an export does.
+TEST(TsClasses, UnambiguousSources) {
+  const auto cases = {
+      Case{"interface I {}", "script "},
+      Case{"abstract class C implements I {}", "script "},
+      Case{"declare class C { declare x; }", "script "},
+      Case{"export interface I {}", "module "},
+      Case{"export default interface I {}", "module "},
+      Case{"export abstract class C {}", "module "},
+      Case{"@d export declare class C {}", "module "},
+  };
+  for (const Lang lang : {Lang::Ts, Lang::Dts}) {
+    expect_cases(decided_source_type({.source_type = SourceType::Unambiguous, .lang = lang}),
+                 cases);
+  }
+}
+
 // The printer cannot print types yet: it refuses a class that holds one, and prints the rest.
 TEST(TsClasses, PrintingRefusesWhatItCannotPrint) {
   const auto printed = [](std::string_view source) {
