@@ -93,6 +93,54 @@ Lookahead Parser::peek_destructured_parameter() {
   return after.is(None) ? Lookahead::ScanFailed : yes_if(after.is(Arrow));
 }
 
+NodeId Parser::parse_identifier_expression_memoized() {
+  uint8_t decision = 0;
+  switch (module_decision) {
+    case ModuleDecision::PendingReturn:
+    case ModuleDecision::PendingNewTarget: decision = 0; break;
+    case ModuleDecision::NotDeferred: decision = 1; break;
+    case ModuleDecision::Undecided: decision = 2; break;
+    case ModuleDecision::IsModule: decision = 3; break;
+  }
+  const IdentifierMemoKey key{
+      .position = token.span.start,
+      .source_type = ast.source_type,
+      .context = context,
+      .type_argument_depth = type_state.type_argument_depth,
+      .module_state = static_cast<uint8_t>(decision | (needs_script_reparse ? 4 : 0)),
+      .pending_await_identifier = pending_await_identifier,
+  };
+  if (memo_lookups) {
+    if (const auto found = type_state.identifier_memo.find(key);
+        found != type_state.identifier_memo.end()) {
+      const IdentifierMemoEntry& entry = found->second;
+      Lexer::Snapshot after = lexer.snapshot();
+      after.pos = entry.lexer.pos;
+      after.prev_token_word = entry.lexer.prev_token_word;
+      after.prev_token_end = entry.lexer.prev_token_end;
+      after.pending_flags = entry.lexer.pending_flags;
+      lexer.restore(after);
+      token = entry.token;
+      if (entry.syntax_error)
+        diagnostics.push_back({ParseDiagnosticKind::Syntax, *entry.syntax_error});
+      return ast.push(entry.span, payload::IdentifierReference{});
+    }
+  }
+
+  const size_t reported = diagnostics.size();
+  const NodeId expression = parse_assignment_expression();
+  if (expression && pending_await_identifier == key.pending_await_identifier) {
+    IdentifierMemoEntry entry{lexer.snapshot(), token, ast.span(expression), std::nullopt};
+    for (size_t i = reported; i < diagnostics.size(); ++i) {
+      if (diagnostics[i].kind != ParseDiagnosticKind::Syntax) continue;
+      entry.syntax_error = diagnostics[i].diagnostic;
+      break;
+    }
+    type_state.identifier_memo.try_emplace(key, std::move(entry));
+  }
+  return expression;
+}
+
 Lookahead Parser::skip_binding_pattern_lookahead() {
   using enum TokenKind;
   const NestingLevel level(*this);

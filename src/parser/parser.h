@@ -1045,6 +1045,9 @@ struct Parser {
   Lookahead peek_function_type();
   // After a '(' and a '[' or '{': whether the pattern there is a parameter's.
   Lookahead peek_destructured_parameter();
+  // The expression of a computed key inside a function-type lookahead. A key read before in the
+  // same context is passed over and stands as an empty IdentifierReference, which the look drops.
+  NodeId parse_identifier_expression_memoized();
   // Skips a binding name or pattern, for a caller that takes everything back: No when one was
   // skipped, Yes when a default value was reached inside it, ScanFailed when the tokens are none.
   Lookahead skip_binding_pattern_lookahead();

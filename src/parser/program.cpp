@@ -40,6 +40,7 @@ ParseResult finish_as_script(Parser&& parser, StatementListResult list) {
 // Nothing unless the source is a clean script.
 std::optional<ParseResult> reparse_as_script(const Parser& module) {
   Parser script = create_parser(module.arena, module.lexer.source, module.flags);
+  script.memo_lookups = module.memo_lookups;
   const StatementListResult list = script.parse_as(SourceType::Script);
   if (!list.ok || !script.only_context_diagnostics_since(0) ||
       script.module_decision == ModuleDecision::IsModule) {

@@ -22,7 +22,8 @@ NodeId Parser::parse_computed_property_key(bool is_property) {
   NodeId key;
   {
     const ScopedValue scope(context, context.bracketed().without(kInParameterList));
-    key = parse_assignment_expression();
+    key = type_state.in_type_lookahead ? parse_identifier_expression_memoized()
+                                       : parse_assignment_expression();
     if (key && token.is(TokenKind::Comma)) {
       report(Message::CommaInComputedKey, token.span);
       key = parse_sequence_expression(key);

@@ -32,8 +32,9 @@ inline constexpr bool kCheckRestores = true;
 inline constexpr bool kCheckRestores = false;
 #endif
 
-// Whether the memos of failed attempts are consulted. Without them every attempt is made again
-// where it failed before, which must give the same tree; a build without them shows that.
+// Whether the memos of failed attempts and the cached answers of the token scan after a `<` are
+// consulted. Without them every attempt is made again where it failed before, which must give the
+// same tree: a build with ZARN_NO_MEMO defined runs the tests that way.
 #if defined(ZARN_NO_MEMO)
 inline constexpr bool kMemoLookups = false;
 #else

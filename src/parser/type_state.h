@@ -2,11 +2,17 @@
 
 #pragma once
 
+#include <absl/container/flat_hash_map.h>
+
 #include <array>
 #include <cstdint>
 #include <optional>
+#include <utility>
 
+#include "ast/diagnostic.h"
+#include "parser/context.h"
 #include "parser/lexer/lex_error.h"
+#include "parser/lexer/lexer.h"
 #include "parser/lexer/token.h"
 
 namespace zarn::parser {
@@ -61,6 +67,38 @@ constexpr bool token_can_start_type(const Token& token) {
   return is_type_start_token(token) || token.has(kIdentifierName | kMayBeIdentifier);
 }
 
+// Where a computed key was read during a function-type lookahead, and what its reading depends on.
+struct IdentifierMemoKey {
+  uint32_t position;
+  ast::SourceType source_type;
+  Context context;
+  uint32_t type_argument_depth;
+  // The source-type decision in the classes: one held back, not deferred, undecided, module;
+  // bit 2 for a script reparse asked for.
+  uint8_t module_state;
+  std::optional<ast::Span> pending_await_identifier;
+
+  bool operator==(const IdentifierMemoKey&) const = default;
+
+  template <typename H>
+  friend H AbslHashValue(H hash, const IdentifierMemoKey& key) {
+    const ast::Span await = key.pending_await_identifier.value_or(ast::Span{});
+    return H::combine(std::move(hash), key.position, key.source_type, key.context.bits(),
+                      key.type_argument_depth, key.module_state,
+                      key.pending_await_identifier.has_value(), await.start, await.end);
+  }
+};
+
+// Where the lexer stood after such a key, for reading past it again without parsing it.
+struct IdentifierMemoEntry {
+  Lexer::Snapshot lexer;
+  Token token;
+  ast::Span span;
+  // The first syntax error that reading it reported, if any: a look that meets the key again
+  // decides as it did the first time.
+  std::optional<ast::Diagnostic> syntax_error;
+};
+
 struct TypeGrammarState {
   // Set while the function-type lookahead reads a parameter list that it always takes back.
   bool in_type_lookahead = false;
@@ -79,6 +117,10 @@ struct TypeGrammarState {
     ast::Span span;
   };
   std::optional<ScanError> lookahead_error;
+  // The computed keys read during function-type lookaheads. A look reads the keys of a pattern,
+  // and the types inside them look again: without it, nested looks would read them again at every
+  // level.
+  absl::flat_hash_map<IdentifierMemoKey, IdentifierMemoEntry> identifier_memo;
 };
 
 }  // namespace zarn::parser

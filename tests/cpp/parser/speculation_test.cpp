@@ -178,6 +178,8 @@ TEST(Speculation, AFailureDeepInsideIsRestoredByTheGuard) {
 TEST(SpeculationMemo, KeysTellContextsApart) {
   Primed primed("x");
   Parser& parser = primed.parser;
+  // Also in a build that parses without consulting the memo.
+  parser.memo_lookups = true;
   const SpeculationKey arrow = parser.speculation_key(false, 7);
   EXPECT_FALSE(parser.lookup_failed_speculation(arrow));
   parser.record_failed_speculation(arrow);

@@ -178,6 +178,75 @@ TEST(TypeSpeculation, InferMemoChangesNoTree) {
   }
 }
 
+// A function type whose destructured parameter has a computed key holding another such function
+// type: each look reads the keys inside it, and the memo of keys spares reading them again at
+// every level, which would take time exponential in the depth.
+std::string nested_pattern_keys(std::string_view key_around, size_t levels) {
+  std::string type = "T";
+  for (size_t level = 0; level < levels; ++level) {
+    std::string key(key_around);
+    key.replace(key.find('@'), 1, type);
+    type = "({[" + key + "]: b}) => T";
+  }
+  return type;
+}
+
+TEST(TypeSpeculation, ComputedKeysInLooksAreReadOnce) {
+  // A build without memo lookups reads them all: there the depth is kept small.
+  const std::string deep = nested_pattern_keys("(a: @) => 0", parser::kMemoLookups ? 300 : 8);
+  Primed primed(deep);
+  EXPECT_TRUE(primed.parser.parse_type());
+  EXPECT_EQ(primed.problems(), "");
+}
+
+// Without the memo every key is read again, which must come to the same trees and reports.
+TEST(TypeSpeculation, IdentifierMemoChangesNoTree) {
+  for (const std::string_view key :
+       {"(a: @) => 0", "(a: @[if]) => 0", "(a: @) => 0, c", "(a: @) => new.target"}) {
+    SCOPED_TRACE(key);
+    const std::string source = nested_pattern_keys(key, 6);
+    const auto read = [&](bool memo) {
+      Primed primed(source);
+      primed.parser.memo_lookups = memo;
+      const NodeId type = primed.parser.parse_type();
+      return primed.problems() + (type ? dump_node(primed.parser.ast.view(), type) : "fail");
+    };
+    EXPECT_EQ(read(true), read(false));
+  }
+}
+
+// A key met again in the same context is passed over as a placeholder, with the lexer where the
+// first reading left it, and with the first reading's syntax error again: the look that meets it
+// must decide as the first one did.
+TEST(TypeSpeculation, MemoizedKeyIsPassedOverWithItsReport) {
+  Primed primed("(x: T[if]) => 0]");
+  Parser& parser = primed.parser;
+  parser.memo_lookups = true;
+  parser.type_state.in_type_lookahead = true;
+  const parser::ParserCheckpoint start = parser.take_checkpoint();
+  const NodeId first = parser.parse_identifier_expression_memoized();
+  ASSERT_TRUE(first);
+  EXPECT_EQ(ast::NodeKind::ArrowFunctionExpression, parser.ast.kind(first));
+  const std::string report = primed.problems();
+  EXPECT_EQ(report, "Expected a type, but found 'if'\n");
+  const parser::Token after = parser.token;
+
+  parser.restore_checkpoint(start);
+  const NodeId again = parser.parse_identifier_expression_memoized();
+  ASSERT_TRUE(again);
+  EXPECT_EQ(parser.ast.kind(again), ast::NodeKind::IdentifierReference);
+  EXPECT_EQ(parser.ast.span(again), (ast::Span{0, 15}));
+  EXPECT_TRUE(parser.ast.get<ast::payload::IdentifierReference>(again).name == ast::StrId{});
+  EXPECT_TRUE(parser.token == after);
+  EXPECT_EQ(primed.problems(), report);
+
+  // Without the memo the key is read again in full.
+  parser.restore_checkpoint(start);
+  parser.memo_lookups = false;
+  EXPECT_EQ(parser.ast.kind(parser.parse_identifier_expression_memoized()),
+            ast::NodeKind::ArrowFunctionExpression);
+}
+
 // Splitting `>>` or `>=` leaves the comments as they would be with the characters written apart.
 TEST(TypeSpeculation, SplitTokensKeepCommentAnchors) {
   const auto anchors = [](std::string_view source) {
