@@ -38,15 +38,13 @@ ParserCheckpoint Parser::take_checkpoint() const {
 }
 
 void Parser::restore_checkpoint(const ParserCheckpoint& checkpoint) {
-  // The lexer, with the comments scanned since: a retry scans and records them again.
+  // The lexer, with the comments scanned since: a retry scans and records them again. They are
+  // told apart by count rather than by position: after a split `<<` or `>>` the lexer scans again
+  // from inside the token, so a comment recorded since may start before the saved position, as
+  // the `<!--` in `f<<!--x` does.
   Lexer::Snapshot saved = checkpoint.lexer;
   saved.comment_count = std::min(saved.comment_count, lexer.comments.size());
-  const auto legacy_begin = lexer.legacy_comments.begin();
-  const auto legacy_end = lexer.legacy_comments.end();
-  saved.legacy_comment_count = static_cast<uint32_t>(
-      std::lower_bound(legacy_begin, legacy_end, saved.pos,
-                       [](const Span& comment, uint32_t pos) { return comment.start < pos; }) -
-      legacy_begin);
+  saved.legacy_comment_count = std::min(saved.legacy_comment_count, lexer.legacy_comments.size());
   lexer.restore(saved);
   token = checkpoint.token;
 

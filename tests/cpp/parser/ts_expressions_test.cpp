@@ -640,6 +640,59 @@ TEST(TypeArgumentSpeculation, AFailedAttemptIsRememberedAndTakenBackWhole) {
   }
 }
 
+// Each form, parsed under a checkpoint and taken back, leaves the parser as it was, and parses the
+// same again.
+TEST(TypeArgumentSpeculation, EveryFormIsTakenBackWhole) {
+  for (const std::string_view source : {
+           "f<T>(x)",
+           "f<A<B>>`x${y}`",
+           "f<T>",
+           "a?.<T>(x)",
+           "new A<B<C>>(x)",
+           "a < b > c",
+           "<T>(x: T): T => x",
+           "<T>x",
+           "x as A<B> /* c */",
+           "(a: T = 1): U => a",
+           "f<<T>() => T>()",
+           "c ? (a): T => a : b",
+       }) {
+    SCOPED_TRACE(source);
+    Primed primed(source);
+    parser::Parser& parser = primed.parser;
+    const parser::Lexer::Snapshot lexer = parser.lexer.snapshot();
+    const uint64_t word = parser.token.word;
+    const uint32_t nodes = parser.ast.nodes.size();
+    const uint32_t extra_data = parser.ast.extra_data.size();
+    const size_t items = parser.item_stack.size();
+    const parser::ParserCheckpoint checkpoint = parser.take_checkpoint();
+    const NodeId first = parser.parse_expression();
+    ASSERT_TRUE(first);
+    const std::string tree = dump_node(parser.ast.view(), first, {.spans = true});
+    parser.restore_checkpoint(checkpoint);
+    EXPECT_TRUE(parser.lexer.snapshot() == lexer);
+    EXPECT_EQ(parser.token.word, word);
+    EXPECT_EQ(parser.ast.nodes.size(), nodes);
+    EXPECT_EQ(parser.ast.extra_data.size(), extra_data);
+    EXPECT_EQ(parser.item_stack.size(), items);
+    EXPECT_TRUE(parser.diagnostics.empty());
+    EXPECT_EQ(parser.type_state.type_argument_depth, 0u);
+    const NodeId second = parser.parse_expression();
+    ASSERT_TRUE(second);
+    EXPECT_EQ(dump_node(parser.ast.view(), second, {.spans = true}), tree);
+  }
+}
+
+// Splitting `<<` scans again from inside it, where `<!--` begins a comment that the reading which
+// stands never meets: `f << !--x` is a shift.
+TEST(TypeArgumentSpeculation, ACommentFoundInsideASplitTokenGoesWithTheAttempt) {
+  const Parsed parsed("f<<!--x\nexport {}",
+                      {.source_type = SourceType::Unambiguous, .lang = Lang::Ts});
+  EXPECT_EQ(parsed.problems(), "");
+  EXPECT_EQ(parsed.ast().source_type, SourceType::Module);
+  EXPECT_TRUE(parsed.ast().comments.empty());
+}
+
 TEST(TypeArgumentSpeculation, TheMemoIsKeyedByPositionAndContext) {
   const auto parse_with = [](std::optional<parser::Context> recorded_in, bool lookups) {
     Primed primed("f<T>(x)");
