@@ -221,7 +221,8 @@ NodeId Parser::parse_class_index_signature(const ClassMember& member) {
   const NodeId signature =
       parse_index_signature(member.start, member.is_readonly, member.is_static);
   if (!signature || !token.is(TokenKind::Comma, TokenKind::Semicolon)) return signature;
-  // The signature's span takes in its separator: it is made again over its own place, the last.
+  // The signature's span takes in its separator. It is the last node made, so it is made again in
+  // its own place with the longer span.
   const auto payload = ast.get<payload::TsIndexSignature>(signature);
   ast.nodes.truncate(signature.index);
   if (!bump_unchecked()) return kFailed;
