@@ -508,6 +508,7 @@ TEST(TsClasses, PrintedClassesReadBackTheSame) {
            "class C { private static accessor x!; static override readonly [y]?; }",
            "class C { m(); m?(); constructor(private x, protected readonly y = 1) {} }",
            "@d declare class C { declare static x; }",
+           "class C { x! = 1; y? = 2 }",
        }) {
     for (const codegen::CodegenOptions options :
          {codegen::CodegenOptions{}, codegen::CodegenOptions{.minify = true}}) {
