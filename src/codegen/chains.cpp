@@ -61,10 +61,12 @@ inline Precedence Printer::level_of_chain_operand(NodeId operand) const {
 // place. False when the node is no link. The operand goes back through the reference rather than
 // as an optional, which the compiler repacked through the stack on every link.
 [[gnu::always_inline]] inline bool Printer::open_chain_link(Operand& link) {
-  const auto postfix_operand = [&](NodeId operand) {
+  // `tighter` is asked of a tag before type arguments, which would be read as the operand's own.
+  const auto postfix_operand = [&](NodeId operand, bool tighter = false) {
     // Without parentheses an optional chain would run on into this link.
-    const Precedence level =
-        ast.kind(operand) == NodeKind::ChainExpression ? Precedence::Call : Precedence::Postfix;
+    const Precedence level = tighter || ast.kind(operand) == NodeKind::ChainExpression
+                                 ? Precedence::Call
+                                 : Precedence::Postfix;
     push_chain_frame(link.node, false);
     link = {operand, level,
             static_cast<ExpressionFlags>((link.flags & kInNewCallee) | kAngleOrSignFollows)};
@@ -74,8 +76,10 @@ inline Precedence Printer::level_of_chain_operand(NodeId operand) const {
   switch (ast.kind(link.node)) {
     case NodeKind::MemberExpression: link = open_member_expression(link); return true;
     case NodeKind::CallExpression: link = open_call_expression(link); return true;
-    case NodeKind::TaggedTemplateExpression:
-      return postfix_operand(ast.get<payload::TaggedTemplateExpression>(link.node).tag);
+    case NodeKind::TaggedTemplateExpression: {
+      const auto tagged = ast.get<payload::TaggedTemplateExpression>(link.node);
+      return postfix_operand(tagged.tag, static_cast<bool>(tagged.type_arguments));
+    }
     case NodeKind::TsNonNullExpression:
       return postfix_operand(ast.get<payload::TsNonNullExpression>(link.node).expression);
     case NodeKind::ChainExpression: {
@@ -106,13 +110,13 @@ void Printer::write_pure_annotation() {
     case NodeKind::CallExpression: {
       const auto call = ast.get<payload::CallExpression>(frame.node);
       write_bytes_if(call.optional, "?.");
-      reject_if_present(call.type_arguments);
+      print_optional_type_arguments(call.type_arguments);
       print_call_arguments(frame.node, call.arguments);
       break;
     }
     case NodeKind::TaggedTemplateExpression: {
       const auto tagged = ast.get<payload::TaggedTemplateExpression>(frame.node);
-      reject_if_present(tagged.type_arguments);
+      print_optional_type_arguments(tagged.type_arguments);
       print_template_literal(tagged.quasi, true);
       break;
     }

@@ -48,19 +48,19 @@ void Printer::print_class(NodeId node) {
   write_bytes_if(klass.abstract, "abstract ");
   write_bytes("class");
   if (klass.name) print_identifier(klass.name);
-  reject_if_present(klass.type_parameters);
+  print_optional_type_parameters(klass.type_parameters);
   if (klass.super_class) {
     write_bytes(" extends");
     write_space_unless_minify();
     print_expression(klass.super_class, Precedence::Postfix, kAngleOrSignFollows);
-    reject_if_present(klass.super_type_arguments);
+    print_optional_type_arguments(klass.super_type_arguments);
   }
   bool is_first = true;
   for (const NodeId heritage : ast.list(klass.implements)) {
     write_bytes(std::exchange(is_first, false) ? " implements " : ", ");
     const auto implemented = ast.get<payload::TsClassImplements>(heritage);
     print_expression(implemented.expression, Precedence::Assignment);
-    reject_if_present(implemented.type_arguments);
+    print_optional_type_arguments(implemented.type_arguments);
   }
   write_space_unless_minify();
 
@@ -93,7 +93,11 @@ void Printer::print_class_member(NodeId member) {
     case NodeKind::TsMethodDefinition: return print_method_definition(member);
     case NodeKind::PropertyDefinition: return print_property_definition(member);
     case NodeKind::StaticBlock: return print_static_block(member);
-    case NodeKind::TsIndexSignature: unsupported(member);
+    case NodeKind::TsIndexSignature:
+      write_indent();
+      map_start(member);
+      print_index_signature(member);
+      return write_statement_terminator();
     default: ast.misplaced(member);
   }
 }
@@ -146,7 +150,7 @@ void Printer::print_property_definition(NodeId member) {
   write_bytes_if(property.optional, "?");
   // Remembered as an operator, so that "=" is kept apart from it.
   if (property.definite) write_operator(OperatorTokenClass::NonNull, "!");
-  reject_if_present(property.type_annotation);
+  print_optional_annotation(property.type_annotation);
   if (property.value) print_assigned_value("=", property.value);
   write_statement_terminator();
 }

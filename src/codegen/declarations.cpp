@@ -25,13 +25,13 @@ void Printer::print_declaration(NodeId declaration) {
     case VariableDeclaration: return print_variable_declaration(declaration);
     case Function: return print_function(declaration);
     case Class: return print_class(declaration);
-    case TsFunction:
-    case TsTypeAliasDeclaration:
-    case TsInterfaceDeclaration:
-    case TsEnumDeclaration:
-    case TsModuleDeclaration:
-    case TsGlobalDeclaration:
-    case TsImportEqualsDeclaration: unsupported(declaration);
+    case TsFunction: return print_ts_declare_function(declaration, true);
+    case TsTypeAliasDeclaration: return print_type_alias(declaration);
+    case TsInterfaceDeclaration: return print_interface(declaration);
+    case TsEnumDeclaration: return print_enum(declaration);
+    case TsModuleDeclaration: return print_module_declaration(declaration);
+    case TsGlobalDeclaration: return print_global_declaration(declaration);
+    case TsImportEqualsDeclaration: return print_import_equals(declaration);
     default: ast.misplaced(declaration);
   }
 }
@@ -73,7 +73,7 @@ void Printer::print_variable_declarator(NodeId declarator) {
   const auto node = ast.get<payload::VariableDeclarator>(declarator);
   print_binding_target(node.target);
   if (node.definite) write_operator(OperatorTokenClass::NonNull, "!");
-  reject_if_present(node.type_annotation);
+  print_optional_annotation(node.type_annotation);
   if (node.initializer) print_assigned_value("=", node.initializer);
 }
 

@@ -3,6 +3,104 @@
 #include "codegen/printer.h"
 
 namespace zarn::codegen {
+namespace {
+
+// The operand that an expression ends with, as far as binary operators reach.
+NodeId rightmost_operand(const AstView& ast, NodeId node) {
+  for (;;) {
+    switch (ast.kind(node)) {
+      case NodeKind::BinaryExpression: node = ast.get<payload::BinaryExpression>(node).right; break;
+      case NodeKind::LogicalExpression:
+        node = ast.get<payload::LogicalExpression>(node).right;
+        break;
+      default: return node;
+    }
+  }
+}
+
+}  // namespace
+
+bool starts_with_type_token(const AstView& ast, NodeId expression) {
+  using enum NodeKind;
+  for (;;) {
+    switch (ast.kind(expression)) {
+      case BinaryExpression:
+        expression = ast.get<payload::BinaryExpression>(expression).left;
+        break;
+      case LogicalExpression:
+        expression = ast.get<payload::LogicalExpression>(expression).left;
+        break;
+      case ConditionalExpression:
+        expression = ast.get<payload::ConditionalExpression>(expression).test;
+        break;
+      case ParenthesizedExpression:
+        // The parenthesis itself can begin a type.
+        return true;
+      case MemberExpression:
+        expression = ast.get<payload::MemberExpression>(expression).object;
+        break;
+      case CallExpression: expression = ast.get<payload::CallExpression>(expression).callee; break;
+      case ChainExpression:
+        expression = ast.get<payload::ChainExpression>(expression).expression;
+        break;
+      case TaggedTemplateExpression:
+        expression = ast.get<payload::TaggedTemplateExpression>(expression).tag;
+        break;
+      case TsAsExpression:
+        expression = ast.get<payload::TsAsExpression>(expression).expression;
+        break;
+      case TsSatisfiesExpression:
+        expression = ast.get<payload::TsSatisfiesExpression>(expression).expression;
+        break;
+      case TsNonNullExpression:
+        expression = ast.get<payload::TsNonNullExpression>(expression).expression;
+        break;
+      case TsInstantiationExpression:
+        expression = ast.get<payload::TsInstantiationExpression>(expression).expression;
+        break;
+      case UpdateExpression: {
+        const auto update = ast.get<payload::UpdateExpression>(expression);
+        if (update.prefix) return false;
+        expression = update.operand;
+        break;
+      }
+      case AssignmentExpression: {
+        const NodeId target = ast.get<payload::AssignmentExpression>(expression).target;
+        const NodeKind kind = ast.kind(target);
+        if (kind == ArrayPattern || kind == ObjectPattern) return true;
+        expression = target;
+        break;
+      }
+      case SequenceExpression: {
+        const NodeList expressions =
+            ast.list(ast.get<payload::SequenceExpression>(expression).expressions);
+        if (expressions.empty()) return true;
+        expression = expressions[0];
+        break;
+      }
+      case UnaryExpression: {
+        const auto unary = ast.get<payload::UnaryExpression>(expression);
+        using enum ast::UnaryOperator;
+        switch (unary.op) {
+          // A negative number is a literal type.
+          case Minus: {
+            const NodeKind operand = ast.kind(unary.operand);
+            return operand == NumericLiteral || operand == BigIntLiteral;
+          }
+          case Not:
+          case Typeof:
+          case Void: return true;
+          default: return false;
+        }
+      }
+      case Super:
+      case RegExpLiteral:
+      case Class:
+      case PrivateIdentifier: return false;
+      default: return true;
+    }
+  }
+}
 
 // Nearly every node passes through here, so the entry only ends in tail calls and saves no
 // registers; a name, the most common expression, goes straight on. Comments before the node are
@@ -69,10 +167,10 @@ void Printer::print_compound_expression(NodeId node, NodeKind kind, Precedence l
     case ArrowFunctionExpression: return print_arrow_function(node, level);
     case Function: return print_function(node);
     case Class: return print_class(node);
-    case TsAsExpression:
-    case TsSatisfiesExpression:
-    case TsTypeAssertion:
-    case TsInstantiationExpression:
+    case TsAsExpression: return print_as_expression(node, " as ", level, flags);
+    case TsSatisfiesExpression: return print_as_expression(node, " satisfies ", level, flags);
+    case TsTypeAssertion: return print_type_assertion({node, level, flags});
+    case TsInstantiationExpression: return print_instantiation_expression(node, level, flags);
     case JsxElement:
     case JsxFragment: unsupported(node);
     default: ast.misplaced(node);
@@ -175,7 +273,13 @@ void Printer::print_conditional_expression(NodeId node, Precedence level) {
   const bool parenthesized = needs_parentheses(Precedence::Conditional, level);
   const ScopedValue inside(no_in, no_in && !parenthesized);
   write_bytes_if(parenthesized, "(");
-  print_expression(conditional.test, Precedence::Coalesce);
+  // After a type, a '?' that no type follows would be read as the JSDoc `T?`.
+  const NodeId last = rightmost_operand(ast, conditional.test);
+  const bool ends_with_type = ast.kind(last) == NodeKind::TsAsExpression ||
+                              ast.kind(last) == NodeKind::TsSatisfiesExpression;
+  const bool guard_type = ends_with_type && ast::is_typescript(ast.sections().lang) &&
+                          !starts_with_type_token(ast, conditional.consequent);
+  print_expression(conditional.test, Precedence::Coalesce, guard_type ? kTypeOperatorFollows : 0);
   write_bytes(options.minify ? "?" : " ? ");
   print_bracketed_expression(conditional.consequent, Precedence::Assignment);
   write_bytes(options.minify ? ":" : " : ");
@@ -288,10 +392,49 @@ void Printer::print_new_expression(NodeId node, Precedence level, ExpressionFlag
   write_bytes_if(parenthesized, "(");
   print_keyword(node, "new");
   write_space_unless_minify();
-  print_expression(construction.callee, Precedence::New,
-                   kInNewCallee | kAngleOrSignFollows | (bare ? kBareNewCallee : 0));
-  reject_if_present(construction.type_arguments);
-  if (!bare) print_call_arguments(node, construction.arguments);
+  if (construction.type_arguments) {
+    print_expression(construction.callee, Precedence::New, kInNewCallee | kAngleOrSignFollows);
+    print_type_arguments(construction.type_arguments);
+    // `new A<T>` takes no arguments; where something follows that could be read as them, the
+    // empty list stays.
+    const bool omitted =
+        options.minify && construction.arguments.empty() && level < Precedence::Conditional;
+    if (!omitted) print_call_arguments(node, construction.arguments);
+  } else {
+    print_expression(construction.callee, Precedence::New,
+                     kInNewCallee | kAngleOrSignFollows | (bare ? kBareNewCallee : 0));
+    if (!bare) print_call_arguments(node, construction.arguments);
+  }
+  write_bytes_if(parenthesized, ")");
+}
+
+void Printer::print_as_expression(NodeId node, std::string_view keyword, Precedence level,
+                                  ExpressionFlags flags) {
+  const auto [expression, type] =
+      ast.kind(node) == NodeKind::TsAsExpression
+          ? std::pair{ast.get<payload::TsAsExpression>(node).expression,
+                      ast.get<payload::TsAsExpression>(node).type}
+          : std::pair{ast.get<payload::TsSatisfiesExpression>(node).expression,
+                      ast.get<payload::TsSatisfiesExpression>(node).type};
+  // The type would take in a '|', '&' or '<' that follows.
+  const bool parenthesized =
+      needs_parentheses(Precedence::Relational, level) || (flags & kTypeOperatorFollows);
+  write_bytes_if(parenthesized, "(");
+  print_expression(expression, Precedence::Relational);
+  write_bytes(keyword);
+  print_ts_type(type);
+  write_bytes_if(parenthesized, ")");
+}
+
+// `f<T>`: a following '<', '>', '+' or '-' would make the type arguments a comparison.
+void Printer::print_instantiation_expression(NodeId node, Precedence level, ExpressionFlags flags) {
+  const auto instantiation = ast.get<payload::TsInstantiationExpression>(node);
+  const bool parenthesized =
+      needs_parentheses(Precedence::Call, level) || (flags & kAngleOrSignFollows);
+  write_bytes_if(parenthesized, "(");
+  print_expression(instantiation.expression, Precedence::Call,
+                   kAngleOrSignFollows | (parenthesized ? 0 : flags & kInNewCallee));
+  print_type_arguments(instantiation.type_arguments);
   write_bytes_if(parenthesized, ")");
 }
 

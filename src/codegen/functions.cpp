@@ -90,9 +90,9 @@ void Printer::print_function(NodeId node) {
     write_space_unless_minify();
   }
   if (function.name) print_identifier(function.name);
-  reject_if_present(function.type_parameters);
+  print_optional_type_parameters(function.type_parameters);
   print_parameters(function.parameters, function.this_parameter);
-  reject_if_present(function.return_type);
+  print_optional_annotation(function.return_type);
   write_space_unless_minify();
   print_function_body(function.body);
   print_trailing_body_comments(ast.span(function.body).end);
@@ -112,7 +112,14 @@ void Printer::print_arrow_function(NodeId node, Precedence level) {
       write_bytes("async");
       write_space_unless_minify();
     }
-    reject_if_present(arrow.type_parameters);
+    if (arrow.type_parameters) {
+      // `<T>(x) => x` would open an element in TSX.
+      const NodeList type_parameters =
+          ast.list(ast.get<payload::TsTypeParameterDeclaration>(arrow.type_parameters).parameters);
+      print_type_parameters(arrow.type_parameters,
+                            type_parameters.size() == 1 &&
+                                !ast.get<payload::TsTypeParameter>(type_parameters[0]).constraint);
+    }
     if (options.minify && !arrow.type_parameters && !arrow.return_type &&
         has_single_simple_parameter(ast, arrow.parameters)) {
       const NodeId parameter =
@@ -120,7 +127,7 @@ void Printer::print_arrow_function(NodeId node, Precedence level) {
       print_identifier(ast.get<payload::FormalParameter>(parameter).target);
     } else {
       print_parameters(arrow.parameters, NodeId{});
-      reject_if_present(arrow.return_type);
+      print_optional_annotation(arrow.return_type);
     }
     write_space_unless_minify();
     write_bytes("=>");
@@ -168,9 +175,8 @@ void Printer::print_method_form(NodeId key, bool computed, bool optional, NodeId
   write_bytes_if(signature.generator, "*");
   print_property_key(key, computed);
   write_bytes_if(optional, "?");
-  reject_if_present(signature.type_parameters);
-  print_parameters(signature.parameters, signature.this_parameter);
-  reject_if_present(signature.return_type);
+  print_signature(signature.type_parameters, signature.this_parameter, signature.parameters,
+                  signature.return_type);
   if (!signature.body) return;
   write_space_unless_minify();
   print_function_body(signature.body);
@@ -185,7 +191,7 @@ void Printer::print_parameters(NodeId parameters, NodeId this_parameter) {
     is_first = false;
     map_start(this_parameter);
     write_bytes("this");
-    reject_if_present(ast.get<payload::TsThisParameter>(this_parameter).type_annotation);
+    print_optional_annotation(ast.get<payload::TsThisParameter>(this_parameter).type_annotation);
   }
   for (const NodeId parameter : ast.list(list.parameters)) {
     if (!std::exchange(is_first, false)) write_comma();
@@ -194,6 +200,8 @@ void Printer::print_parameters(NodeId parameters, NodeId this_parameter) {
       continue;
     }
     const auto property = ast.get<payload::TsParameterProperty>(parameter);
+    // Before the modifiers, since a line break after one would end it.
+    print_comments_in_place(ast.span(property.parameter).start);
     print_decorators(property.decorators);
     map_start(parameter);
     write_accessibility(property.accessibility);
@@ -208,7 +216,7 @@ void Printer::print_parameters(NodeId parameters, NodeId this_parameter) {
     map_start(list.rest);
     write_bytes("...");
     print_binding_target(rest.target);
-    reject_if_present(rest.type_annotation);
+    print_optional_annotation(rest.type_annotation);
   }
   write_bytes(")");
 }
@@ -219,7 +227,7 @@ void Printer::print_parameter(NodeId parameter) {
   print_decorators(node.decorators);
   print_binding_target(node.target);
   write_bytes_if(node.optional, "?");
-  reject_if_present(node.type_annotation);
+  print_optional_annotation(node.type_annotation);
   if (node.initializer) {
     const ScopedValue allow_in(no_in, false);
     print_assigned_value("=", node.initializer);

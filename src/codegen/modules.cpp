@@ -225,7 +225,11 @@ void Printer::print_export_default_declaration(NodeId statement) {
       print_class(target);
       return write_newline_unless_minify();
     case ExportDefaultKind::TsFunctionSignature:
-    case ExportDefaultKind::Interface: unsupported(target);
+      print_ts_declare_function(target, false);
+      return write_statement_terminator();
+    case ExportDefaultKind::Interface:
+      print_interface(target);
+      return write_newline_unless_minify();
     case ExportDefaultKind::Expression:
       print_expression(target, Precedence::Assignment);
       return write_statement_terminator();

@@ -28,6 +28,33 @@ constexpr ExpressionFlags right_operand_flags(ExpressionFlags flags, bool parent
 
 bool is_word(std::string_view op) { return is_ascii_letter(op[0]); }
 
+// Before `<<`, an `as` or `satisfies` expression needs no parentheses when its type ends in a bare
+// `typeof` query, after which '<' cannot open type arguments, and the expression before the `as`
+// binds tighter than the shift would.
+bool may_stand_bare_before_shift(const AstView& ast, NodeId left, bool minify) {
+  NodeId type;
+  for (;;) {
+    const NodeKind kind = ast.kind(left);
+    if (kind == NodeKind::TsAsExpression) {
+      const auto as = ast.get<payload::TsAsExpression>(left);
+      if (!type) type = as.type;
+      left = as.expression;
+    } else if (kind == NodeKind::TsSatisfiesExpression) {
+      const auto satisfies = ast.get<payload::TsSatisfiesExpression>(left);
+      if (!type) type = satisfies.type;
+      left = satisfies.expression;
+    } else {
+      break;
+    }
+  }
+  if (!type || ast.kind(left) == NodeKind::LogicalExpression) return false;
+  if (ast.kind(left) == NodeKind::BinaryExpression &&
+      precedence_of(ast.get<payload::BinaryExpression>(left).op) <= Precedence::Relational) {
+    return false;
+  }
+  return ends_in_bare_type_query(ast, type, minify);
+}
+
 }  // namespace
 
 // Writes what precedes the left operand, stacks the rest, and returns the left operand.
@@ -46,6 +73,9 @@ bool is_word(std::string_view op) { return is_ascii_letter(op[0]); }
         kind == NodeKind::TsTypeAssertion) {
       left.level = Precedence::Call;
     }
+  } else if (node.op == BinaryOperator::ShiftLeft &&
+             may_stand_bare_before_shift(ast, node.left, options.minify)) {
+    left.level = Precedence::Relational;
   }
   push_binary_frame(text_of(node.op), right, parenthesized);
   return left;
@@ -152,6 +182,21 @@ void Printer::print_prefix_operator(NodeId node, std::string_view op) {
   write_operator(OperatorTokenClass::PrefixOrInfix, op);
 }
 
+// `<T>x`, which binds as a prefix operator does.
+void Printer::print_type_assertion(Operand self) {
+  const auto assertion = ast.get<payload::TsTypeAssertion>(self.node);
+  const bool parenthesized = needs_parentheses(Precedence::Prefix, self.level);
+  write_bytes_if(parenthesized, "(");
+  separate_operator_tokens("<", OperatorTokenClass::TypeOpen);
+  map_start(self.node);
+  write_operator(OperatorTokenClass::TypeOpen, "<");
+  print_ts_type(assertion.type);
+  write_operator_token(OperatorTokenClass::TypeClose, ">");
+  print_expression(assertion.expression, Precedence::Prefix,
+                   parenthesized ? 0 : self.flags & kAngleOrSignFollows);
+  write_bytes_if(parenthesized, ")");
+}
+
 void Printer::print_update_expression(NodeId node, Precedence level) {
   const auto update = ast.get<payload::UpdateExpression>(node);
   const bool parenthesized = needs_parentheses(Precedence::Prefix, level);
@@ -167,7 +212,7 @@ void Printer::print_update_expression(NodeId node, Precedence level) {
 
 // Writes a space where the operator `text` would otherwise join what precedes it into another
 // token or into the opening of a comment.
-void Printer::separate_operator_tokens(std::string_view text) {
+void Printer::separate_operator_tokens(std::string_view text, OperatorTokenClass next) {
   const char last = static_cast<char>(out.last_byte());
   const char first = text[0];
   // After a regular expression: "//" and "/*".
@@ -175,14 +220,21 @@ void Printer::separate_operator_tokens(std::string_view text) {
   if (at(last_operator_end)) {
     switch (last_operator_class) {
       case OperatorTokenClass::PrefixOrInfix:
-        // "++", "--" and "<!--".
-        fuses = ((last == '+' || last == '-') && first == last) ||
+        // "++", "--" and "<!--", and "<<" before type arguments or an assertion.
+        fuses = ((last == '+' || last == '-' || last == '<') && first == last) ||
                 (text == "--" && out.view().ends_with("<!"));
         break;
       // "-->". `a+++b` is safe: the longest token is the one that was meant.
       case OperatorTokenClass::PostfixUpdate: fuses = last == '-' && first == '>'; break;
       // "!=" and "!==".
       case OperatorTokenClass::NonNull: fuses = first == '='; break;
+      // "<<" from the brackets of `f<<T>() => T>()`.
+      case OperatorTokenClass::TypeOpen: fuses = first == '<'; break;
+      // ">=" and ">>" from an operator after type arguments; the '>' of enclosing type arguments
+      // is read apart.
+      case OperatorTokenClass::TypeClose:
+        fuses = (first == '=' || first == '>') && next != OperatorTokenClass::TypeClose;
+        break;
     }
   }
   write_bytes_if(fuses, " ");

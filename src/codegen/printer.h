@@ -83,7 +83,45 @@ inline constexpr ExpressionFlags kAngleOrSignFollows = 4;
 inline constexpr ExpressionFlags kBareNewCallee = 8;
 
 // The role of an operator token, which decides what it could fuse with.
-enum class OperatorTokenClass : uint8_t { PrefixOrInfix, PostfixUpdate, NonNull };
+enum class OperatorTokenClass : uint8_t {
+  PrefixOrInfix,
+  PostfixUpdate,
+  NonNull,
+  // The angle brackets around type arguments, type parameters and type assertions.
+  TypeOpen,
+  TypeClose,
+};
+
+// How tightly the forms of a type bind, from loosest to tightest. Each place asks one of these of
+// the type that stands there, and a type that binds more loosely is written in parentheses.
+enum class TypePrecedence : uint8_t {
+  // Annotations, type arguments, the branches of a conditional type, members of tuples and type
+  // literals.
+  Any = 0,
+  // Function and constructor types. Asked of their return types.
+  Function = 1,
+  Conditional = 2,
+  // Asked of the check type of a conditional type.
+  Union = 3,
+  // Asked of the members of a union.
+  Intersection = 4,
+  // Type operators and `infer`. Asked of their operands, of the members of an intersection and of
+  // the operands of the JSDoc `?` and `!`.
+  Operator = 5,
+  // Asked of array elements, of the objects of indexed accesses and of optional tuple elements.
+  Postfix = 6,
+};
+
+// Where a type stands, for the forms that the grammar reads differently there.
+enum class TypeContext : uint8_t {
+  None,
+  // The `extends` clause of a conditional type or the constraint of an `infer` type, where a
+  // conditional type cannot stand bare and an `infer` type keeps the `extends` that follows it.
+  ConditionalExtends,
+  // The return type of a function type that stands bare in such a clause: a conditional type may
+  // stand there again, so an `infer` type would lose the `extends` that follows it.
+  ReturnInExtends,
+};
 
 // A binary or logical operator that waits for its left operand to be printed.
 struct BinaryFrame {
@@ -131,6 +169,14 @@ ExportDefaultKind export_default_kind(const AstView& ast, NodeId target);
 
 // Whether an arrow's parameter list could be written without its parentheses: `x => x`.
 bool has_single_simple_parameter(const AstView& ast, NodeId parameters);
+
+// Whether the expression begins with a token that can begin a type, as the parser decides after
+// the '?' that follows a type: if not, the '?' belongs to the type.
+bool starts_with_type_token(const AstView& ast, NodeId expression);
+
+// Whether the type ends in a `typeof` query that is printed without parentheses, after which a
+// '<<' is read as an operator rather than as the start of type arguments.
+bool ends_in_bare_type_query(const AstView& ast, NodeId type, bool minify);
 
 // What an assignment writes to, which decides where it needs parentheses.
 enum class AssignmentTargetClass : uint8_t { Simple = 1, ArrayPattern, ObjectPattern };
@@ -325,6 +371,9 @@ struct Printer {
   void print_new_expression(NodeId node, Precedence level, ExpressionFlags flags);
   void print_import_expression(NodeId node, ExpressionFlags flags);
   void print_meta_property(NodeId node);
+  void print_as_expression(NodeId node, std::string_view keyword, Precedence level,
+                           ExpressionFlags flags);
+  void print_instantiation_expression(NodeId node, Precedence level, ExpressionFlags flags);
   // The elements of an array or the arguments of a call.
   void print_elements(NodeList elements, bool allow_holes);
 
@@ -340,10 +389,13 @@ struct Printer {
   void print_prefix_expression(Operand self, std::string_view op, NodeId operand);
   void print_prefix_operator(NodeId node, std::string_view op);
   void print_update_expression(NodeId node, Precedence level);
-  void separate_operator_tokens(std::string_view text);
+  void print_type_assertion(Operand self);
+  // `next` is the class of the token `text`, or PrefixOrInfix for any other operator.
+  void separate_operator_tokens(std::string_view text,
+                                OperatorTokenClass next = OperatorTokenClass::PrefixOrInfix);
   void write_operator(OperatorTokenClass token_class, std::string_view text);
   void write_operator_token(OperatorTokenClass token_class, std::string_view text) {
-    separate_operator_tokens(text);
+    separate_operator_tokens(text, token_class);
     write_operator(token_class, text);
   }
 
@@ -481,6 +533,65 @@ struct Printer {
   void print_static_block(NodeId member);
   void write_accessibility(Accessibility accessibility);
 
+  // types.cpp
+
+  void print_ts_type(NodeId type, TypePrecedence level = TypePrecedence::Any,
+                     TypeContext context = TypeContext::None);
+  // The type of a TsTypeAnnotation after ": ".
+  void print_type_annotation(NodeId annotation);
+  void print_optional_annotation(NodeId annotation) {
+    if (annotation) print_type_annotation(annotation);
+  }
+  void print_keyword_type(NodeId type, std::string_view keyword);
+  void write_type_mark(std::string_view mark);
+  void print_jsdoc_type(NodeId type, bool postfix, std::string_view mark);
+  void print_postfix_types(NodeId type);
+  void print_union_or_intersection(NodeId node, NodeList types, bool is_intersection,
+                                   TypePrecedence level);
+  void print_conditional_type(NodeId node, TypePrecedence level, TypeContext context);
+  void print_infer_type(NodeId node, TypePrecedence level, TypeContext context);
+  void print_function_type(NodeId node, TypePrecedence level, TypeContext context);
+  void print_type_predicate(NodeId node, TypeContext context);
+  void print_type_query(NodeId node);
+  void print_literal_type(NodeId literal);
+  void print_literal_number(NodeId literal);
+  void print_signed_numeric_literal(NodeId node);
+  void print_template_literal_type(NodeId node);
+  void print_mapped_type(NodeId node);
+  void print_tuple_element(NodeId element);
+  // The members between braces, of which the closing one is at `close`.
+  void print_type_members(ExtraRange members, uint32_t close);
+  void print_type_member(NodeId member);
+  // What follows the name of a method or stands alone as a call or construct signature.
+  void print_signature(NodeId type_parameters, NodeId this_parameter, NodeId parameters,
+                       NodeId return_type);
+  void print_type_arguments(NodeId instantiation);
+  void print_optional_type_arguments(NodeId instantiation) {
+    if (instantiation) print_type_arguments(instantiation);
+  }
+  // With `trailing_comma`, "<T,>", which TSX cannot read as the opening tag of an element.
+  void print_type_parameters(NodeId declaration, bool trailing_comma = false);
+  void print_optional_type_parameters(NodeId declaration) {
+    if (declaration) print_type_parameters(declaration);
+  }
+  void print_entity_name(NodeId name);
+  void print_qualified_name(NodeId name);
+  void print_ts_import_type(NodeId node);
+
+  // ts_declarations.cpp
+
+  void print_ts_declare_function(NodeId node, bool space_when_anonymous);
+  void print_type_alias(NodeId node);
+  void print_interface(NodeId node);
+  void print_enum(NodeId node);
+  void print_enum_member(NodeId member);
+  void print_module_declaration(NodeId node);
+  void print_global_declaration(NodeId node);
+  void print_module_block(NodeId block);
+  void print_module_name(NodeId name);
+  void print_import_equals(NodeId node);
+  void print_index_signature(NodeId node);
+
   // modules.cpp
 
   void print_module_statement(NodeId statement);
@@ -522,6 +633,9 @@ struct Printer {
   std::optional<SourceMapBuilder> source_map;
   std::vector<BinaryFrame> binary_stack;
   std::vector<ChainFrame> chain_stack;
+  // The array types and indexed accesses that wait for the type they apply to, and the names that
+  // wait for the qualifier they follow.
+  std::vector<NodeId> type_stack;
   allocator::StackGuard stack_guard;
   size_t indent = 0;
 

@@ -418,7 +418,7 @@ void Printer::print_try_statement(NodeId statement) {
       write_space_unless_minify();
       write_bytes("(");
       print_binding_target(handler.parameter);
-      reject_if_present(handler.type_annotation);
+      print_optional_annotation(handler.type_annotation);
       write_bytes(")");
     }
     print_spaced_block(handler.body);

@@ -137,17 +137,7 @@ TEST(BuiltTrees, WhatCannotBePrintedThrows) {
         return thrown_text<codegen::UnsupportedNode>([&] { print_tree(tree); });
       },
       {
-          {"(TsTypeAliasDeclaration name=(BindingIdentifier \"T\") type=(TsAnyKeyword))",
-           "printing TsTypeAliasDeclaration nodes is not supported yet"},
-          {"(ExportNamedDeclaration declaration=(TsEnumDeclaration name=(BindingIdentifier \"E\") "
-           "body=(TsEnumBody)))",
-           "printing TsEnumDeclaration nodes is not supported yet"},
-          {"(Class body=(ClassBody [(TsIndexSignature type_annotation=(TsTypeAnnotation "
-           "(TsAnyKeyword)))]))",
-           "printing TsIndexSignature nodes is not supported yet"},
           {"(JsxFragment)", "printing JsxFragment nodes is not supported yet"},
-          {"(CallExpression callee=f type_arguments=(TsTypeParameterInstantiation))",
-           "printing TsTypeParameterInstantiation nodes is not supported yet"},
       });
   expect_cases(
       [](std::string_view tree) {

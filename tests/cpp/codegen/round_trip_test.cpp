@@ -2,6 +2,7 @@
 
 #include <random>
 
+#include "pipeline/paths.h"
 #include "support/gtest_helpers.h"
 #include "support/tree_compare.h"
 
@@ -124,6 +125,37 @@ TEST(RoundTrip, LargeFiles) {
     checked += round_trips(source, flags);
   }
   if (checked == 0) GTEST_SKIP() << "the parser takes neither file yet";
+}
+
+// Every file of one folder under node_modules whose name passes `select`, round-tripped as the
+// language its name says. Answers how many files there were.
+size_t round_trip_folder(const std::string& folder, auto select) {
+  size_t checked = 0;
+  for (const auto& entry :
+       std::filesystem::recursive_directory_iterator(ZARN_ROOT "/node_modules/" + folder)) {
+    const std::string path = entry.path().string();
+    if (!entry.is_regular_file() || !select(entry.path().filename().string())) continue;
+    const parser::ParseFlags flags{.source_type = pipeline::source_type_from_path(path),
+                                   .lang = pipeline::lang_from_path(path)};
+    EXPECT_TRUE(round_trips(read_file(path), flags)) << path << " does not parse";
+    ++checked;
+  }
+  return checked;
+}
+
+// The declarations of the standard library hold nearly every form of type and declaration.
+TEST(RoundTrip, TypeScriptLibraryDeclarations) {
+  const size_t checked = round_trip_folder("typescript/lib", [](std::string_view name) {
+    return name.starts_with("lib.") && name.ends_with(".d.ts");
+  });
+  EXPECT_GT(checked, 90u);
+}
+
+TEST(RoundTrip, TypeScriptSources) {
+  const size_t checked = round_trip_folder("rxjs/src", [](std::string_view name) {
+    return name.ends_with(".ts") && !name.ends_with(".d.ts");
+  });
+  EXPECT_GT(checked, 200u);
 }
 
 // Parsers build these in a loop, and printing them must not recurse once per link either.

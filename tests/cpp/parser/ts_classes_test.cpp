@@ -462,8 +462,8 @@ TEST(TsClasses, UnambiguousSources) {
   }
 }
 
-// The printer cannot print types yet: it refuses a class that holds one, and prints the rest.
-TEST(TsClasses, PrintingRefusesWhatItCannotPrint) {
+// The printer prints classes and interfaces with their types in full.
+TEST(TsClasses, PrintingKeepsEveryForm) {
   const auto printed = [](std::string_view source) {
     const Parsed parsed(source, kTs);
     if (!parsed.diagnostics().empty()) return parsed.problems();
@@ -476,17 +476,14 @@ TEST(TsClasses, PrintingRefusesWhatItCannotPrint) {
   expect_cases(
       printed,
       {
-          {"class C<T> {}", "printing TsTypeParameterDeclaration nodes is not supported yet"},
-          {"class C implements I<T> {}",
-           "printing TsTypeParameterInstantiation nodes is not supported yet"},
-          {"class C { [k: string]: T }", "printing TsIndexSignature nodes is not supported yet"},
-          {"class C { x?: T }", "printing TsTypeAnnotation nodes is not supported yet"},
-          {"class C { m(): void; }", "printing TsTypeAnnotation nodes is not supported yet"},
-          {"class C { m<T>() {} }",
-           "printing TsTypeParameterDeclaration nodes is not supported yet"},
-          {"interface I {}", "printing TsInterfaceDeclaration nodes is not supported yet"},
-          {"export default interface I {}",
-           "printing TsInterfaceDeclaration nodes is not supported yet"},
+          {"class C<T> {}", "class C<T> {\n}\n"},
+          {"class C implements I<T> {}", "class C implements I<T> {\n}\n"},
+          {"class C { [k: string]: T }", "class C {\n  [k: string]: T;\n}\n"},
+          {"class C { x?: T }", "class C {\n  x?: T;\n}\n"},
+          {"class C { m(): void; }", "class C {\n  m(): void;\n}\n"},
+          {"class C { m<T>() {} }", "class C {\n  m<T>() {\n  }\n}\n"},
+          {"interface I {}", "interface I {}\n"},
+          {"export default interface I {}", "export default interface I {}\n"},
           {"class C implements I, J.K {}", "class C implements I, J.K {\n}\n"},
           {"export declare abstract class C {}", "export declare abstract class C {\n}\n"},
           {"abstract class C { protected abstract override m(); private static readonly x? }",

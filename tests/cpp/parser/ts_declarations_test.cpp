@@ -499,9 +499,8 @@ TEST(TsDeclarations, EveryPrefixOfADeclarationParses) {
   }
 }
 
-// The printer cannot print TypeScript declarations yet: it refuses them rather than drop them, and
-// prints the module forms that it knows in full.
-TEST(TsDeclarations, PrintingRefusesWhatItCannotPrint) {
+// The printer prints each declaration and module form in full.
+TEST(TsDeclarations, PrintingKeepsEveryForm) {
   const auto printed = [](std::string_view source) {
     const Parsed parsed(source, kTs);
     if (!parsed.diagnostics().empty()) return parsed.problems();
@@ -514,17 +513,15 @@ TEST(TsDeclarations, PrintingRefusesWhatItCannotPrint) {
   expect_cases(
       printed,
       {
-          {"type T = 1", "printing TsTypeAliasDeclaration nodes is not supported yet"},
-          {"export type T = 1", "printing TsTypeAliasDeclaration nodes is not supported yet"},
-          {"enum E {}", "printing TsEnumDeclaration nodes is not supported yet"},
-          {"export const enum E {}", "printing TsEnumDeclaration nodes is not supported yet"},
-          {"namespace N {}", "printing TsModuleDeclaration nodes is not supported yet"},
-          {"declare module 'm';", "printing TsModuleDeclaration nodes is not supported yet"},
-          {"declare global {}", "printing TsGlobalDeclaration nodes is not supported yet"},
-          {"import x = require('m')",
-           "printing TsImportEqualsDeclaration nodes is not supported yet"},
-          {"export import x = A.B",
-           "printing TsImportEqualsDeclaration nodes is not supported yet"},
+          {"type T = 1", "type T = 1;\n"},
+          {"export type T = 1", "export type T = 1;\n"},
+          {"enum E {}", "enum E {}\n"},
+          {"export const enum E {}", "export const enum E {}\n"},
+          {"namespace N {}", "namespace N {\n}\n"},
+          {"declare module 'm';", "declare module \"m\";\n"},
+          {"declare global {}", "declare global {\n}\n"},
+          {"import x = require('m')", "import x = require(\"m\");\n"},
+          {"export import x = A.B", "export import x = A.B;\n"},
           {"export = a", "export = a;\n"},
           {"export as namespace N", "export as namespace N;\n"},
           {"import type T, {type U as V} from 'm'", "import type T, { type U as V } from \"m\";\n"},

@@ -16,7 +16,8 @@ bool is_string(const AstView& view, NodeId node) {
 
 // Minifying writes some things as others of the same value: 1e400 as 1/0, a string with both kinds
 // of quotes as a template, a, (b, c) as a, b, c, {a: a} as {a}, a string that is a name as the
-// name, <a></a> as <a/>, and a union or intersection in another of its kind as one.
+// name, <a></a> as <a/>, a union or intersection in another of its kind as one, and a union or
+// intersection of one member as that member.
 bool minifying_may_reshape(const Ast& ast) {
   const AstView view = ast.view();
   for (NodeId node{0}; node.index < ast.nodes.size(); ++node.index) {
@@ -53,6 +54,7 @@ bool minifying_may_reshape(const Ast& ast) {
         const ExtraRange types = view.kind(node) == NodeKind::TsUnionType
                                      ? view.get<payload::TsUnionType>(node).types
                                      : view.get<payload::TsIntersectionType>(node).types;
+        if (types.size() == 1) return true;
         for (const NodeId type : view.list(types)) {
           if (view.kind(type) == view.kind(node)) return true;
         }
