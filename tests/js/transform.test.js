@@ -178,3 +178,24 @@ test('mappings lead to the right tokens in functions, classes, modules, patterns
     assert.ok(checkMappings(three, { parse: { sourceType: 'module' }, codegen }) > 20000);
   }
 });
+
+test('mappings lead to the right tokens in TypeScript types, declarations and expressions', () => {
+  const kinds = [
+    'type T<U extends keyof V = any> = { readonly [K in U as `a${K}`]-?: V[K] } | [a?: A, ...B[]] & C.D<E>;',
+    'type F = A extends (infer U extends string)[] ? new () => U : typeof import("m").x | -1 | unique symbol;',
+    'interface I extends A<B> { (x: this): x is B; new <T>(): I; m?(): asserts this; [k: string]: unknown }',
+    'declare namespace N.M { export enum E { A = 1, "b" } } declare global { var g: 1 } declare module "m";',
+    'import x = require("m"); export import y = N.M; export = x; export as namespace Z; type Q = T<<U>() => U>;',
+    'abstract class C<T> extends D<T> implements E<F> { private readonly p!: T; abstract m<U>(this: C<T>, a?: U): void; }',
+    'let v = <T,>(a: T): T => a as T satisfies unknown; w = <T>f<U>(x)!; new A<B>(); t<C>`x`; declare function f(): void;',
+  ];
+  for (const codegen of [{}, { minify: true }]) {
+    for (const source of kinds) {
+      assert.ok(checkMappings(source, { parse: { sourceType: 'module', lang: 'ts' }, codegen }) > 10, source);
+    }
+  }
+  const dom = fs.readFileSync(`${__dirname}/../../node_modules/typescript/lib/lib.dom.d.ts`, 'utf8');
+  for (const codegen of [{}, { minify: true }]) {
+    assert.ok(checkMappings(dom, { parse: { lang: 'dts' }, codegen }) > 50000);
+  }
+});

@@ -10,6 +10,203 @@ namespace {
 
 constexpr parser::ParseFlags kTs{.source_type = ast::SourceType::Module, .lang = ast::Lang::Ts};
 
+// Keywords, references with qualified names and type arguments, `typeof` queries and import types.
+TEST(Types, KeywordsNamesAndQueries) {
+  expect_printed_sources(
+      {
+          {"type T = any | unknown | never | void | null | undefined | string | number | bigint | "
+           "boolean | symbol | object | this;",
+           "type T = any | unknown | never | void | null | undefined | string | number | bigint | "
+           "boolean | symbol | object | this;\n",
+           "type T=any | unknown | never | void | null | undefined | string | number | bigint | "
+           "boolean | symbol | object | this;"},
+          {"type T = A.B.C<D, E>;", "type T = A.B.C<D, E>;\n", "type T=A.B.C<D,E>;"},
+          {"type T = typeof a.b<C>;", "type T = typeof a.b<C>;\n", "type T=typeof a.b<C>;"},
+          {"type T = typeof this.x;", "type T = typeof this.x;\n", "type T=typeof this.x;"},
+          {"type T = typeof import(\"./m\");", "type T = typeof import(\"./m\");\n",
+           "type T=typeof import(\"./m\");"},
+          {"type T = import(\"./m\").A<B>;", "type T = import(\"./m\").A<B>;\n",
+           "type T=import(\"./m\").A<B>;"},
+          {"type T = import(\"m\", { with: { \"resolution-mode\": \"import\" } }).A;",
+           "type T = import(\"m\", { with: { \"resolution-mode\": \"import\" } }).A;\n",
+           "type T=import(\"m\",{with:{\"resolution-mode\":\"import\"}}).A;"},
+      },
+      kTs);
+}
+
+// A number keeps its spelling unless minified; a template type keeps the text of its source.
+TEST(Types, Literals) {
+  expect_printed_sources(
+      {
+          {"type T = 'a' | -1 | 0x10 | 1n | -1n | true | false | `a`;",
+           "type T = \"a\" | -1 | 0x10 | 1n | -1n | true | false | `a`;\n",
+           "type T=\"a\" | -1 | 16 | 1n | -1n | true | false | `a`;"},
+          {"type T = `a${B}c${D}`;", "type T = `a${B}c${D}`;\n", "type T=`a${B}c${D}`;"},
+      },
+      kTs);
+}
+
+TEST(Types, ArraysIndexesAndTuples) {
+  expect_printed_sources(
+      {
+          {"type T = A[][];", "type T = A[][];\n", "type T=A[][];"},
+          {"type T = A[B][\"c\"];", "type T = A[B][\"c\"];\n", "type T=A[B][\"c\"];"},
+          {"type T = [a: A, b?: B, ...c: C[]];", "type T = [a: A, b?: B, ...c: C[]];\n",
+           "type T=[a:A,b?:B,...c:C[]];"},
+          {"type T = [A?, ...B];", "type T = [A?, ...B];\n", "type T=[A?,...B];"},
+          {"type T = [];", "type T = [];\n", "type T=[];"},
+      },
+      kTs);
+}
+
+// A union binds looser than an intersection. Minified, a member of the same kind needs no
+// parentheses, and a single member loses its leading bar.
+TEST(Types, UnionsAndIntersections) {
+  expect_printed_sources(
+      {
+          {"type T = A | B & C;", "type T = A | B & C;\n", "type T=A | B & C;"},
+          {"type T = (A | B) & C;", "type T = (A | B) & C;\n", "type T=(A | B) & C;"},
+          {"type T = | A;", "type T = | A;\n", "type T=A;"},
+          {"type T = & A;", "type T = & A;\n", "type T=A;"},
+          {"type T = A | (B | C);", "type T = A | (B | C);\n", "type T=A | B | C;"},
+      },
+      kTs);
+}
+
+// A conditional type cannot stand bare in the `extends` clause of another, where an `infer` type
+// keeps the `extends` after it as its constraint; in a function's return type there, a
+// conditional type may stand again and an `infer` type with a constraint may not.
+TEST(Types, ConditionalAndInferTypes) {
+  expect_printed_sources(
+      {
+          {"type T = A extends B ? C : D;", "type T = A extends B ? C : D;\n",
+           "type T=A extends B?C:D;"},
+          {"type T = (A extends B ? C : D) extends E ? F : G;",
+           "type T = (A extends B ? C : D) extends E ? F : G;\n",
+           "type T=(A extends B?C:D) extends E?F:G;"},
+          {"type T = A extends (B extends C ? D : E) ? F : G;",
+           "type T = A extends (B extends C ? D : E) ? F : G;\n",
+           "type T=A extends (B extends C?D:E)?F:G;"},
+          {"type T = A extends B ? C extends D ? E : F : G;",
+           "type T = A extends B ? C extends D ? E : F : G;\n",
+           "type T=A extends B?C extends D?E:F:G;"},
+          {"type T = A extends infer U extends string ? U : never;",
+           "type T = A extends infer U extends string ? U : never;\n",
+           "type T=A extends infer U extends string?U:never;"},
+          {"type T = A extends [infer U extends string] ? U : never;",
+           "type T = A extends [infer U extends string] ? U : never;\n",
+           "type T=A extends [infer U extends string]?U:never;"},
+          {"type T = A extends () => (infer U extends X) ? U : never;",
+           "type T = A extends () => (infer U extends X) ? U : never;\n",
+           "type T=A extends ()=>(infer U extends X)?U:never;"},
+          {"type T = A extends (infer U)[] ? U : never;",
+           "type T = A extends (infer U)[] ? U : never;\n",
+           "type T=A extends (infer U)[]?U:never;"},
+          {"type T = A extends (infer U extends X)[] ? U : never;",
+           "type T = A extends (infer U extends X)[] ? U : never;\n",
+           "type T=A extends (infer U extends X)[]?U:never;"},
+      },
+      kTs);
+}
+
+TEST(Types, OperatorsFunctionsAndPredicates) {
+  expect_printed_sources(
+      {
+          {"type T = keyof (A | B);", "type T = keyof (A | B);\n", "type T=keyof (A | B);"},
+          {"type T = (keyof A)[];", "type T = (keyof A)[];\n", "type T=(keyof A)[];"},
+          {"type T = keyof typeof a;", "type T = keyof typeof a;\n", "type T=keyof typeof a;"},
+          {"type T = unique symbol;", "type T = unique symbol;\n", "type T=unique symbol;"},
+          {"type T = readonly A[];", "type T = readonly A[];\n", "type T=readonly A[];"},
+          {"type T = (() => void) | string;", "type T = (() => void) | string;\n",
+           "type T=(()=>void) | string;"},
+          {"type T = () => A | B;", "type T = () => A | B;\n", "type T=()=>A | B;"},
+          {"type T = <U>(this: W, a?: U, ...r: U[]) => U;",
+           "type T = <U>(this: W, a?: U, ...r: U[]) => U;\n",
+           "type T=<U>(this:W,a?:U,...r:U[])=>U;"},
+          {"type T = new () => A;", "type T = new () => A;\n", "type T=new ()=>A;"},
+          {"type T = abstract new <U>(a: U) => A;", "type T = abstract new <U>(a: U) => A;\n",
+           "type T=abstract new <U>(a:U)=>A;"},
+          {"type T = (new () => A)[];", "type T = (new () => A)[];\n", "type T=(new ()=>A)[];"},
+          {"type T = (a: unknown) => a is string;", "type T = (a: unknown) => a is string;\n",
+           "type T=(a:unknown)=>a is string;"},
+          {"type T = (a: unknown) => asserts a is string;",
+           "type T = (a: unknown) => asserts a is string;\n",
+           "type T=(a:unknown)=>asserts a is string;"},
+          {"type T = (a: unknown) => asserts a;", "type T = (a: unknown) => asserts a;\n",
+           "type T=(a:unknown)=>asserts a;"},
+      },
+      kTs);
+}
+
+TEST(Types, MembersAndMappedTypes) {
+  expect_printed_sources(
+      {
+          {"type T = { (): void; new (): A; a: B; readonly b?: C; m?<U>(x: U): void; get g(): A; "
+           "set s(v: A); [k: string]: A; [\"c\"]: D };",
+           "type T = {\n  (): void;\n  new (): A;\n  a: B;\n  readonly b?: C;\n  m?<U>(x: U): "
+           "void;\n  get g(): A;\n  set s(v: A);\n  [k: string]: A;\n  [\"c\"]: D;\n};\n",
+           "type T={():void;new ():A;a:B;readonly b?:C;m?<U>(x:U):void;get g():A;set "
+           "s(v:A);[k:string]:A;[\"c\"]:D};"},
+          {"type T = {};", "type T = {};\n", "type T={};"},
+          {"type T = { [K in keyof A]?: A[K] };", "type T = {\n  [K in keyof A]?: A[K];\n};\n",
+           "type T={[K in keyof A]?:A[K];};"},
+          {"type T = { -readonly [K in keyof A]-?: A[K] };",
+           "type T = {\n  -readonly [K in keyof A]-?: A[K];\n};\n",
+           "type T={-readonly [K in keyof A]-?:A[K];};"},
+          {"type T = { +readonly [K in A as `get${K}`]+?: B };",
+           "type T = {\n  +readonly [K in A as `get${K}`]+?: B;\n};\n",
+           "type T={+readonly [K in A as `get${K}`]+?:B;};"},
+          {"type T = { [K in A] };", "type T = {\n  [K in A];\n};\n", "type T={[K in A];};"},
+      },
+      kTs);
+}
+#define ALIAS(type) "(TsTypeAliasDeclaration name=(BindingIdentifier \"T\") type=" type ")"
+
+TEST(Types, TreesThatNoSourceGives) {
+  expect_built({
+      // A reference named `intrinsic` first after the `=` would be read as the keyword.
+      {ALIAS("(TsArrayType (TsTypeReference name=intrinsic))"),
+       "type T = (intrinsic[]);\n|type T=(intrinsic[]);"},
+      {ALIAS("(TsIntersectionType [(TsTypeReference name=intrinsic) (TsTypeReference name=A)])"),
+       "type T = (intrinsic & A);\n|type T=(intrinsic & A);"},
+      // No literal spells an infinite number, but one too large for a double reads back as it.
+      {ALIAS("(TsLiteralType (NumericLiteral inf))"), "type T = 1e999;\n|type T=1e999;"},
+      {ALIAS("(TsLiteralType (NumericLiteral -inf))"), "type T = -1e999;\n|type T=-1e999;"},
+      {ALIAS("(TsLiteralType (NumericLiteral inf raw=\"1e400\"))"),
+       "type T = 1e400;\n|type T=1e999;"},
+      {ALIAS("(TsLiteralType (UnaryExpression operand=(NumericLiteral 1) op=\"-\"))"),
+       "type T = -1;\n|type T=-1;"},
+      {"(TsModuleDeclaration name=(BindingIdentifier \"A\") keyword=\"namespace\" "
+       "body=(TsModuleDeclaration name=(BindingIdentifier \"B\") keyword=\"namespace\" "
+       "body=(TsModuleBlock)))",
+       "namespace A.B {\n}\n|namespace A.B{}"},
+  });
+  expect_cases(
+      [](std::string_view tree) {
+        return thrown_text<ast::MalformedAst>([&] { print_built_tree(tree); });
+      },
+      {
+          {ALIAS("(TsUnionType)"), "misplaced TsUnionType node"},
+          {ALIAS("(TsLiteralType (NumericLiteral nan))"), "misplaced NumericLiteral node"},
+          {ALIAS("(TsQualifiedName left=A right=(IdentifierName \"B\"))"),
+           "misplaced TsQualifiedName node"},
+          {ALIAS("(TsTypeReference name=(TsQualifiedName left=A right=(StringLiteral \"B\")))"),
+           "misplaced StringLiteral node"},
+      });
+}
+
+// The JSDoc forms, which declaration files may hold. After a plain name, `T?` would be read as the
+// start of a conditional type.
+TEST(Types, JsDocForms) {
+  expect_printed_sources(
+      {
+          {"let a: ?T, b: T?, c: A.B?, d: ?, e: !T, f: T!;",
+           "let a: ?T, b: (T)?, c: A.B?, d: ?, e: !T, f: T!;\n",
+           "let a:?T,b:(T)?,c:A.B?,d:?,e:!T,f:T!;"},
+      },
+      {.source_type = ast::SourceType::Module, .lang = ast::Lang::Dts});
+}
+
 // Makes types in which every operand is parenthesized, so that with the parentheses dropped any
 // shape of tree can occur. `infer` stands only where the grammar allows it, in an `extends` clause.
 class TypeGenerator {

@@ -1,0 +1,125 @@
+// The TypeScript forms of expressions and functions, printed from sources.
+
+#include "codegen/built_tree.h"
+
+namespace zarn::testing {
+namespace {
+
+constexpr parser::ParseFlags kTs{.source_type = ast::SourceType::Module, .lang = ast::Lang::Ts};
+
+// An `as` or `satisfies` binds as a relational operator, and its type would take in a '|', '&' or
+// '<' that follows; a '>' cannot continue a type.
+TEST(TypeScriptExpressions, AsAndSatisfies) {
+  expect_printed_sources(
+      {
+          {"x as T;", "x as T;\n", "x as T;"},
+          {"x satisfies T;", "x satisfies T;\n", "x satisfies T;"},
+          {"(x as T) as U;", "x as T as U;\n", "x as T as U;"},
+          {"(x as T) + 1;", "(x as T) + 1;\n", "(x as T)+1;"},
+          {"(x as T) | y;", "(x as T) | y;\n", "(x as T)|y;"},
+          {"(x as T) < y;", "(x as T) < y;\n", "(x as T)<y;"},
+          {"(x as T) > y;", "x as T > y;\n", "x as T>y;"},
+          {"x as A<B> > y;", "x as A<B> > y;\n", "x as A<B> >y;"},
+          {"(x as T).y;", "(x as T).y;\n", "(x as T).y;"},
+          {"(x as T)!;", "(x as T)!;\n", "(x as T)!;"},
+          {"(x as any) = 1;", "(x as any) = 1;\n", "(x as any)=1;"},
+      },
+      kTs);
+}
+
+// Before `<<`, only a type that ends in a bare `typeof` query lets the '<' be read as an operator.
+TEST(TypeScriptExpressions, AsBeforeShift) {
+  expect_printed_sources(
+      {
+          {"(x as T) << 1;", "(x as T) << 1;\n", "(x as T)<<1;"},
+          {"(x as typeof y) << 1;", "x as typeof y << 1;\n", "x as typeof y<<1;"},
+          {"(x as typeof import(\"m\")) << 1;", "(x as typeof import(\"m\")) << 1;\n",
+           "(x as typeof import(\"m\"))<<1;"},
+          {"(a < b as typeof y) << 1;", "(a < b as typeof y) << 1;\n", "(a<b as typeof y)<<1;"},
+      },
+      kTs);
+}
+
+// After a type, a '?' that no type follows would make the JSDoc `T?`.
+TEST(TypeScriptExpressions, AsBeforeConditional) {
+  expect_printed_sources(
+      {
+          {"(x as T) ? -1 : 2;", "x as T ? -1 : 2;\n", "x as T?-1:2;"},
+          {"(x as T) ? -a : 2;", "(x as T) ? -a : 2;\n", "(x as T)?-a:2;"},
+          {"(x as T) ? y : z;", "x as T ? y : z;\n", "x as T?y:z;"},
+          {"(x satisfies T) ? +y : z;", "(x satisfies T) ? +y : z;\n", "(x satisfies T)?+y:z;"},
+          {"(a || x as T) ? ++y : z;", "a || (x as T) ? ++y : z;\n", "a||(x as T)?++y:z;"},
+          {"class C { #p; m() { return (x as T) ? #p in o : y; } }",
+           "class C {\n  #p;\n  m() {\n    return (x as T) ? #p in o : y;\n  }\n}\n",
+           "class C{#p;m(){return(x as T)?#p in o:y}}"},
+      },
+      kTs);
+}
+
+TEST(TypeScriptExpressions, TypeAssertions) {
+  expect_printed_sources(
+      {
+          {"<T>x;", "<T>x;\n", "<T>x;"},
+          {"<T>(x + y);", "<T>(x + y);\n", "<T>(x+y);"},
+          {"(<T>x).y;", "(<T>x).y;\n", "(<T>x).y;"},
+          {"a < <T>b;", "a < <T>b;\n", "a< <T>b;"},
+          {"(<T>x) ** 2;", "(<T>x) ** 2;\n", "(<T>x)**2;"},
+      },
+      kTs);
+}
+
+// Type arguments after which a '<', '>', '+' or '-' follows would be read as comparisons.
+TEST(TypeScriptExpressions, InstantiationsAndTypeArguments) {
+  expect_printed_sources(
+      {
+          {"f<T>;", "f<T>;\n", "f<T>;"},
+          {"(f<T>).x;", "(f<T>).x;\n", "(f<T>).x;"},
+          {"(f<T>)();", "(f<T>)();\n", "(f<T>)();"},
+          {"(f<T>) < x;", "(f<T>) < x;\n", "(f<T>)<x;"},
+          {"new (f<T>)();", "new (f<T>)();\n", "new(f<T>);"},
+          {"f<T>(x);", "f<T>(x);\n", "f<T>(x);"},
+          {"a?.<T>(x);", "a?.<T>(x);\n", "a?.<T>(x);"},
+          {"f<<T>() => T>();", "f< <T>() => T>();\n", "f< <T>()=>T>();"},
+          {"new A<T>();", "new A<T>();\n", "new A<T>;"},
+          {"x = new A<T>();", "x = new A<T>();\n", "x=new A<T>;"},
+          {"new A<T>().b;", "new A<T>().b;\n", "new A<T>().b;"},
+          {"t<T>`x`;", "t<T>`x`;\n", "t<T>`x`;"},
+      },
+      kTs);
+}
+
+TEST(TypeScriptExpressions, NonNullAssertions) {
+  expect_printed_sources(
+      {
+          {"x!;", "x!;\n", "x!;"},
+          {"x! == y;", "x! == y;\n", "x! ==y;"},
+          {"x! = 1;", "x! = 1;\n", "x! =1;"},
+          {"x!.y!.z;", "x!.y!.z;\n", "x!.y!.z;"},
+      },
+      kTs);
+}
+
+// An arrow's one type parameter without a constraint keeps a trailing comma, so that TSX does
+// not read it as an element.
+TEST(TypeScriptExpressions, AnnotatedFunctions) {
+  expect_printed_sources(
+      {
+          {"let f = <T,>(x: T) => x;", "let f = <T,>(x: T) => x;\n", "let f=<T,>(x:T)=>x;"},
+          {"let g = <T extends U>(x: T): T => x;", "let g = <T extends U>(x: T): T => x;\n",
+           "let g=<T extends U>(x:T):T=>x;"},
+          {"let h = async <T,>(x) => x;", "let h = async <T,>(x) => x;\n",
+           "let h=async<T,>(x)=>x;"},
+          {"let k = (x?: T) => x;", "let k = (x?: T) => x;\n", "let k=(x?:T)=>x;"},
+          {"let m = (): A<B> => x;", "let m = (): A<B> => x;\n", "let m=():A<B>=>x;"},
+          {"let o = { m<T>(this: T): void {}, get g(): T { return x } };",
+           "let o = { m<T>(this: T): void {\n}, get g(): T {\n  return x;\n} };\n",
+           "let o={m<T>(this:T):void{},get g():T{return x}};"},
+          {"try {} catch (e: unknown) {}", "try {\n} catch (e: unknown) {\n}\n",
+           "try{}catch(e:unknown){}"},
+          {"@d<T>() class C {}", "@d<T>() class C {\n}\n", "@d<T>()class C{}"},
+      },
+      kTs);
+}
+
+}  // namespace
+}  // namespace zarn::testing
