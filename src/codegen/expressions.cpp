@@ -167,8 +167,8 @@ void Printer::print_compound_expression(NodeId node, NodeKind kind, Precedence l
     case ArrowFunctionExpression: return print_arrow_function(node, level);
     case Function: return print_function(node);
     case Class: return print_class(node);
-    case TsAsExpression: return print_as_expression(node, " as ", level, flags);
-    case TsSatisfiesExpression: return print_as_expression(node, " satisfies ", level, flags);
+    case TsAsExpression:
+    case TsSatisfiesExpression: return print_as_expression(node, level, flags);
     case TsTypeAssertion: return print_type_assertion({node, level, flags});
     case TsInstantiationExpression: return print_instantiation_expression(node, level, flags);
     case JsxElement:
@@ -408,21 +408,38 @@ void Printer::print_new_expression(NodeId node, Precedence level, ExpressionFlag
   write_bytes_if(parenthesized, ")");
 }
 
-void Printer::print_as_expression(NodeId node, std::string_view keyword, Precedence level,
-                                  ExpressionFlags flags) {
-  const auto [expression, type] =
-      ast.kind(node) == NodeKind::TsAsExpression
-          ? std::pair{ast.get<payload::TsAsExpression>(node).expression,
-                      ast.get<payload::TsAsExpression>(node).type}
-          : std::pair{ast.get<payload::TsSatisfiesExpression>(node).expression,
-                      ast.get<payload::TsSatisfiesExpression>(node).type};
+// `x as A satisfies B`: each expression of the chain is the operand of the next, which needs no
+// parentheses around it, so a chain of any length is printed in a loop.
+void Printer::print_as_expression(NodeId node, Precedence level, ExpressionFlags flags) {
   // The type would take in a '|', '&' or '<' that follows.
   const bool parenthesized =
       needs_parentheses(Precedence::Relational, level) || (flags & kTypeOperatorFollows);
   write_bytes_if(parenthesized, "(");
-  print_expression(expression, Precedence::Relational);
-  write_bytes(keyword);
-  print_ts_type(type);
+  const size_t base = type_stack.size();
+  for (;;) {
+    const NodeKind kind = ast.kind(node);
+    if (kind == NodeKind::TsAsExpression) {
+      type_stack.push_back(node);
+      node = ast.get<payload::TsAsExpression>(node).expression;
+    } else if (kind == NodeKind::TsSatisfiesExpression) {
+      type_stack.push_back(node);
+      node = ast.get<payload::TsSatisfiesExpression>(node).expression;
+    } else {
+      break;
+    }
+  }
+  print_expression(node, Precedence::Relational);
+  while (type_stack.size() > base) {
+    const NodeId link = type_stack.back();
+    type_stack.pop_back();
+    if (ast.kind(link) == NodeKind::TsAsExpression) {
+      write_bytes(" as ");
+      print_ts_type(ast.get<payload::TsAsExpression>(link).type);
+    } else {
+      write_bytes(" satisfies ");
+      print_ts_type(ast.get<payload::TsSatisfiesExpression>(link).type);
+    }
+  }
   write_bytes_if(parenthesized, ")");
 }
 

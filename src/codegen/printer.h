@@ -371,8 +371,7 @@ struct Printer {
   void print_new_expression(NodeId node, Precedence level, ExpressionFlags flags);
   void print_import_expression(NodeId node, ExpressionFlags flags);
   void print_meta_property(NodeId node);
-  void print_as_expression(NodeId node, std::string_view keyword, Precedence level,
-                           ExpressionFlags flags);
+  void print_as_expression(NodeId node, Precedence level, ExpressionFlags flags);
   void print_instantiation_expression(NodeId node, Precedence level, ExpressionFlags flags);
   // The elements of an array or the arguments of a call.
   void print_elements(NodeList elements, bool allow_holes);
@@ -633,8 +632,9 @@ struct Printer {
   std::optional<SourceMapBuilder> source_map;
   std::vector<BinaryFrame> binary_stack;
   std::vector<ChainFrame> chain_stack;
-  // The array types and indexed accesses that wait for the type they apply to, and the names that
-  // wait for the qualifier they follow.
+  // The links of the chains that are printed in a loop: array types and indexed accesses that wait
+  // for the type they apply to, names that wait for the qualifier they follow, and `as` and
+  // `satisfies` expressions that wait for their operand.
   std::vector<NodeId> type_stack;
   allocator::StackGuard stack_guard;
   size_t indent = 0;

@@ -175,7 +175,6 @@ void Printer::print_module_declaration(NodeId node) {
                        closing_offset(declaration.attributes));
   }
   while (declaration.body && ast.kind(declaration.body) == NodeKind::TsModuleDeclaration) {
-    check_stack();
     declaration = ast.get<payload::TsModuleDeclaration>(declaration.body);
     write_bytes(".");
     print_module_name(declaration.name);

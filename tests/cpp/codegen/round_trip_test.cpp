@@ -170,6 +170,26 @@ TEST(RoundTrip, MillionLinkChains) {
   }
 }
 
+// The type forms that parsers build in a loop as well.
+TEST(RoundTrip, LongTypeChains) {
+  constexpr size_t kLinks = 200'000;
+  const parser::ParseFlags flags{.source_type = SourceType::Module, .lang = Lang::Ts};
+  for (const auto& [head, link, tail] : {
+           std::tuple{"let x: T", "[]", ";"},
+           std::tuple{"let x: T", "[K]", ";"},
+           std::tuple{"let x: A", ".B", ";"},
+           std::tuple{"let x: A", " | B", ";"},
+           std::tuple{"namespace A", ".B", " {}"},
+           std::tuple{"x", " as T", ";"},
+           std::tuple{"x", " satisfies T", ";"},
+       }) {
+    const std::string source = head + repeat(link, kLinks) + tail;
+    for (const bool minify : {false, true}) {
+      EXPECT_TRUE(check_round_trip(source, flags, {.minify = minify})) << link;
+    }
+  }
+}
+
 TEST(RoundTrip, NoOperatorFusesWithItsNeighbours) {
   const char* const lefts[] = {"a", "a++", "a--", "a!", "/a/", "/a/g", "1", "1.5"};
   const char* const rights[] = {"b",    "+b",    "-b",  "!b",  "~b", "++b",      "--b",   "! --b",

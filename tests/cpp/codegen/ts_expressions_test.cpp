@@ -121,5 +121,18 @@ TEST(TypeScriptExpressions, AnnotatedFunctions) {
       kTs);
 }
 
+// In TSX too, where the comma keeps the parameter from opening an element.
+TEST(TypeScriptExpressions, ArrowTypeParametersInTsx) {
+  expect_printed_sources(
+      {
+          {"let f = <T,>(x: T) => x;", "let f = <T,>(x: T) => x;\n", "let f=<T,>(x:T)=>x;"},
+          {"let g = <T = U,>(x: T) => x;", "let g = <T = U,>(x: T) => x;\n",
+           "let g=<T=U,>(x:T)=>x;"},
+          {"let h = <T extends U>(x: T) => x;", "let h = <T extends U>(x: T) => x;\n",
+           "let h=<T extends U>(x:T)=>x;"},
+      },
+      {.source_type = ast::SourceType::Module, .lang = ast::Lang::Tsx});
+}
+
 }  // namespace
 }  // namespace zarn::testing

@@ -284,6 +284,8 @@ TEST(Types, RandomTypesInExpressionsReadBackAsPrinted) {
         "(a: (T)): (T) => a;",
         "x = <(T)>y;",
         "z = (x as (T)) ? y : w;",
+        "z = (x satisfies (T)) ? +y : /r/;",
+        "z = (a || x as (T)) ? ++y : w;",
         "z = (x as (T)) << 1;",
         "z = (x satisfies (T)) < y;",
         "class C<U extends (T)> implements I<(T)> { p?: (T); m(): (T) { } }",
