@@ -127,14 +127,14 @@ TEST(RoundTrip, LargeFiles) {
   if (checked == 0) GTEST_SKIP() << "the parser takes neither file yet";
 }
 
-// Every file of one folder under node_modules whose name passes `select`, round-tripped as the
+// Every file of one folder under node_modules whose path passes `select`, round-tripped as the
 // language its name says. Answers how many files there were.
 size_t round_trip_folder(const std::string& folder, auto select) {
   size_t checked = 0;
   for (const auto& entry :
        std::filesystem::recursive_directory_iterator(ZARN_ROOT "/node_modules/" + folder)) {
     const std::string path = entry.path().string();
-    if (!entry.is_regular_file() || !select(entry.path().filename().string())) continue;
+    if (!entry.is_regular_file() || !select(path)) continue;
     const parser::ParseFlags flags{.source_type = pipeline::source_type_from_path(path),
                                    .lang = pipeline::lang_from_path(path)};
     EXPECT_TRUE(round_trips(read_file(path), flags)) << path << " does not parse";
@@ -145,15 +145,24 @@ size_t round_trip_folder(const std::string& folder, auto select) {
 
 // The declarations of the standard library hold nearly every form of type and declaration.
 TEST(RoundTrip, TypeScriptLibraryDeclarations) {
-  const size_t checked = round_trip_folder("typescript/lib", [](std::string_view name) {
-    return name.starts_with("lib.") && name.ends_with(".d.ts");
+  const size_t checked = round_trip_folder("typescript/lib", [](std::string_view path) {
+    return path.find("/lib.") != path.npos && path.ends_with(".d.ts");
   });
   EXPECT_GT(checked, 90u);
 }
 
+// Those of the other packages, written by other hands.
+TEST(RoundTrip, OtherDeclarationFiles) {
+  const size_t checked = round_trip_folder("", [](std::string_view path) {
+    return path.find("/typescript/lib/lib.") == path.npos &&
+           (path.ends_with(".d.ts") || path.ends_with(".d.mts") || path.ends_with(".d.cts"));
+  });
+  EXPECT_GT(checked, 300u);
+}
+
 TEST(RoundTrip, TypeScriptSources) {
-  const size_t checked = round_trip_folder("rxjs/src", [](std::string_view name) {
-    return name.ends_with(".ts") && !name.ends_with(".d.ts");
+  const size_t checked = round_trip_folder("rxjs/src", [](std::string_view path) {
+    return path.ends_with(".ts") && !path.ends_with(".d.ts");
   });
   EXPECT_GT(checked, 200u);
 }

@@ -1,5 +1,7 @@
 // The TypeScript forms of expressions and functions, printed from sources.
 
+#include <random>
+
 #include "codegen/built_tree.h"
 
 namespace zarn::testing {
@@ -132,6 +134,71 @@ TEST(TypeScriptExpressions, ArrowTypeParametersInTsx) {
            "let h=<T extends U>(x:T)=>x;"},
       },
       {.source_type = ast::SourceType::Module, .lang = ast::Lang::Tsx});
+}
+
+// Makes expressions of the TypeScript forms and the operators around them, every operand
+// parenthesized, so that with the parentheses dropped any shape of tree can occur.
+class ExpressionGenerator {
+ public:
+  std::string expression(int depth) {
+    if (depth <= 0) return pick({"a", "this", "1", "'s'", "f<T>", "a!", "new A<T>", "#p in o"});
+    std::string text;
+    for (const char c : std::string_view(pick({"E as T",
+                                               "E satisfies T",
+                                               "<T>E",
+                                               "E!",
+                                               "E<T>",
+                                               "E<T>(E)",
+                                               "E?.<T>(E)",
+                                               "E<T>`t`",
+                                               "new E<T>(E)",
+                                               "E O E",
+                                               "E O E",
+                                               "E ? E : E",
+                                               "-E",
+                                               "+E",
+                                               "!E",
+                                               "++a",
+                                               "a--",
+                                               "E.p",
+                                               "E[E]",
+                                               "<U,>(x: T): T => E",
+                                               "(x?: T) => E",
+                                               "E as typeof a",
+                                               "E satisfies typeof import('m')"}))) {
+      switch (c) {
+        case 'E': text += '(' + expression(depth - 1 - random_() % 2) + ')'; break;
+        case 'T':
+          text += pick({"A", "A | B", "A<B>", "() => A", "keyof A", "A[]", "{ a: A }"});
+          break;
+        case 'O':
+          text += random_() % 4 ? ast::kBinaryOperatorTexts[random_() % 22]
+                                : ast::kLogicalOperatorTexts[random_() % 3];
+          break;
+        default: text += c;
+      }
+    }
+    return text;
+  }
+
+ private:
+  const char* pick(std::initializer_list<const char*> choices) {
+    return choices.begin()[random_() % choices.size()];
+  }
+
+  std::mt19937 random_;
+};
+
+TEST(TypeScriptExpressions, RandomExpressionsReadBackAsPrinted) {
+  ExpressionGenerator generator;
+  size_t checked = 0;
+  for (int i = 0; i < 4000; ++i) {
+    const std::string source = "class C { #p; m() { z = " + generator.expression(5) + "; } }";
+    for (const bool minify : {false, true}) {
+      checked += check_round_trip(source, without_parens(kTs), {.minify = minify});
+    }
+  }
+  EXPECT_GT(checked, 7000u);
 }
 
 }  // namespace
