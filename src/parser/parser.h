@@ -193,7 +193,6 @@ struct Parser {
   [[gnu::cold]] NodeId fail(Message message, Span span);
   // With the current token's text as the argument.
   [[gnu::cold]] NodeId fail_unexpected(Message message);
-  [[gnu::cold]] NodeId fail_unsupported(std::string_view constructs);
   [[gnu::cold]] NodeId fail_too_deep();
   // "Expected a type" at the current token; always kFailed.
   [[gnu::cold]] NodeId report_expected_type();
