@@ -614,8 +614,9 @@ void Printer::print_signature(NodeId type_parameters, NodeId this_parameter, Nod
 void Printer::print_type_arguments(NodeId instantiation) {
   const NodeList types =
       ast.list(ast.get<payload::TsTypeParameterInstantiation>(instantiation).types);
+  separate_operator_tokens("<", OperatorTokenClass::TypeOpen);
   map_start(instantiation);
-  write_operator_token(OperatorTokenClass::TypeOpen, "<");
+  write_operator(OperatorTokenClass::TypeOpen, "<");
   bool is_first = true;
   for (const NodeId type : types) {
     if (!std::exchange(is_first, false)) write_comma();
@@ -627,8 +628,9 @@ void Printer::print_type_arguments(NodeId instantiation) {
 void Printer::print_type_parameters(NodeId declaration, bool trailing_comma) {
   const NodeList parameters =
       ast.list(ast.get<payload::TsTypeParameterDeclaration>(declaration).parameters);
+  separate_operator_tokens("<", OperatorTokenClass::TypeOpen);
   map_start(declaration);
-  write_operator_token(OperatorTokenClass::TypeOpen, "<");
+  write_operator(OperatorTokenClass::TypeOpen, "<");
   bool is_first = true;
   for (const NodeId node : parameters) {
     if (!std::exchange(is_first, false)) write_comma();

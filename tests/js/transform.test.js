@@ -199,3 +199,44 @@ test('mappings lead to the right tokens in TypeScript types, declarations and ex
     assert.ok(checkMappings(dom, { parse: { lang: 'dts' }, codegen }) > 50000);
   }
 });
+
+/** Prints each type form nested as deep as the parser reads it; runs in Workers too. */
+function nestedTypeOutcomes({ transform }) {
+  const forms = [
+    ['A<', '>'],
+    ['(', ')'],
+    ['{a:', '}'],
+    ['[', ']'],
+    ['A[', ']'],
+    ['keyof ', ''],
+    ['T extends U ? X : ', ''],
+    ['T extends (', ') ? X : Y'],
+    ['() => ', ''],
+    ['(a: ', ') => X'],
+    ['`${', '}`'],
+    ['{ [K in ', ']: V }'],
+    ['typeof import("m")<', '>'],
+  ];
+  return forms.map(([open, close]) => {
+    const source = `let x: ${open.repeat(990)}T${close.repeat(990)};`;
+    // Minified, so that no result is large.
+    const { code, diagnostics } = transform(source, { parse: { lang: 'ts' }, codegen: { minify: true } });
+    return diagnostics?.length ? diagnostics[0].message : code.length > source.length / 2;
+  });
+}
+
+test('types nested as deep as the parser reads them print, on any stack', async () => {
+  const { once } = require('node:events');
+  const { Worker } = require('node:worker_threads');
+  const helpers = JSON.stringify(require.resolve('./helpers'));
+  const inWorker = async (options) => {
+    const code = `require('node:worker_threads').parentPort.postMessage((${nestedTypeOutcomes})(require(${helpers})))`;
+    const [result] = await once(new Worker(code, { eval: true, ...options }), 'message');
+    return result;
+  };
+  assert.deepEqual(nestedTypeOutcomes({ transform }), Array(13).fill(true));
+  // On a small stack the parser may stop earlier, with a diagnostic.
+  for (const outcome of await inWorker({ resourceLimits: { stackSizeMb: 0.5 } })) {
+    assert.ok(outcome === true || outcome === 'Maximum nesting depth exceeded', outcome);
+  }
+});

@@ -79,6 +79,9 @@ TEST(Types, UnionsAndIntersections) {
 TEST(Types, ConditionalAndInferTypes) {
   expect_printed_sources(
       {
+          // Before a digit, "?." is no optional chain.
+          {"type T = A extends B ? 0.5 : C;", "type T = A extends B ? 0.5 : C;\n",
+           "type T=A extends B?.5:C;"},
           {"type T = A extends B ? C : D;", "type T = A extends B ? C : D;\n",
            "type T=A extends B?C:D;"},
           {"type T = (A extends B ? C : D) extends E ? F : G;",
@@ -200,6 +203,9 @@ TEST(Types, TreesThatNoSourceGives) {
 TEST(Types, JsDocForms) {
   expect_printed_sources(
       {
+          // Minified, "??" would be one token.
+          {"type T = A extends B ? ?C : D;", "type T = A extends B ? ?C : D;\n",
+           "type T=A extends B? ?C:D;"},
           {"let a: ?T, b: T?, c: A.B?, d: ?, e: !T, f: T!;",
            "let a: ?T, b: (T)?, c: A.B?, d: ?, e: !T, f: T!;\n",
            "let a:?T,b:(T)?,c:A.B?,d:?,e:!T,f:T!;"},
