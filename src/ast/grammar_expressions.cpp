@@ -136,8 +136,10 @@ void GrammarWalk::visit_expression(const Frame& frame) {
       const NodeList elements =
           view_.list(view_.get<payload::SequenceExpression>(node).expressions);
       if (elements.empty()) fail(node, "a sequence has no expressions");
+      // In parentheses the elements are the items of the list, all of one level.
+      const bool listed = self.depth > frame.depth;
       for (uint32_t i = elements.size(); i-- > 1;) {
-        push_expression(self, elements[i], Precedence::Assignment, inner & kNoIn);
+        push_expression(self, elements[i], Precedence::Assignment, inner & kNoIn, !listed);
       }
       return push_expression(self, elements[0], Precedence::Assignment,
                              inner & (kStartFlags | kNoIn), false);

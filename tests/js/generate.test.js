@@ -3,7 +3,9 @@
 'use strict';
 
 const assert = require('node:assert/strict');
+const { once } = require('node:events');
 const { test } = require('node:test');
+const { Worker } = require('node:worker_threads');
 const { zarn, wire, parse, transform, conformanceFiles } = require('./helpers');
 const { LAYOUTS, ENUMS } = require('../../lib/node-layouts');
 
@@ -205,18 +207,49 @@ const NO_TEXT = [0xffffffff, 0];
  * set by name, nodes, lists and texts appended at the ends of their sections.
  */
 class Tree {
+  // Each section's bytes, with room to grow, and how many of them are used.
+  #sections = {};
+
   constructor(source, sourceType = 'module') {
     const bytes = Buffer.from(source);
     const options = wire.encodeParseOptions({ sourceType, commentMode: 'none', preserveParens: false });
     const flat = zarn.parseSync(bytes, source.length, options);
     const ast = wire.decodeAst(flat, bytes);
     assert.deepEqual(ast.diagnostics, [], source);
-    this.header = Buffer.from(flat.subarray(0, 40));
-    this.spans = Buffer.from(asBuffer(ast.spans));
-    this.kinds = Buffer.from(asBuffer(ast.kinds));
-    this.payloads = Buffer.from(asBuffer(ast.payloads));
-    this.extra = Buffer.from(asBuffer(ast.extra));
-    this.text = Buffer.concat([bytes, ast.store]);
+    const parts = {
+      header: flat.subarray(0, 40),
+      spans: asBuffer(ast.spans),
+      kinds: asBuffer(ast.kinds),
+      payloads: asBuffer(ast.payloads),
+      extra: asBuffer(ast.extra),
+      text: Buffer.concat([bytes, ast.store]),
+    };
+    for (const [name, part] of Object.entries(parts)) this.#sections[name] = { bytes: Buffer.from(part), length: part.length };
+  }
+
+  get header() {
+    return this.#section('header');
+  }
+
+  get payloads() {
+    return this.#section('payloads');
+  }
+
+  #section(name) {
+    const { bytes, length } = this.#sections[name];
+    return bytes.subarray(0, length);
+  }
+
+  /** Adds zeros to the end of a section and returns where they begin. */
+  #grow(name, size) {
+    const section = this.#sections[name];
+    if (section.length + size > section.bytes.length) {
+      const bytes = Buffer.alloc(2 * (section.length + size));
+      section.bytes.copy(bytes, 0, 0, section.length);
+      section.bytes = bytes;
+    }
+    section.length += size;
+    return section.length - size;
   }
 
   get count() {
@@ -233,7 +266,7 @@ class Tree {
   }
 
   kindOf(id) {
-    return wire.KIND_NAMES[this.kinds[id]];
+    return wire.KIND_NAMES[this.#section('kinds')[id]];
   }
 
   /** The `nth` node of the kind in the order of ids, which is the order in which a parse ends them. */
@@ -247,32 +280,25 @@ class Tree {
   #place(id, name) {
     const [type, offset, inRecord] = LAYOUTS[this.kindOf(id)][name];
     if (!inRecord) return [type, this.payloads, 16 * id + offset];
-    return [type, this.extra, 4 * this.payloads.readUInt32LE(16 * id + 12) + offset];
+    return [type, this.#section('extra'), 4 * this.payloads.readUInt32LE(16 * id + 12) + offset];
   }
 
   get(id, name) {
     const [type, bytes, at] = this.#place(id, name);
     const node = (word) => (word === 0xffffffff ? null : word);
-    switch (type) {
-      case 'Node':
-      case 'OptionalNode':
-        return node(bytes.readUInt32LE(at));
-      case 'List':
-      case 'SparseList': {
-        const [start, end] = [bytes.readUInt32LE(at), bytes.readUInt32LE(at + 4)];
-        return Array.from({ length: end - start }, (_, i) => node(this.extra.readUInt32LE(4 * (start + i))));
-      }
-      default:
-        throw new Error(`no reader for ${type}`);
-    }
+    if (type === 'Node' || type === 'OptionalNode') return node(bytes.readUInt32LE(at));
+    assert.ok(type === 'List' || type === 'SparseList', `no reader for ${type}`);
+    const extra = this.#section('extra');
+    const [start, end] = [bytes.readUInt32LE(at), bytes.readUInt32LE(at + 4)];
+    return Array.from({ length: end - start }, (_, i) => node(extra.readUInt32LE(4 * (start + i))));
   }
 
   /** `value` is a node id or null; an array of them for a list; a string or [start, end] for a text. */
   set(id, name, value) {
     const [type] = this.#place(id, name);
-    if (type === 'List' || type === 'SparseList') return this.#write(id, name, 'words', this.#append('extra', value));
+    if (type === 'List' || type === 'SparseList') return this.#write(id, name, 'words', this.#appendWords(value));
     if (type === 'Text' || type === 'RawText') {
-      return this.#write(id, name, 'words', typeof value === 'string' ? this.#append('text', value) : value);
+      return this.#write(id, name, 'words', typeof value === 'string' ? this.#appendText(value) : value);
     }
     return this.#write(id, name, type, value);
   }
@@ -294,33 +320,34 @@ class Tree {
     return this;
   }
 
-  #append(section, value) {
-    if (section === 'text') {
-      const start = this.text.length;
-      this.text = Buffer.concat([this.text, Buffer.from(value)]);
-      this.header.writeUInt32LE(this.header.readUInt32LE(8) + Buffer.byteLength(value), 8);
-      return [start, this.text.length];
-    }
-    const start = this.extra.length / 4;
-    const words = Buffer.alloc(4 * value.length);
-    value.forEach((id, i) => words.writeUInt32LE(id ?? 0xffffffff, 4 * i));
-    this.extra = Buffer.concat([this.extra, words]);
-    this.header.writeUInt32LE(this.extra.length / 4, 4);
-    return [start, start + value.length];
+  #appendText(text) {
+    const at = this.#grow('text', Buffer.byteLength(text));
+    this.#sections.text.bytes.write(text, at);
+    this.header.writeUInt32LE(this.header.readUInt32LE(8) + Buffer.byteLength(text), 8);
+    return [at, this.#sections.text.length];
+  }
+
+  #appendWords(ids) {
+    const start = this.#grow('extra', 4 * ids.length) / 4;
+    const extra = this.#section('extra');
+    ids.forEach((id, i) => extra.writeUInt32LE(id ?? 0xffffffff, 4 * (start + i)));
+    this.header.writeUInt32LE(start + ids.length, 4);
+    return [start, start + ids.length];
   }
 
   /** A new node at the end, with absent optional children and the fields given. */
   append(kind, fields = {}) {
     const id = this.count;
-    this.spans = Buffer.concat([this.spans, Buffer.alloc(8)]);
-    this.kinds = Buffer.concat([this.kinds, Buffer.from([wire.KIND_NAMES.indexOf(kind)])]);
-    this.payloads = Buffer.concat([this.payloads, Buffer.alloc(16)]);
+    this.#grow('spans', 8);
+    const kindAt = this.#grow('kinds', 1);
+    this.#section('kinds')[kindAt] = wire.KIND_NAMES.indexOf(kind);
+    this.#grow('payloads', 16);
     this.header.writeUInt32LE(id + 1, 0);
     const layout = Object.entries(LAYOUTS[kind]);
     const record = layout.filter(([, [, , inRecord]]) => inRecord);
     if (record.length > 0) {
       const words = Math.max(...record.map(([, [type, offset]]) => offset / 4 + (RECORD_WORDS[type] ?? 1)));
-      this.payloads.writeUInt32LE(this.#append('extra', new Array(words).fill(0))[0], 16 * id + 12);
+      this.payloads.writeUInt32LE(this.#appendWords(new Array(words).fill(0))[0], 16 * id + 12);
     }
     for (const [name, [type]] of layout) if (type === 'OptionalNode') this.set(id, name, null);
     for (const [name, value] of Object.entries(fields)) this.set(id, name, value);
@@ -335,9 +362,13 @@ class Tree {
     return this.append('NumericLiteral', { value, raw: NO_TEXT });
   }
 
+  /** The arguments of generateSync, but for the options. */
+  sections() {
+    return ['header', 'spans', 'kinds', 'payloads', 'extra', 'text'].map((name) => this.#section(name));
+  }
+
   generate(options = {}) {
-    const { header, spans, kinds, payloads, extra, text } = this;
-    return generate({ header, spans, kinds, payloads, extra, text }, wire.encodeCodegenOptions(options));
+    return zarn.generateSync(...this.sections(), wire.encodeCodegenOptions(options));
   }
 }
 
@@ -494,6 +525,77 @@ test('refuses a tree whose code would not read back as it stands, and says why',
   }
 });
 
+test('refuses a tree that nests deeper than a parse of its code reads back', () => {
+  const nested = (open, close, levels) => `${open.repeat(levels)}a${close.repeat(levels)}`;
+  const parses = (source) => parse(source, { commentMode: 'none' }).diagnostics.length === 0;
+  // The most levels of the form that a parse reads, found by halving.
+  const deepest = (open, close) => {
+    let [low, high] = [1, 10_000];
+    while (low < high) {
+      const middle = (low + high + 1) >> 1;
+      [low, high] = parses(nested(open, close, middle)) ? [middle, high] : [low, middle - 1];
+    }
+    return low;
+  };
+  const first = (t) => t.get(t.find('Program'), 'statements')[0];
+  const around = (make) => (t) => t.set(first(t), 'expression', make(t, t.get(first(t), 'expression')));
+  const aroundStatement = (make) => (t) => t.set(t.find('Program'), 'statements', [make(t, first(t))]);
+  const noParameters = (t, kind) => t.append('FormalParameters', { parameters: [], kind });
+  const piece = (t, tail) => t.append('TemplateElement', { raw: 'p', cooked: 'p', tail });
+  // Each form, and how to put one more level of it around a tree of the form.
+  const forms = [
+    ['[', ']', around((t, e) => t.append('ArrayExpression', { elements: [e] }))],
+    ['!', '', around((t, e) => t.append('UnaryExpression', { operand: e, op: '!' }))],
+    ['f(', ')', around((t, e) => t.append('CallExpression', { callee: t.name('f'), arguments: [e] }))],
+    ['`${', '}`', around((t, e) => t.append('TemplateLiteral', { quasis: [piece(t, false), piece(t, true)], expressions: [e] }))],
+    ['()=>', '', around((t, e) => t.append('ArrowFunctionExpression', { parameters: noParameters(t, 'arrow'), expressionBody: true, body: e }))],
+    ['a?b:', '', around((t, e) => t.append('ConditionalExpression', { test: t.name('a'), consequent: t.name('b'), alternate: e }))],
+    ['a-(', ')', around((t, e) => t.append('BinaryExpression', { left: t.name('a'), right: e, op: '-' }))],
+    ['(a,', ')', around((t, e) => t.append('SequenceExpression', { expressions: [t.name('a'), e] }))],
+    ['new ', '', around((t, e) => t.append('NewExpression', { callee: e, arguments: [] }))],
+    ['{', '}', aroundStatement((t, s) => t.append('BlockStatement', { statements: [s] }))],
+    ['function f(){', '}', aroundStatement((t, s) => t.append('Function', {
+      name: t.append('BindingIdentifier', { name: 'f' }),
+      parameters: noParameters(t, 'function'),
+      body: t.append('FunctionBody', { directives: [], statements: [s] }),
+    }))],
+  ];
+  for (const [open, close, deepen] of forms) {
+    const t = new Tree(nested(open, close, deepest(open, close)));
+    assert.deepEqual(rereadProblems(t.generate(), 'module'), [], open);
+    deepen(t);
+    assert.throws(() => t.generate(), { code: 'InvalidArg', message: /: the code nests deeper than \d+ levels, more than a parse reads back$/ }, open);
+  }
+
+  // Far deeper than any stack, built by a program.
+  const deep = new Tree('a;');
+  let operand = deep.find('IdentifierReference');
+  for (let i = 0; i < 100_000; i += 1) operand = deep.append('UnaryExpression', { operand, op: '-' });
+  deep.set(deep.find('ExpressionStatement'), 'expression', operand);
+  assert.throws(() => deep.generate(), { code: 'InvalidArg', message: /nests deeper than/ });
+});
+
+test('a tree too deep for the stack that is left is refused as an argument', async () => {
+  const sections = new Tree(`${'['.repeat(3000)}a${']'.repeat(3000)}`).sections();
+  // From the bottom of a Worker's stack, the printer runs out of it.
+  const body = `const { parentPort, workerData } = require('node:worker_threads');
+    const zarn = require(${JSON.stringify(require.resolve('../..'))});
+    const descend = () => {
+      try {
+        return descend();
+      } catch {
+        try {
+          return zarn.generateSync(...workerData, 0).length;
+        } catch (error) {
+          return [error.code, error.message];
+        }
+      }
+    };
+    parentPort.postMessage(descend());`;
+  const [outcome] = await once(new Worker(body, { eval: true, workerData: sections }), 'message');
+  assert.deepEqual(outcome, ['InvalidArg', 'invalid bridge value for `ast`: the tree nests too deeply for the stack of this thread']);
+});
+
 test('random damage to real sections never takes the process down', () => {
   const sources = [
     ...SOURCES,
@@ -513,17 +615,25 @@ test('random damage to real sections never takes the process down', () => {
       const section = sections[names[random(names.length)]];
       if (section.length < 4) continue;
       const at = random(section.length - 3);
-      const values = [0, 1, n - 1, n, 0xffffffff, random(0x100000000)];
+      // Any node in a child's place: a move, a share or a loop.
+      const values = [0, 1, n - 1, n, 0xffffffff, random(0x100000000), random(n), random(n)];
       if (random(2)) section[at] = random(256);
       else section.writeUInt32LE(values[random(values.length)] >>> 0, at & ~3);
     }
+    let code;
     try {
-      assert.equal(typeof generate(sections, random(2) ? 0x53 : 0), 'string');
+      code = generate(sections, random(2) ? 0x53 : 0);
       outcomes.printed += 1;
     } catch (error) {
       assert.ok(['InvalidArg', 'GenericFailure'].includes(error.code), error.message);
       outcomes.refused += 1;
+      continue;
     }
+    // What prints reads back, as the source type and lang that the header names.
+    const kind = sections.header.readUInt32LE(32);
+    const options = { sourceType: ['module', 'script', 'commonjs'][kind & 3], lang: ['js', 'ts', 'jsx', 'tsx', 'dts'][kind >> 2], commentMode: 'none' };
+    const problems = parse(code, options).diagnostics.filter(({ message }) => !message.endsWith('not supported yet'));
+    assert.deepEqual(problems, [], code);
   }
   assert.ok(outcomes.printed > 0 && outcomes.refused > 0, JSON.stringify(outcomes));
 });
