@@ -154,7 +154,9 @@ void GrammarWalk::visit_parameters(const Frame& frame, NodeId parameters, Contex
     }
     if (item.optional) require_typescript(parameter);
     if (item.initializer) {
-      if (view_.sections().lang == Lang::Dts) {
+      // An arrow's parameter without a type's tail is read as an expression, whose default is
+      // not a parameter's initializer yet.
+      if (view_.sections().lang == Lang::Dts && (!arrow || item.optional)) {
         fail(parameter, "an ambient context holds a parameter initializer");
       }
       Frame deeper = frame;

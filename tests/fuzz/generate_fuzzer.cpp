@@ -46,9 +46,10 @@ std::vector<std::byte> parse(std::string_view source, uint32_t options) {
 // parentheses kept or not. Most inputs are JavaScript modules and scripts.
 uint32_t parse_options(uint32_t seed) {
   constexpr uint32_t kSourceTypes[] = {0, 0, 1, 2};
-  constexpr uint32_t kLangs[] = {0, 0, 0, 1, 2};
+  // Js, Ts, Jsx, Tsx and Dts.
+  constexpr uint32_t kLangs[] = {0, 0, 0, 1, 1, 2, 3, 4};
   const uint32_t source_type = kSourceTypes[seed >> 8 & 3];
-  const uint32_t lang = kLangs[(seed >> 10 & 7) % 5];
+  const uint32_t lang = kLangs[seed >> 10 & 7];
   const uint32_t parens = seed >> 13 & 1;
   return 1 | (source_type + 1) << 1 | (lang + 1) << 4 | (parens + 1) << 7 | 2 << 9;
 }
