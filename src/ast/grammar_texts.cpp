@@ -1,6 +1,7 @@
 #include "ast/grammar_texts.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <iterator>
 #include <string>
@@ -12,16 +13,77 @@
 namespace zarn::ast::grammar {
 namespace {
 
-constexpr std::string_view kReservedWords[] = {
-    "break",  "case",     "catch",  "class",  "const",  "continue",   "debugger", "default",
-    "delete", "do",       "else",   "enum",   "export", "extends",    "false",    "finally",
-    "for",    "function", "if",     "import", "in",     "instanceof", "new",      "null",
-    "return", "super",    "switch", "this",   "throw",  "true",       "try",      "typeof",
-    "var",    "void",     "while",  "with"};
+// Sorted, so that the words of each first letter lie together.
+constexpr std::pair<std::string_view, WordClass> kWords[] = {
+    {"break", WordClass::Reserved},
+    {"case", WordClass::Reserved},
+    {"catch", WordClass::Reserved},
+    {"class", WordClass::Reserved},
+    {"const", WordClass::Reserved},
+    {"continue", WordClass::Reserved},
+    {"debugger", WordClass::Reserved},
+    {"default", WordClass::Reserved},
+    {"delete", WordClass::Reserved},
+    {"do", WordClass::Reserved},
+    {"else", WordClass::Reserved},
+    {"enum", WordClass::Reserved},
+    {"export", WordClass::Reserved},
+    {"extends", WordClass::Reserved},
+    {"false", WordClass::Reserved},
+    {"finally", WordClass::Reserved},
+    {"for", WordClass::Reserved},
+    {"function", WordClass::Reserved},
+    {"if", WordClass::Reserved},
+    {"implements", WordClass::StrictReserved},
+    {"import", WordClass::Reserved},
+    {"in", WordClass::Reserved},
+    {"instanceof", WordClass::Reserved},
+    {"interface", WordClass::StrictReserved},
+    {"let", WordClass::StrictReserved},
+    {"new", WordClass::Reserved},
+    {"null", WordClass::Reserved},
+    {"package", WordClass::StrictReserved},
+    {"private", WordClass::StrictReserved},
+    {"protected", WordClass::StrictReserved},
+    {"public", WordClass::StrictReserved},
+    {"return", WordClass::Reserved},
+    {"static", WordClass::StrictReserved},
+    {"super", WordClass::Reserved},
+    {"switch", WordClass::Reserved},
+    {"this", WordClass::Reserved},
+    {"throw", WordClass::Reserved},
+    {"true", WordClass::Reserved},
+    {"try", WordClass::Reserved},
+    {"typeof", WordClass::Reserved},
+    {"var", WordClass::Reserved},
+    {"void", WordClass::Reserved},
+    {"while", WordClass::Reserved},
+    {"with", WordClass::Reserved},
+    {"yield", WordClass::StrictReserved},
+};
+static_assert(std::ranges::is_sorted(kWords, {}, &std::pair<std::string_view, WordClass>::first));
 
-constexpr std::string_view kStrictReservedWords[] = {"implements", "interface", "let",
-                                                     "package",    "private",   "protected",
-                                                     "public",     "static",    "yield"};
+// For each lower-case letter, where the words that begin with it start in kWords; one more entry
+// for the end.
+constexpr auto kFirstWords = [] {
+  std::array<uint8_t, 27> first{};
+  uint8_t word = 0;
+  for (char letter = 'a'; letter <= 'z'; ++letter) {
+    first[letter - 'a'] = word;
+    while (word < std::size(kWords) && kWords[word].first[0] == letter) ++word;
+  }
+  first[26] = word;
+  return first;
+}();
+
+// Bit 0: may begin an identifier; bit 1: may continue one. For ASCII characters.
+constexpr auto kAsciiIdentifier = [] {
+  std::array<uint8_t, 128> classes{};
+  for (char32_t c = 0; c < 128; ++c) {
+    classes[c] = (is_ascii_identifier_start(c) ? 1 : 0) | (is_ascii_identifier_part(c) ? 2 : 0);
+  }
+  return classes;
+}();
 
 constexpr bool is_hex_digit(char c) { return digit_value(static_cast<unsigned char>(c)) < 16; }
 
@@ -88,11 +150,18 @@ std::optional<size_t> fraction_and_exponent_end(std::string_view text, size_t at
 
 bool is_identifier_name(std::string_view text) {
   if (text.empty()) return false;
-  for (size_t at = 0; at < text.size();) {
+  uint8_t wanted = 1;
+  for (size_t at = 0; at < text.size(); wanted = 2) {
+    const auto byte = static_cast<unsigned char>(text[at]);
+    if (byte < 0x80) {
+      if (!(kAsciiIdentifier[byte] & wanted)) return false;
+      ++at;
+      continue;
+    }
     const std::optional<DecodedChar> decoded = decode_char_at(text, at);
     if (!decoded) return false;
-    const bool fits = at == 0 ? is_identifier_start(decoded->code_point)
-                              : is_identifier_part(decoded->code_point);
+    const bool fits = wanted == 1 ? is_identifier_start(decoded->code_point)
+                                  : is_identifier_part(decoded->code_point);
     if (!fits) return false;
     at += decoded->length;
   }
@@ -100,11 +169,13 @@ bool is_identifier_name(std::string_view text) {
 }
 
 WordClass word_class(std::string_view name) {
-  if (std::ranges::find(kReservedWords, name) != std::end(kReservedWords)) {
-    return WordClass::Reserved;
+  // Every word of the list is made of two to ten lower-case letters.
+  if (name.size() < 2 || name.size() > 10 || name[0] < 'a' || name[0] > 'z') {
+    return WordClass::Plain;
   }
-  if (std::ranges::find(kStrictReservedWords, name) != std::end(kStrictReservedWords)) {
-    return WordClass::StrictReserved;
+  const size_t letter = name[0] - 'a';
+  for (size_t word = kFirstWords[letter]; word < kFirstWords[letter + 1]; ++word) {
+    if (kWords[word].first == name) return kWords[word].second;
   }
   return WordClass::Plain;
 }

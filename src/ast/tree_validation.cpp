@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "ast/grammar_check.h"
-#include "ast/layout_fields.h"
+#include "ast/node_layout.h"
 #include "ast/utf8.h"
 
 namespace zarn::ast {
@@ -45,11 +45,13 @@ class StructureCheck {
   explicit StructureCheck(const AstView& view)
       : view_(view),
         node_count_(view.sections().node_count),
-        states_(node_count_, State::Unvisited),
-        visits_(node_count_, 0),
+        visits_(node_count_, kUnvisited),
         list_word_budget_(kVisitsPerNode * (uint64_t{view.sections().extra_words} + node_count_) +
                           kSlack),
-        visit_budget_(kVisitsPerNode * node_count_ + kSlack) {}
+        visit_budget_(kVisitsPerNode * node_count_ + kSlack) {
+    // A flat AST buffer holds at most 4294967295 bytes, 16 a node, so the counts fit.
+    if (visit_budget_ + 1 >= kOnPath) throw MalformedAst("the tree has too many nodes");
+  }
 
   void run() {
     const TextSpace& texts = view_.sections().texts;
@@ -64,10 +66,12 @@ class StructureCheck {
         continue;
       }
       const NodeId child = children_[frame.next_child++];
-      switch (states_[child.index]) {
-        case State::OnPath: fail(frame.node, "the node contains itself");
-        case State::Done: frame.visits += visits_[child.index]; break;
-        case State::Unvisited: enter(child); break;
+      const uint32_t visits = visits_[child.index];
+      if (visits == kOnPath) fail(frame.node, "the node contains itself");
+      if (visits == kUnvisited) {
+        enter(child);
+      } else {
+        frame.visits += visits;
       }
     }
     if (visits_[root.index] > visit_budget_) {
@@ -76,7 +80,10 @@ class StructureCheck {
   }
 
  private:
-  enum class State : uint8_t { Unvisited, OnPath, Done };
+  // What visits_ holds for a node that the walk has not reached, and for one on its path. Every
+  // other value is a finished node's count, from 1 on.
+  static constexpr uint32_t kUnvisited = 0;
+  static constexpr uint32_t kOnPath = UINT32_MAX;
 
   struct Frame {
     NodeId node;
@@ -93,7 +100,7 @@ class StructureCheck {
   }
 
   void enter(NodeId node) {
-    states_[node.index] = State::OnPath;
+    visits_[node.index] = kOnPath;
     const size_t begin = children_.size();
     check_node(node);
     path_.push_back({node, begin, begin, children_.size(), 1});
@@ -102,28 +109,39 @@ class StructureCheck {
   void finish() {
     const Frame frame = path_.back();
     path_.pop_back();
-    const uint64_t visits = std::min(frame.visits, visit_budget_ + 1);
+    const auto visits = static_cast<uint32_t>(std::min(frame.visits, visit_budget_ + 1));
     visits_[frame.node.index] = visits;
-    states_[frame.node.index] = State::Done;
     children_.resize(frame.children_begin);
     if (!path_.empty()) path_.back().visits += visits;
   }
 
+  // The payload and the record of the node being checked.
+  struct Fields {
+    const char* payload;
+    const char* record;
+
+    template <typename T>
+    T read(const FieldLayout& field) const {
+      return detail::load_element<T>((field.in_record ? record : payload) + field.offset, 0);
+    }
+  };
+
   void check_node(NodeId node) {
     const NodeKind kind = view_.kind(node);
-    for (const FieldLayout& field : node_layout(kind)) check_field(node, kind, field);
+    const char* payload = view_.payload_bytes(node);
+    const Fields fields{payload, view_.record_bytes(payload, record_words(kind))};
+    for (const FieldLayout& field : node_layout(kind)) check_field(node, kind, fields, field);
     if (kind == NodeKind::TsLiteralType) check_literal_type(node);
   }
 
-  void check_field(NodeId node, NodeKind kind, const FieldLayout& field) {
+  void check_field(NodeId node, NodeKind kind, const Fields& fields, const FieldLayout& field) {
     switch (field.type) {
       case FieldType::Node:
       case FieldType::OptionalNode:
-        return add_child(node, read_field<NodeId>(view_, node, field),
-                         field.type == FieldType::OptionalNode);
+        return add_child(node, fields.read<NodeId>(field), field.type == FieldType::OptionalNode);
       case FieldType::List:
       case FieldType::SparseList: {
-        const NodeList list = view_.list(read_field<ExtraRange>(view_, node, field));
+        const NodeList list = view_.list(fields.read<ExtraRange>(field));
         if (list.size() > list_word_budget_ - list_words_) {
           fail(node, "the tree shares lists between too many parents");
         }
@@ -135,17 +153,17 @@ class StructureCheck {
       }
       case FieldType::Text:
       case FieldType::RawText: {
-        const auto id = read_field<StrId>(view_, node, field);
+        const auto id = fields.read<StrId>(field);
         // A number made by a program has a value and no spelling.
         if (kind == NodeKind::NumericLiteral && id == kNoSourceText) return;
         return check_text(node, id);
       }
       case FieldType::Number: return;
       case FieldType::Flag:
-        if (read_field<uint8_t>(view_, node, field) > 1) fail(node, "a flag is neither 0 nor 1");
+        if (fields.read<uint8_t>(field) > 1) fail(node, "a flag is neither 0 nor 1");
         return;
       default: {
-        const auto value = read_field<uint8_t>(view_, node, field);
+        const auto value = fields.read<uint8_t>(field);
         const bool known =
             value < enum_texts(field.type).size() ||
             (field.type == FieldType::ImportPhase && ImportPhase{value} == kNoImportPhase);
@@ -193,9 +211,8 @@ class StructureCheck {
 
   const AstView& view_;
   const uint32_t node_count_;
-  std::vector<State> states_;
   // For each finished node, how many nodes printing it visits, at most one past the budget.
-  std::vector<uint64_t> visits_;
+  std::vector<uint32_t> visits_;
   std::vector<Frame> path_;
   // The children of the nodes on the path.
   std::vector<NodeId> children_;

@@ -41,6 +41,28 @@ struct OneExpression {
   bool is(NodeKind kind) const { return expression && view().kind(expression) == kind; }
 };
 
+TEST(GrammarTexts, ReservedWordsAreTheStandardsAndThoseOfStrictCode) {
+  const std::pair<std::string_view, WordClass> cases[] = {
+      {"do", WordClass::Reserved},
+      {"if", WordClass::Reserved},
+      {"enum", WordClass::Reserved},
+      {"instanceof", WordClass::Reserved},
+      {"with", WordClass::Reserved},
+      {"yield", WordClass::StrictReserved},
+      {"let", WordClass::StrictReserved},
+      {"implements", WordClass::StrictReserved},
+      {"await", WordClass::Plain},
+      {"async", WordClass::Plain},
+      {"of", WordClass::Plain},
+      {"iff", WordClass::Plain},
+      {"If", WordClass::Plain},
+      {"undefined", WordClass::Plain},
+      {"a", WordClass::Plain},
+      {"zz", WordClass::Plain},
+  };
+  for (const auto& [name, expected] : cases) EXPECT_EQ(word_class(name), expected) << name;
+}
+
 TEST(GrammarTexts, ANumberSpellingIsOneNumericLiteralToTheLexer) {
   std::mt19937 random(1);
   for (int i = 0; i < 20000; ++i) {
