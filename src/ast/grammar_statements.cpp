@@ -21,11 +21,6 @@ bool is_loop(NodeKind kind) {
          kind == NodeKind::DoWhileStatement;
 }
 
-// A label of a label chain that ends in a loop may be the target of `continue`; the walk finds
-// that out once, at the chain's first label, and hands it down.
-constexpr Flags kLabelLoopKnown = 1 << 11;
-constexpr Flags kLabelLoop = 1 << 12;
-
 }  // namespace
 
 void GrammarWalk::visit_statement(const Frame& frame) {
@@ -289,7 +284,7 @@ void GrammarWalk::visit_labeled_statement(const Frame& frame) {
   push(body);
 }
 
-void GrammarWalk::leave_label(const Frame& frame) {
+void GrammarWalk::leave_label() {
   const auto [name, previous] = hidden_labels_.back();
   hidden_labels_.pop_back();
   if (previous.scope == 0) {
@@ -297,7 +292,6 @@ void GrammarWalk::leave_label(const Frame& frame) {
   } else {
     labels_[name] = previous;
   }
-  static_cast<void>(frame);
 }
 
 void GrammarWalk::visit_jump(const Frame& frame, NodeId label, bool is_continue) {

@@ -45,7 +45,7 @@ void GrammarWalk::run() {
         break;
       case Role::EnterClass: enter_class(frame); break;
       case Role::LeaveClass: leave_class(frame); break;
-      case Role::LeaveLabel: leave_label(frame); break;
+      case Role::LeaveLabel: leave_label(); break;
     }
   }
 }
@@ -67,7 +67,6 @@ Frame GrammarWalk::child(const Frame& parent, NodeId node, Role role, uint32_t l
   frame.flags = 0;
   frame.level = Precedence::Comma;
   frame.depth = parent.depth + levels;
-  frame.extra = 0;
   return frame;
 }
 

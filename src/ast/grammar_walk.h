@@ -107,11 +107,15 @@ inline constexpr Flags kPrivateIn = 1 << 8;
 inline constexpr Flags kNoIn = 1 << 9;
 // A binding of `let`, `const` or `using`, which may not be named `let`.
 inline constexpr Flags kLexical = 1 << 10;
+// A statement in a chain of labels whose first label found out whether the chain ends in a loop,
+// which only then may be the target of `continue`.
+inline constexpr Flags kLabelLoopKnown = 1 << 11;
+inline constexpr Flags kLabelLoop = 1 << 12;
 
 struct Frame {
   NodeId node;
   Role role;
-  // A Position, a PatternSlot, or a step's own value.
+  // A Position or a PatternSlot.
   uint8_t detail = 0;
   Flags flags = 0;
   Precedence level = Precedence::Comma;
@@ -120,8 +124,6 @@ struct Frame {
   uint32_t label_scope = 0;
   // The nesting levels that a parse of the printed code spends down to this node.
   uint32_t depth = 0;
-  // A step's saved state.
-  uint32_t extra = 0;
 };
 
 // The text between backquotes, as messages quote code.
@@ -191,7 +193,7 @@ class GrammarWalk {
   void check_declarators(const Frame& frame, NodeId declaration, ForHead head);
   void visit_for_in_or_of_left(const Frame& frame, NodeId left, ForHead head);
   void visit_labeled_statement(const Frame& frame);
-  void leave_label(const Frame& frame);
+  void leave_label();
   void visit_jump(const Frame& frame, NodeId label, bool is_continue);
   void visit_switch(const Frame& frame);
   void visit_try(const Frame& frame);

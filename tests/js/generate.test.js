@@ -178,26 +178,6 @@ test('refuses sections that disagree with the header or hold no parsed tree', ()
   }
 });
 
-test('a subtree shared by many parents is refused, a shared leaf is not', () => {
-  // Each level's sequence holds the level below twice, which would print 2^40 copies.
-  const source = `(${'('.repeat(40)}a${', a)'.repeat(40)})`;
-  const sections = damaged(source, (s) => {
-    const sequence = s.kindOf('SequenceExpression');
-    for (let id = 0; id < s.n; id += 1) {
-      if (s.kinds[id] !== sequence) continue;
-      const start = s.payloads.readUInt32LE(s.word(id, 0));
-      s.extra.writeUInt32LE(s.extra.readUInt32LE(4 * start), 4 * start + 4);
-    }
-  });
-  assert.throws(() => generate(sections), { code: 'InvalidArg', message: /shares subtrees/ });
-
-  const leaf = damaged('a + b', (s) => {
-    const id = s.find('BinaryExpression');
-    s.payloads.writeUInt32LE(s.payloads.readUInt32LE(s.word(id, 0)), s.word(id, 1));
-  });
-  assert.equal(generate(leaf), 'a + a;\n');
-});
-
 /** The words that a value of each field type takes, where it lies in a node's record. */
 const RECORD_WORDS = { List: 2, SparseList: 2, Text: 2, RawText: 2, Number: 2 };
 const NO_TEXT = [0xffffffff, 0];
@@ -382,6 +362,32 @@ const binary = (t, op) => {
     if (ENUMS.BinaryOperator[t.payloads[16 * id + 8]] === op) return id;
   }
 };
+
+test('a subtree shared by many parents is refused, a shared leaf is not', () => {
+  // Each level's sequence holds the level below twice, which would print 2^40 copies.
+  const source = `(${'('.repeat(40)}a${', a)'.repeat(40)})`;
+  const sections = damaged(source, (s) => {
+    const sequence = s.kindOf('SequenceExpression');
+    for (let id = 0; id < s.n; id += 1) {
+      if (s.kinds[id] !== sequence) continue;
+      const start = s.payloads.readUInt32LE(s.word(id, 0));
+      s.extra.writeUInt32LE(s.extra.readUInt32LE(4 * start), 4 * start + 4);
+    }
+  });
+  assert.throws(() => generate(sections), { code: 'InvalidArg', message: /shares subtrees/ });
+
+  const leaf = damaged('a + b', (s) => {
+    const id = s.find('BinaryExpression');
+    s.payloads.writeUInt32LE(s.payloads.readUInt32LE(s.word(id, 0)), s.word(id, 1));
+  });
+  assert.equal(generate(leaf), 'a + a;\n');
+
+  // A leaf in two places of one node.
+  const t = new Tree('import(a, b);');
+  const call = t.find('ImportExpression');
+  t.set(call, 'options', t.get(call, 'source'));
+  assert.equal(t.generate(), 'import(a, a);\n');
+});
 
 test('prints any edit whatever its ids, and numbers that no source spelled', () => {
   // The fixture's nodes, and what each edit makes of them. `*` and `+` are the two operators,
