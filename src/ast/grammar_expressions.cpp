@@ -127,10 +127,10 @@ void GrammarWalk::visit_expression(const Frame& frame) {
     case AssignmentExpression: return visit_assignment(self, inner);
     case ConditionalExpression: {
       const auto conditional = view_.get<payload::ConditionalExpression>(node);
+      push_expression(self, conditional.test, Precedence::Coalesce, inner & (kStartFlags | kNoIn),
+                      false);
       push_expression(self, conditional.alternate, Precedence::Assignment, inner & kNoIn);
-      push_expression(self, conditional.consequent, Precedence::Assignment);
-      return push_expression(self, conditional.test, Precedence::Coalesce,
-                             inner & (kStartFlags | kNoIn), false);
+      return push_expression(self, conditional.consequent, Precedence::Assignment);
     }
     case SequenceExpression: {
       const NodeList elements =
@@ -235,6 +235,9 @@ void GrammarWalk::visit_chain_link(const Frame& self, NodeKind node_kind, Flags 
     case NodeKind::MemberExpression: {
       const auto member = view_.get<payload::MemberExpression>(node);
       if (member.optional) check_optional();
+      // The object goes first on the stack and is checked last, as in a chain of operators.
+      push_expression(self, member.object, chain_operand_level(kind(member.object)),
+                      spine | (member.optional ? 0 : kSuperObject), false);
       if (member.computed) {
         push_expression(self, member.property, Precedence::Comma);
       } else if (kind(member.property) == NodeKind::PrivateIdentifier) {
@@ -246,22 +249,21 @@ void GrammarWalk::visit_chain_link(const Frame& self, NodeKind node_kind, Flags 
       } else {
         misplaced(member.property, "a property name");
       }
-      return push_expression(self, member.object, chain_operand_level(kind(member.object)),
-                             spine | (member.optional ? 0 : kSuperObject), false);
+      return;
     }
     case NodeKind::CallExpression: {
       const auto call = view_.get<payload::CallExpression>(node);
       if (call.optional) check_optional();
-      visit_elements(self, view_.list(call.arguments), false);
-      return push_expression(self, call.callee, chain_operand_level(kind(call.callee)),
-                             spine | (call.optional ? 0 : kSuperCallee), false);
+      push_expression(self, call.callee, chain_operand_level(kind(call.callee)),
+                      spine | (call.optional ? 0 : kSuperCallee), false);
+      return visit_elements(self, view_.list(call.arguments), false);
     }
     case NodeKind::TaggedTemplateExpression: {
       const auto tagged = view_.get<payload::TaggedTemplateExpression>(node);
       if (kind(tagged.quasi) != NodeKind::TemplateLiteral) misplaced(tagged.quasi, "a template");
-      visit_template(self, tagged.quasi, true);
-      return push_expression(self, tagged.tag, tag_operand_level(kind(tagged.tag)),
-                             spine | kUnderTag, false);
+      push_expression(self, tagged.tag, tag_operand_level(kind(tagged.tag)), spine | kUnderTag,
+                      false);
+      return visit_template(self, tagged.quasi, true);
     }
     case NodeKind::TsNonNullExpression: {
       require_typescript(node);
@@ -298,10 +300,12 @@ void GrammarWalk::visit_binary(const Frame& self, Flags inner) {
       left_level = Precedence::Call;
     }
   }
-  push_expression(self, binary.right, right_level, inner & kNoIn);
+  // The left operand goes first on the stack and is checked last, so that a long chain of
+  // operators keeps the stack short.
   const Flags private_in = binary.op == BinaryOperator::In ? kPrivateIn : 0;
   push_expression(self, binary.left, left_level, (inner & (kStartFlags | kNoIn)) | private_in,
                   false);
+  push_expression(self, binary.right, right_level, inner & kNoIn);
 }
 
 void GrammarWalk::visit_logical(const Frame& self, Flags inner) {
@@ -314,10 +318,10 @@ void GrammarWalk::visit_logical(const Frame& self, Flags inner) {
         view_.get<payload::LogicalExpression>(operand).op != LogicalOperator::Coalesce;
     return mixes ? Precedence::Prefix : usual;
   };
-  push_expression(self, logical.right, level_for(logical.right, tighter_than(level)),
-                  inner & kNoIn);
   push_expression(self, logical.left, level_for(logical.left, level), inner & (kStartFlags | kNoIn),
                   false);
+  push_expression(self, logical.right, level_for(logical.right, tighter_than(level)),
+                  inner & kNoIn);
 }
 
 void GrammarWalk::visit_assignment(const Frame& self, Flags inner) {

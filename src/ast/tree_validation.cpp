@@ -87,10 +87,11 @@ class StructureCheck {
 
   struct Frame {
     NodeId node;
-    // The node's children lie in children_ from children_begin on.
-    size_t children_begin;
-    size_t next_child;
-    size_t children_end;
+    // The node's children are children_[next_child] to children_[children_end - 1] still to
+    // check; those from children_begin on are the node's own.
+    uint32_t children_begin;
+    uint32_t next_child;
+    uint32_t children_end;
     uint64_t visits;
   };
 
@@ -101,9 +102,9 @@ class StructureCheck {
 
   void enter(NodeId node) {
     visits_[node.index] = kOnPath;
-    const size_t begin = children_.size();
+    const auto begin = static_cast<uint32_t>(children_.size());
     check_node(node);
-    path_.push_back({node, begin, begin, children_.size(), 1});
+    path_.push_back({node, begin, begin, static_cast<uint32_t>(children_.size()), 1});
   }
 
   void finish() {
@@ -179,6 +180,7 @@ class StructureCheck {
       return;
     }
     if (child.index >= node_count_) fail(parent, "a child's id lies past the last node");
+    if (children_.size() == UINT32_MAX) fail(parent, "the tree has too many children to check");
     children_.push_back(child);
   }
 
