@@ -211,7 +211,8 @@ void GrammarWalk::check_declarators(const Frame& frame, NodeId declaration, ForH
   if (iterates && declarators.size() != 1) {
     fail(declaration, "a for-in or for-of head declares more than one binding");
   }
-  const bool ambient = view_.sections().lang == Lang::Dts;
+  // Declared things are not defined here, so they need no initializers.
+  const bool ambient = view_.sections().lang == Lang::Dts || node.declare;
   const Flags lexical = node.kind == VariableDeclarationKind::Var ? 0 : kLexical;
   for (uint32_t i = declarators.size(); i-- > 0;) {
     const NodeId declarator = declarators[i];

@@ -156,6 +156,7 @@ test('refuses sections that disagree with the header or hold no parsed tree', ()
     ['a child id at the count', 'a + b', (s) => s.payloads.writeUInt32LE(s.n, s.word(s.find('BinaryExpression'), 0)), /a child's id lies past the last node/],
     ['a missing child', 'a + b', (s) => s.payloads.writeUInt32LE(0xffffffff, s.word(s.find('BinaryExpression'), 1)), /requires is missing/],
     ['a self-cycle', 'a + b', (s) => { const id = s.find('BinaryExpression'); s.payloads.writeUInt32LE(id, s.word(id, 0)); }, /node \d+ \(BinaryExpression\): the node contains itself/],
+    ['a cycle through a statement', 'a + b', (s) => s.payloads.writeUInt32LE(s.find('ExpressionStatement'), s.word(s.find('BinaryExpression'), 1)), /node \d+ \(BinaryExpression\): the node contains itself/],
     ['a range past the extra data', 'a, b', (s) => s.payloads.writeUInt32LE(s.ast.header.extraWords + 1, s.word(s.find('SequenceExpression'), 1)), 'index out of bounds'],
     ['a record past the extra data', 'f(a)', (s) => s.payloads.writeUInt32LE(s.ast.header.extraWords, s.word(s.find('CallExpression'), 3)), 'index out of bounds'],
     ['a reversed range', 'a, b', (s) => { const at = s.word(s.find('SequenceExpression'), 0); s.payloads.writeUInt32LE(s.payloads.readUInt32LE(at + 4) + 1, at); }, 'index out of bounds'],
