@@ -6,6 +6,7 @@
 
 #include "ast/grammar_texts.h"
 #include "ast/grammar_walk.h"
+#include "ast/unicode.h"
 
 namespace zarn::ast::grammar {
 namespace {
@@ -57,8 +58,8 @@ void GrammarWalk::visit_expression(const Frame& frame) {
     case IdentifierReference: return check_name(node, context, NameUse::Reference);
     case ThisExpression:
     case NullLiteral:
-    case BooleanLiteral:
-    case StringLiteral: return;
+    case BooleanLiteral: return;
+    case StringLiteral: return charge(node, name_of(node));
     case Super:
       if (frame.flags & kSuperCallee) {
         if (!(context & kSuperCall)) {
@@ -71,13 +72,13 @@ void GrammarWalk::visit_expression(const Frame& frame) {
       }
       return;
     case NumericLiteral: return check_number(node, context);
-    case BigIntLiteral:
-      if (!is_bigint_digits(view_.text(view_.get<payload::BigIntLiteral>(node).digits))) {
-        fail(node, "a BigInt's digits make no BigInt literal");
-      }
-      return;
+    case BigIntLiteral: return check_bigint(node);
     case RegExpLiteral: {
       const auto literal = view_.get<payload::RegExpLiteral>(node);
+      const std::string_view pattern = view_.text(literal.pattern);
+      charge(node, pattern);
+      charge(node, view_.text(literal.flags));
+      if (checked_before(node, pattern)) return;
       if (const auto problem =
               regexp_problem(view_.text(literal.pattern), view_.text(literal.flags))) {
         fail(node, *problem);
@@ -188,6 +189,8 @@ void GrammarWalk::visit_expression(const Frame& frame) {
       const auto meta = view_.get<payload::MetaProperty>(node);
       if (kind(meta.meta) != IdentifierName) misplaced(meta.meta, "a meta property's name");
       if (kind(meta.property) != IdentifierName) misplaced(meta.property, "a meta property's name");
+      charge(meta.meta, name_of(meta.meta));
+      charge(meta.property, name_of(meta.property));
       const std::string name =
           std::string(name_of(meta.meta)) + "." + std::string(name_of(meta.property));
       if (name == "new.target") {
@@ -211,12 +214,28 @@ void GrammarWalk::visit_expression(const Frame& frame) {
   }
 }
 
+void GrammarWalk::check_bigint(NodeId node) const {
+  const std::string_view digits = view_.text(view_.get<payload::BigIntLiteral>(node).digits);
+  charge(node, digits);
+  if (checked_before(node, digits)) return;
+  if (!is_bigint_digits(digits)) fail(node, "a BigInt's digits make no BigInt literal");
+}
+
 void GrammarWalk::check_number(NodeId node, Context context) const {
   const auto literal = view_.get<payload::NumericLiteral>(node);
   if (literal.raw == kNoSourceText || literal.raw.start == literal.raw.end) return;
-  const NumberSpelling spelling = check_number_spelling(view_.text(literal.raw));
-  if (!spelling.valid) fail(node, "a number's spelling is no numeric literal");
-  if (spelling.legacy && (context & kStrict)) {
+  const std::string_view raw = view_.text(literal.raw);
+  charge(node, raw);
+  bool legacy;
+  if (checked_before(node, raw)) {
+    // A spelling that passed is legacy when a digit follows its leading zero.
+    legacy = raw[0] == '0' && is_decimal_digit(static_cast<unsigned char>(raw[1]));
+  } else {
+    const NumberSpelling spelling = check_number_spelling(raw);
+    if (!spelling.valid) fail(node, "a number's spelling is no numeric literal");
+    legacy = spelling.legacy;
+  }
+  if (legacy && (context & kStrict)) {
     fail(node, "strict code holds a legacy octal or leading-zero literal");
   }
 }
@@ -350,7 +369,12 @@ void GrammarWalk::visit_template(const Frame& self, NodeId literal, bool tagged)
       fail(quasi, "an untagged template holds an escape that is not valid");
     }
     const std::string_view raw = view_.text(element.raw);
-    if (!raw.empty() && !is_template_piece(raw, tagged)) {
+    charge(quasi, raw);
+    if (!element.cooked_absent) charge(quasi, view_.text(element.cooked));
+    // Only an untagged piece's check holds for both kinds, so a tagged one is not reused.
+    if (tagged) count_work(quasi, raw);
+    const bool checked = !tagged && checked_before(quasi, raw);
+    if (!raw.empty() && !checked && !is_template_piece(raw, tagged)) {
       fail(quasi, "a template piece's raw text does not read back as one piece");
     }
   }
@@ -426,7 +450,7 @@ void GrammarWalk::visit_object(const Frame& self) {
 void GrammarWalk::check_property_key(const Frame& self, NodeId key, bool in_class) const {
   switch (kind(key)) {
     case NodeKind::IdentifierName: return check_identifier_text(key, name_of(key));
-    case NodeKind::StringLiteral: return;
+    case NodeKind::StringLiteral: return charge(key, name_of(key));
     case NodeKind::NumericLiteral: {
       check_number(key, self.context);
       const auto literal = view_.get<payload::NumericLiteral>(key);
@@ -437,11 +461,7 @@ void GrammarWalk::check_property_key(const Frame& self, NodeId key, bool in_clas
       }
       return;
     }
-    case NodeKind::BigIntLiteral:
-      if (!is_bigint_digits(view_.text(view_.get<payload::BigIntLiteral>(key).digits))) {
-        fail(key, "a BigInt's digits make no BigInt literal");
-      }
-      return;
+    case NodeKind::BigIntLiteral: return check_bigint(key);
     case NodeKind::PrivateIdentifier:
       if (!in_class) fail(key, "a private name is the key of an object property");
       return check_identifier_text(key, name_of(key));

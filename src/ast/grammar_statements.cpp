@@ -488,16 +488,20 @@ void GrammarWalk::visit_export_named(const Frame& frame) {
 
 void GrammarWalk::check_module_source(NodeId source, ExtraRange attributes) const {
   if (kind(source) != NodeKind::StringLiteral) misplaced(source, "a module specifier");
+  charge(source, name_of(source));
   absl::flat_hash_set<std::string_view> keys;
   for (const NodeId attribute : view_.list(attributes)) {
     if (kind(attribute) != NodeKind::ImportAttribute) misplaced(attribute, "an import attribute");
     const auto item = view_.get<payload::ImportAttribute>(attribute);
     if (kind(item.key) == NodeKind::IdentifierName) {
       check_identifier_text(item.key, name_of(item.key));
-    } else if (kind(item.key) != NodeKind::StringLiteral) {
+    } else if (kind(item.key) == NodeKind::StringLiteral) {
+      charge(item.key, name_of(item.key));
+    } else {
       misplaced(item.key, "an attribute key");
     }
     if (kind(item.value) != NodeKind::StringLiteral) misplaced(item.value, "an attribute value");
+    charge(item.value, name_of(item.value));
     if (!keys.insert(name_of(item.key)).second) {
       fail(attribute, "an import names the attribute " + quoted(name_of(item.key)) + " twice");
     }

@@ -15,10 +15,19 @@ void check_grammar(const AstView& view, uint32_t max_nesting_depth) {
 
 namespace grammar {
 
+// A parse checks each text about once; a program that builds a tree may share short ones widely.
+constexpr uint64_t kChecksPerTextByte = 4;
+constexpr uint64_t kCheckedBytesPerNode = 256;
+constexpr uint64_t kCheckedBytesSlack = 1 << 20;
+
 GrammarWalk::GrammarWalk(const AstView& view, uint32_t max_nesting_depth)
     : view_(view),
       max_nesting_depth_(max_nesting_depth),
-      module_(view.sections().source_type == SourceType::Module) {}
+      module_(view.sections().source_type == SourceType::Module),
+      checked_bytes_budget_(kChecksPerTextByte * (view.sections().texts.source.size() +
+                                                  view.sections().texts.store.size()) +
+                            kCheckedBytesPerNode * view.sections().node_count +
+                            kCheckedBytesSlack) {}
 
 void GrammarWalk::run() {
   visit_program({.node = view_.root(), .role = Role::Statement});
@@ -124,6 +133,25 @@ void GrammarWalk::check_depth(const Frame& frame) const {
   }
 }
 
+void GrammarWalk::charge(NodeId node, std::string_view text) const {
+  text_bytes_ += text.size();
+  if (text_bytes_ > UINT32_MAX) fail(node, "the code would be longer than 4294967295 bytes");
+}
+
+bool GrammarWalk::checked_before(NodeId node, std::string_view text) const {
+  constexpr size_t kLong = 256;
+  if (text.size() >= kLong && !long_texts_.insert({text.data(), text.size()}).second) return true;
+  count_work(node, text);
+  return false;
+}
+
+void GrammarWalk::count_work(NodeId node, std::string_view text) const {
+  checked_bytes_ += text.size();
+  if (checked_bytes_ > checked_bytes_budget_) {
+    fail(node, "the tree shares texts between too many nodes");
+  }
+}
+
 bool GrammarWalk::is_typescript() const { return ast::is_typescript(view_.sections().lang); }
 
 void GrammarWalk::require_typescript(NodeId node) const {
@@ -133,6 +161,8 @@ void GrammarWalk::require_typescript(NodeId node) const {
 // Names.
 
 void GrammarWalk::check_identifier_text(NodeId node, std::string_view text) const {
+  charge(node, text);
+  if (checked_before(node, text)) return;
   if (text.empty()) fail(node, "a name is empty");
   if (!is_identifier_name(text)) fail(node, quoted(text) + " is not an identifier");
 }
@@ -172,6 +202,8 @@ void GrammarWalk::check_module_export_name(NodeId node) const {
     case NodeKind::IdentifierReference: return check_identifier_text(node, name_of(node));
     case NodeKind::StringLiteral: {
       const std::string_view text = name_of(node);
+      charge(node, text);
+      if (checked_before(node, text)) return;
       for (size_t at = 0; at + 1 < text.size(); ++at) {
         if (static_cast<uint8_t>(text[at]) == 0xED && static_cast<uint8_t>(text[at + 1]) >= 0xA0) {
           fail(node, "a module export name holds a lone surrogate");
@@ -251,7 +283,9 @@ void GrammarWalk::visit_program(const Frame& frame) {
   }
   if (program.hashbang) {
     if (kind(program.hashbang) != NodeKind::Hashbang) misplaced(program.hashbang, "a hashbang");
-    if (has_line_terminator(view_.text(view_.get<payload::Hashbang>(program.hashbang).text))) {
+    const std::string_view text = view_.text(view_.get<payload::Hashbang>(program.hashbang).text);
+    charge(program.hashbang, text);
+    if (has_line_terminator(text)) {
       fail(program.hashbang, "a hashbang holds a line break");
     }
   }
@@ -267,8 +301,17 @@ void GrammarWalk::check_directives(NodeList directives, Context context) const {
     if (kind(directive) != NodeKind::Directive) misplaced(directive, "a directive");
     const NodeId literal = view_.get<payload::Directive>(directive).literal;
     if (kind(literal) != NodeKind::StringLiteral) misplaced(literal, "a directive's string");
-    const std::string_view raw = view_.text(view_.get<payload::StringLiteral>(literal).raw);
+    const auto string = view_.get<payload::StringLiteral>(literal);
+    const std::string_view raw = view_.text(string.raw);
+    charge(literal, raw);
+    charge(literal, view_.text(string.value));
     if (raw.empty()) continue;
+    // Strict code asks more of a spelling than other code, so its check is not reused.
+    if (context & kStrict) {
+      count_work(literal, raw);
+    } else if (checked_before(literal, raw)) {
+      continue;
+    }
     // The printer keeps a directive's spelling where it can.
     const StringSpelling spelling = check_string_spelling(raw);
     if (!spelling.valid) fail(literal, "a directive's spelling is no string literal");

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <absl/container/flat_hash_map.h>
+#include <absl/container/flat_hash_set.h>
 
 #include <string>
 #include <string_view>
@@ -167,6 +168,15 @@ class GrammarWalk {
   void push_assignment_target(const Frame& parent, NodeId node, PatternSlot slot, Flags flags,
                               uint32_t levels);
   void check_depth(const Frame& frame) const;
+  // Counts a text that the walk checks or the printer writes. Their lengths, as often as they
+  // are reached, add up to no more than a result can hold.
+  void charge(NodeId node, std::string_view text) const;
+  // Whether a long text was checked before, by another node that shares it: then the check
+  // need not read it again. Otherwise counts the work of checking it, see count_work().
+  bool checked_before(NodeId node, std::string_view text) const;
+  // Counts the bytes that a check is about to read, which stay near the size of the texts and the
+  // node count for any tree that does not share texts without end.
+  void count_work(NodeId node, std::string_view text) const;
 
   // A name written to by an assignment or an update is `Assigned`.
   enum class NameUse : uint8_t { Reference, Assigned, Binding, Label };
@@ -206,6 +216,7 @@ class GrammarWalk {
 
   void visit_expression(const Frame& frame);
   void check_number(NodeId node, Context context) const;
+  void check_bigint(NodeId node) const;
   void visit_chain_link(const Frame& self, NodeKind node_kind, Flags inner);
   void visit_binary(const Frame& self, Flags inner);
   void visit_logical(const Frame& self, Flags inner);
@@ -256,6 +267,12 @@ class GrammarWalk {
   const bool module_;
   std::vector<Frame> stack_;
   uint32_t next_label_scope_ = 1;
+  // What charge() has counted; it bounds the work of the checks of texts that many nodes share.
+  mutable uint64_t text_bytes_ = 0;
+  // The long texts checked so far, by where they lie.
+  mutable absl::flat_hash_set<std::pair<const char*, size_t>> long_texts_;
+  mutable uint64_t checked_bytes_ = 0;
+  const uint64_t checked_bytes_budget_;
 
   struct LabelEntry {
     uint32_t scope = 0;

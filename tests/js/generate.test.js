@@ -212,6 +212,10 @@ class Tree {
     return this.#section('header');
   }
 
+  get text() {
+    return this.#section('text');
+  }
+
   get payloads() {
     return this.#section('payloads');
   }
@@ -388,6 +392,17 @@ test('a subtree shared by many parents is refused, a shared leaf is not', () => 
   const call = t.find('ImportExpression');
   t.set(call, 'options', t.get(call, 'source'));
   assert.equal(t.generate(), 'import(a, a);\n');
+
+  // A long name shared by many nodes would make code of more than 4 GiB, and names that overlap in
+  // a long text would each be read whole.
+  for (const [step, message] of [[0, /the code would be longer than 4294967295 bytes$/], [1, /the tree shares texts between too many nodes$/]]) {
+    const names = new Tree('x = [a];');
+    const [start, end] = [names.text.length, names.text.length + (1 << 20)];
+    names.append('IdentifierReference', { name: 'a'.repeat(1 << 20) });
+    const elements = Array.from({ length: 5000 }, (_, i) => names.append('IdentifierReference', { name: [start + step * i, end] }));
+    names.set(names.find('ArrayExpression'), 'elements', elements);
+    assert.throws(() => names.generate(), { code: 'InvalidArg', message });
+  }
 });
 
 test('prints any edit whatever its ids, and numbers that no source spelled', () => {
