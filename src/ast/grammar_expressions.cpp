@@ -189,16 +189,17 @@ void GrammarWalk::visit_expression(const Frame& frame) {
       const auto meta = view_.get<payload::MetaProperty>(node);
       if (kind(meta.meta) != IdentifierName) misplaced(meta.meta, "a meta property's name");
       if (kind(meta.property) != IdentifierName) misplaced(meta.property, "a meta property's name");
-      charge(meta.meta, name_of(meta.meta));
-      charge(meta.property, name_of(meta.property));
-      const std::string name =
-          std::string(name_of(meta.meta)) + "." + std::string(name_of(meta.property));
-      if (name == "new.target") {
+      const std::string_view object = name_of(meta.meta);
+      const std::string_view property = name_of(meta.property);
+      charge(meta.meta, object);
+      charge(meta.property, property);
+      if (object == "new" && property == "target") {
         if (!(context & kNewTarget)) fail(node, "`new.target` stands outside a function");
-      } else if (name == "import.meta") {
+      } else if (object == "import" && property == "meta") {
         if (!module_) fail(node, "`import.meta` stands outside a module");
       } else {
-        fail(node, "no meta property is named `" + name + "`");
+        fail(node, "no meta property is named " +
+                       quoted(std::string(object) + "." + std::string(property)));
       }
       return;
     }
@@ -470,6 +471,8 @@ void GrammarWalk::check_property_key(const Frame& self, NodeId key, bool in_clas
 }
 
 void GrammarWalk::check_private_name(NodeId name) const {
+  // The lookup reads the name again, whether or not its check was reused.
+  count_work(name, name_of(name));
   const auto found = private_names_.find(name_of(name));
   if (found == private_names_.end() || found->second == 0) {
     fail(name, quoted("#" + std::string(name_of(name))) + " is declared by no class around it");

@@ -240,6 +240,7 @@ void GrammarWalk::visit_class_members(const Frame& frame, NodeId node, Context c
   for (const NodeId member : members) {
     const std::string_view name = private_key(view_, member);
     if (name.empty()) continue;
+    count_work(member, name);
     uint8_t kinds = kOther;
     bool is_static = false;
     if (kind(member) == NodeKind::MethodDefinition) {
@@ -358,7 +359,9 @@ void GrammarWalk::enter_class(const Frame& frame) {
   const auto klass = view_.get<payload::Class>(frame.node);
   for (const NodeId member : view_.list(view_.get<payload::ClassBody>(klass.body).members)) {
     const std::string_view name = private_key(view_, member);
-    if (!name.empty()) ++private_names_[name];
+    if (name.empty()) continue;
+    count_work(member, name);
+    ++private_names_[name];
   }
 }
 

@@ -269,6 +269,9 @@ void GrammarWalk::visit_labeled_statement(const Frame& frame) {
     loop = is_loop(kind(body));
   }
   const std::string_view name = name_of(node.label);
+  // Entering and leaving the label read its name again.
+  count_work(node.label, name);
+  count_work(node.label, name);
   LabelEntry& entry = labels_[name];
   if (entry.scope == frame.label_scope) {
     fail(frame.node, "a label is nested inside a label of the same name");
@@ -306,6 +309,7 @@ void GrammarWalk::visit_jump(const Frame& frame, NodeId label, bool is_continue)
   }
   if (kind(label) != NodeKind::LabelIdentifier) misplaced(label, "a label");
   check_name(label, frame.context, NameUse::Label);
+  count_work(label, name_of(label));
   const auto found = labels_.find(name_of(label));
   if (found == labels_.end() || found->second.scope != frame.label_scope) {
     fail(frame.node,
@@ -502,6 +506,7 @@ void GrammarWalk::check_module_source(NodeId source, ExtraRange attributes) cons
     }
     if (kind(item.value) != NodeKind::StringLiteral) misplaced(item.value, "an attribute value");
     charge(item.value, name_of(item.value));
+    count_work(item.key, name_of(item.key));
     if (!keys.insert(name_of(item.key)).second) {
       fail(attribute, "an import names the attribute " + quoted(name_of(item.key)) + " twice");
     }
