@@ -368,7 +368,7 @@ const binary = (t, op) => {
   }
 };
 
-test('a subtree shared by many parents is refused, a shared leaf is not', () => {
+test('sharing that printing would multiply without end is refused, a shared leaf is not', () => {
   // Each level's sequence holds the level below twice, which would print 2^40 copies.
   const source = `(${'('.repeat(40)}a${', a)'.repeat(40)})`;
   const sections = damaged(source, (s) => {
@@ -406,8 +406,8 @@ test('a subtree shared by many parents is refused, a shared leaf is not', () => 
 });
 
 test('prints any edit whatever its ids, and numbers that no source spelled', () => {
-  // The fixture's nodes, and what each edit makes of them. `*` and `+` are the two operators,
-  // `n` the literal that is a key and `y` the one that `y` is set to.
+  // Each edit of the fixture, and what it prints, normal and minified. `key` is the literal that is
+  // a key, `value` the one that `y` is set to.
   const fixture = 'a * b; c + d; x = {1: a}; y = 1;';
   const program = (t) => t.find('Program');
   const key = (t) => t.find('NumericLiteral', 0);
