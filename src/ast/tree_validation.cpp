@@ -1,5 +1,6 @@
 #include "ast/tree_validation.h"
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -39,7 +40,8 @@ bool is_valid_wtf8(std::string_view text) {
 // One walk from the root with a stack of its own, so that a tree of any depth costs no native
 // stack. A node is checked when the walk first reaches it; reached again while it is still on the
 // path, it contains itself. A node reached again after it was finished is shared, and counts
-// again as often as printing would visit it.
+// again as often as printing would visit it. A tree numbered as a parse numbers it takes a
+// shorter way, with the same outcome.
 class StructureCheck {
  public:
   explicit StructureCheck(const AstView& view)
@@ -58,6 +60,9 @@ class StructureCheck {
     if (!is_valid_utf8(texts.source)) throw MalformedAst("the source text is not valid UTF-8");
     if (!is_valid_wtf8(texts.store)) throw MalformedAst("the string store is not valid WTF-8");
     const NodeId root = view_.root();
+    if (run_down_the_ids(root)) return;
+    std::fill(visits_.begin(), visits_.end(), kUnvisited);
+    list_words_ = 0;
     enter(root);
     while (!path_.empty()) {
       Frame& frame = path_.back();
@@ -94,6 +99,35 @@ class StructureCheck {
     uint32_t children_end;
     uint64_t visits;
   };
+
+  // Most trees come from a parse, which appends every node after its children. When no child's id
+  // reaches its parent's, no node can contain itself, and one pass from the root down the ids
+  // counts how often printing reaches each node: as often as there are paths to it from the root,
+  // all of which come from higher ids. False, with nothing concluded, at the first child whose id
+  // is higher; the walk then starts over.
+  bool run_down_the_ids(NodeId root) {
+    uint64_t total = 0;
+    visits_[root.index] = 1;
+    for (uint32_t id = root.index + 1; id-- > 0;) {
+      const uint32_t paths = visits_[id];
+      if (paths == kUnvisited) continue;
+      total += paths;
+      if (total > visit_budget_) {
+        throw MalformedAst("the tree shares subtrees between too many parents");
+      }
+      check_node(NodeId{id});
+      for (const NodeId child : children_) {
+        if (child.index >= id) {
+          children_.clear();
+          return false;
+        }
+        visits_[child.index] = static_cast<uint32_t>(
+            std::min(uint64_t{visits_[child.index]} + paths, visit_budget_ + 1));
+      }
+      children_.clear();
+    }
+    return true;
+  }
 
   [[noreturn, gnu::cold]] void fail(NodeId node, std::string_view problem) const {
     throw MalformedAst("node " + std::to_string(node.index) + " (" +
