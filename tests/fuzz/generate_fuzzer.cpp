@@ -85,7 +85,7 @@ struct Damage {
   void write(size_t offset, uint32_t word) { std::memcpy(&bytes[offset], &word, sizeof word); }
 };
 
-// The diagnostics of printed code, but for those that name what the parser cannot read yet.
+// The diagnostics of printed code.
 std::string diagnostics_of(std::string_view code, ast::SourceKind kind) {
   allocator::Arena arena;
   const parser::ParseResult result = parser::parse_source(arena, ast::SourceText(arena, code),
@@ -94,10 +94,8 @@ std::string diagnostics_of(std::string_view code, ast::SourceKind kind) {
                                                            .source_type = kind.source_type,
                                                            .lang = kind.lang});
   std::string problems;
-  for (const ast::Diagnostic& diagnostic : result.diagnostics) {
-    if (diagnostic.message.ends_with("not supported yet")) continue;
+  for (const ast::Diagnostic& diagnostic : result.diagnostics)
     problems += diagnostic.message + "\n";
-  }
   return problems;
 }
 
