@@ -561,6 +561,7 @@ struct Printer {
   // The members between braces, of which the closing one is at `close`.
   void print_type_members(ExtraRange members, uint32_t close);
   void print_type_member(NodeId member);
+  void print_member_key(NodeId key, bool computed);
   // What follows the name of a method or stands alone as a call or construct signature.
   void print_signature(NodeId type_parameters, NodeId this_parameter, NodeId parameters,
                        NodeId return_type);

@@ -565,6 +565,12 @@ void Printer::print_type_members(ExtraRange members, uint32_t close) {
   write_bytes("}");
 }
 
+// A computed key `[K in T]` would begin a mapped type: its `in` stays in parentheses.
+void Printer::print_member_key(NodeId key, bool computed) {
+  const ScopedValue forbid_in(no_in, computed);
+  print_property_key(key, computed);
+}
+
 void Printer::print_type_member(NodeId member) {
   using enum NodeKind;
   check_stack();
@@ -573,7 +579,7 @@ void Printer::print_type_member(NodeId member) {
     case TsPropertySignature: {
       const auto property = ast.get<payload::TsPropertySignature>(member);
       write_bytes_if(property.readonly, "readonly ");
-      print_property_key(property.key, property.computed);
+      print_member_key(property.key, property.computed);
       write_bytes_if(property.optional, "?");
       return print_optional_annotation(property.type_annotation);
     }
@@ -583,7 +589,7 @@ void Printer::print_type_member(NodeId member) {
         write_bytes(text_of(method.kind));
         write_bytes(" ");
       }
-      print_property_key(method.key, method.computed);
+      print_member_key(method.key, method.computed);
       write_bytes_if(method.optional, "?");
       return print_signature(method.type_parameters, method.this_parameter, method.parameters,
                              method.return_type);

@@ -144,6 +144,10 @@ TEST(Types, OperatorsFunctionsAndPredicates) {
 TEST(Types, MembersAndMappedTypes) {
   expect_printed_sources(
       {
+          // A computed key `[K in T]` would begin a mapped type.
+          {"type T = { [(K in U)]: V; [(K in U)](): V };",
+           "type T = {\n  [(K in U)]: V;\n  [(K in U)](): V;\n};\n",
+           "type T={[(K in U)]:V;[(K in U)]():V};"},
           {"type T = { (): void; new (): A; a: B; readonly b?: C; m?<U>(x: U): void; get g(): A; "
            "set s(v: A); [k: string]: A; [\"c\"]: D };",
            "type T = {\n  (): void;\n  new (): A;\n  a: B;\n  readonly b?: C;\n  m?<U>(x: U): "
