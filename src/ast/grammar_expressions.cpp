@@ -177,6 +177,7 @@ void GrammarWalk::visit_expression(const Frame& frame) {
       inside.depth += 1;
       check_depth(inside);
       visit_elements(inside, view_.list(construction.arguments), false);
+      push_optional_type_arguments(inside, construction.type_arguments, inside.depth);
       return push_expression(inside, construction.callee, Precedence::New, kNewCallee, false);
     }
     case ImportExpression: {
@@ -204,11 +205,36 @@ void GrammarWalk::visit_expression(const Frame& frame) {
       return;
     }
     case SpreadElement: fail(node, "a spread element stands outside a list");
-    // Kinds that the printer refuses.
     case TsAsExpression:
-    case TsSatisfiesExpression:
-    case TsTypeAssertion:
-    case TsInstantiationExpression:
+    case TsSatisfiesExpression: {
+      require_typescript(node);
+      const bool as = node_kind == TsAsExpression;
+      const NodeId expression = as ? view_.get<payload::TsAsExpression>(node).expression
+                                   : view_.get<payload::TsSatisfiesExpression>(node).expression;
+      const NodeId type = as ? view_.get<payload::TsAsExpression>(node).type
+                             : view_.get<payload::TsSatisfiesExpression>(node).type;
+      push_type(self, type, self.depth);
+      // The operand of an operator, read in the loop of its expression.
+      return push_expression(self, expression, Precedence::Relational,
+                             inner & (kStartFlags | kNoIn), false);
+    }
+    case TsTypeAssertion: {
+      require_typescript(node);
+      if (view_.sections().lang == Lang::Tsx) {
+        fail(node, "TSX has no `<T>x` assertion: the '<' begins an element");
+      }
+      const auto assertion = view_.get<payload::TsTypeAssertion>(node);
+      push_expression(self, assertion.expression, Precedence::Prefix);
+      return push_type(self, assertion.type, self.depth);
+    }
+    case TsInstantiationExpression: {
+      require_typescript(node);
+      const auto instantiation = view_.get<payload::TsInstantiationExpression>(node);
+      push_type_arguments(self, instantiation.type_arguments, self.depth);
+      return push_expression(self, instantiation.expression, Precedence::Call,
+                             inner & (kSpineFlags | kStartFlags), false);
+    }
+    // Kinds that the printer refuses.
     case JsxElement:
     case JsxFragment: return;
     default: misplaced(node, "an expression");
@@ -274,6 +300,7 @@ void GrammarWalk::visit_chain_link(const Frame& self, NodeKind node_kind, Flags 
     case NodeKind::CallExpression: {
       const auto call = view_.get<payload::CallExpression>(node);
       if (call.optional) check_optional();
+      push_optional_type_arguments(self, call.type_arguments, self.depth);
       push_expression(self, call.callee, chain_operand_level(kind(call.callee)),
                       spine | (call.optional ? 0 : kSuperCallee), false);
       return visit_elements(self, view_.list(call.arguments), false);
@@ -281,8 +308,12 @@ void GrammarWalk::visit_chain_link(const Frame& self, NodeKind node_kind, Flags 
     case NodeKind::TaggedTemplateExpression: {
       const auto tagged = view_.get<payload::TaggedTemplateExpression>(node);
       if (kind(tagged.quasi) != NodeKind::TemplateLiteral) misplaced(tagged.quasi, "a template");
-      push_expression(self, tagged.tag, tag_operand_level(kind(tagged.tag)), spine | kUnderTag,
-                      false);
+      push_optional_type_arguments(self, tagged.type_arguments, self.depth);
+      // Before type arguments the printer asks more of the tag.
+      push_expression(
+          self, tagged.tag,
+          tagged.type_arguments ? Precedence::Call : tag_operand_level(kind(tagged.tag)),
+          spine | kUnderTag, false);
       return visit_template(self, tagged.quasi, true);
     }
     case NodeKind::TsNonNullExpression: {
@@ -613,6 +644,30 @@ void GrammarWalk::visit_simple_target(const Frame& frame) {
                           Role::SimpleTarget, 0);
       inner.flags = frame.flags & kStartFlags;
       return push(inner);
+    }
+    // The printer puts an assertion that is written to in parentheses.
+    case NodeKind::TsAsExpression:
+    case NodeKind::TsSatisfiesExpression:
+    case NodeKind::TsTypeAssertion: {
+      require_typescript(node);
+      NodeId expression;
+      NodeId type;
+      if (kind(node) == NodeKind::TsAsExpression) {
+        expression = view_.get<payload::TsAsExpression>(node).expression;
+        type = view_.get<payload::TsAsExpression>(node).type;
+      } else if (kind(node) == NodeKind::TsSatisfiesExpression) {
+        expression = view_.get<payload::TsSatisfiesExpression>(node).expression;
+        type = view_.get<payload::TsSatisfiesExpression>(node).type;
+      } else {
+        if (view_.sections().lang == Lang::Tsx) {
+          fail(node, "TSX has no `<T>x` assertion: the '<' begins an element");
+        }
+        expression = view_.get<payload::TsTypeAssertion>(node).expression;
+        type = view_.get<payload::TsTypeAssertion>(node).type;
+      }
+      Frame inner = child(frame, expression, Role::SimpleTarget);
+      push(inner);
+      return push_type(frame, type, frame.depth + 1);
     }
     default: fail(node, "the node cannot be assigned to: it is no name or property");
   }

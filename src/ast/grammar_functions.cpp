@@ -79,21 +79,43 @@ void GrammarWalk::visit_function(const Frame& frame, NodeId node, FunctionOwner 
         owner == FunctionOwner::Expression ? context : frame.context | (strict ? kStrict : 0);
     check_name(function.name, name_context, NameUse::Binding);
   }
-  if (function.this_parameter) {
-    require_typescript(function.this_parameter);
-    if (kind(function.this_parameter) != NodeKind::TsThisParameter) {
-      misplaced(function.this_parameter, "a `this` parameter");
-    }
-    if (constructor) fail(function.this_parameter, "a constructor has a `this` parameter");
-  }
-  if (owner == FunctionOwner::Declaration && view_.sections().lang == Lang::Dts) {
+  if (function.this_parameter) visit_this_parameter(frame, function.this_parameter, !constructor);
+  if (owner == FunctionOwner::Declaration &&
+      (view_.sections().lang == Lang::Dts || (frame.context & kAmbient))) {
     fail(node, "an ambient context holds a function body");
   }
   if (strict && !is_simple_parameter_list(function.parameters)) {
     fail(node, "a function that says \"use strict\" has parameters other than plain names");
   }
   visit_function_body(frame, function.body, context | kReturn);
+  if (function.return_type) {
+    Frame signature = frame;
+    signature.context = context;
+    push_annotation(signature, function.return_type, frame.depth, kTypeReturn);
+  }
   visit_parameters(frame, function.parameters, context | kParameters, false, constructor);
+  push_optional_type_parameters(frame, function.type_parameters, frame.depth);
+}
+
+void GrammarWalk::visit_this_parameter(const Frame& frame, NodeId parameter, bool allowed) {
+  require_typescript(parameter);
+  if (kind(parameter) != NodeKind::TsThisParameter) misplaced(parameter, "a `this` parameter");
+  if (!allowed) fail(parameter, "a `this` parameter stands where none may");
+  push_optional_annotation(frame, view_.get<payload::TsThisParameter>(parameter).type_annotation,
+                           frame.depth);
+}
+
+void GrammarWalk::check_heritage_expression(const Frame& frame, NodeId expression) {
+  while (kind(expression) == NodeKind::MemberExpression) {
+    const auto member = view_.get<payload::MemberExpression>(expression);
+    if (member.computed || member.optional || kind(member.property) != NodeKind::IdentifierName) {
+      misplaced(expression, "a heritage name");
+    }
+    check_identifier_text(member.property, name_of(member.property));
+    expression = member.object;
+  }
+  if (kind(expression) != NodeKind::IdentifierReference) misplaced(expression, "a heritage name");
+  check_name(expression, frame.context, NameUse::Reference);
 }
 
 void GrammarWalk::visit_arrow(const Frame& self) {
@@ -115,7 +137,9 @@ void GrammarWalk::visit_arrow(const Frame& self) {
   } else {
     push_expression_in(self, arrow.body, Precedence::Assignment, body, kArrowBodyStart);
   }
+  if (arrow.return_type) push_annotation(self, arrow.return_type, self.depth, kTypeReturn);
   visit_parameters(self, arrow.parameters, outer | kParameters | own_await, true, false);
+  push_optional_type_parameters(self, arrow.type_parameters, self.depth);
 }
 
 // A parse reads an arrow's parameters as parenthesized expressions first, a level deeper than a
@@ -134,6 +158,7 @@ void GrammarWalk::visit_parameters(const Frame& frame, NodeId parameters, Contex
     }
     if (kind(rest.target) == NodeKind::AssignmentPattern)
       fail(list.rest, "a rest parameter has a default");
+    if (rest.type_annotation) push_annotation(frame, rest.type_annotation, frame.depth + levels);
     push_binding(frame, rest.target, PatternSlot::Whole, 0, context, levels);
   }
   const NodeList items = view_.list(list.parameters);
@@ -156,7 +181,8 @@ void GrammarWalk::visit_parameters(const Frame& frame, NodeId parameters, Contex
     if (item.initializer) {
       // An arrow's parameter without a type's tail is read as an expression, whose default is
       // not a parameter's initializer yet.
-      if (view_.sections().lang == Lang::Dts && (!arrow || item.optional)) {
+      if ((view_.sections().lang == Lang::Dts || (context & kAmbient)) &&
+          (!arrow || item.optional)) {
         fail(parameter, "an ambient context holds a parameter initializer");
       }
       Frame deeper = frame;
@@ -166,6 +192,7 @@ void GrammarWalk::visit_parameters(const Frame& frame, NodeId parameters, Contex
     if (kind(item.target) == NodeKind::AssignmentPattern) {
       fail(parameter, "a parameter's target has a default of its own");
     }
+    if (item.type_annotation) push_annotation(frame, item.type_annotation, frame.depth + levels);
     push_binding(frame, item.target, PatternSlot::Whole, 0, context, levels);
   }
 }
@@ -182,7 +209,9 @@ void GrammarWalk::visit_function_body(const Frame& frame, NodeId body, Context c
 }
 
 void GrammarWalk::check_accessor_parameters(NodeId member, NodeId function, bool getter) const {
-  const NodeId parameters = view_.get<payload::Function>(function).parameters;
+  const NodeId parameters = kind(function) == NodeKind::TsFunction
+                                ? view_.get<payload::TsFunction>(function).parameters
+                                : view_.get<payload::Function>(function).parameters;
   if (kind(parameters) != NodeKind::FormalParameters) misplaced(parameters, "a parameter list");
   const auto list = view_.get<payload::FormalParameters>(parameters);
   if (getter && (!list.parameters.empty() || list.rest)) fail(member, "a getter has parameters");
@@ -199,17 +228,31 @@ void GrammarWalk::visit_class(const Frame& frame, NodeId node) {
   Frame inside = frame;
   inside.depth += 1;
   check_depth(inside);
-  const Context context = frame.context | kStrict;
+  const Context context = frame.context | kStrict | (klass.declare ? kAmbient : 0);
   if (klass.abstract || klass.declare || !klass.implements.empty()) require_typescript(node);
+  if (klass.super_type_arguments && !klass.super_class) {
+    fail(node, "a class has type arguments for a superclass that it does not extend");
+  }
   if (kind(klass.body) != NodeKind::ClassBody) misplaced(klass.body, "a class body");
   // The heritage and the decorators see the private names around the class, the members those
   // of the class too; the steps on the stack keep that order.
   push(child(inside, node, Role::LeaveClass, 0));
   visit_class_members(inside, node, context);
   push(child(inside, node, Role::EnterClass, 0));
+  const NodeList implements = view_.list(klass.implements);
+  for (uint32_t i = implements.size(); i-- > 0;) {
+    if (kind(implements[i]) != NodeKind::TsClassImplements) {
+      misplaced(implements[i], "an implemented interface");
+    }
+    const auto item = view_.get<payload::TsClassImplements>(implements[i]);
+    push_optional_type_arguments(inside, item.type_arguments, inside.depth);
+    check_heritage_expression(inside, item.expression);
+  }
+  push_optional_type_arguments(inside, klass.super_type_arguments, inside.depth);
   if (klass.super_class) {
     push_expression_in(inside, klass.super_class, Precedence::Postfix, context, 0, false);
   }
+  push_optional_type_parameters(inside, klass.type_parameters, inside.depth);
   visit_decorators(inside, klass.decorators, context);
   if (klass.name) {
     if (kind(klass.name) != NodeKind::BindingIdentifier) misplaced(klass.name, "a name");
@@ -316,6 +359,9 @@ bool GrammarWalk::visit_class_member(const Frame& frame, NodeId member, Context 
                               kSuperProperty | kNoArguments;
         push_expression_in(initializer, property.value, Precedence::Assignment, field);
       }
+      if (property.type_annotation) {
+        push_annotation(inside, property.type_annotation, inside.depth);
+      }
       visit_member_key(inside, property.key, property.computed);
       visit_decorators(inside, property.decorators, context);
       return false;
@@ -329,8 +375,51 @@ bool GrammarWalk::visit_class_member(const Frame& frame, NodeId member, Context 
                       Position::List, statements);
       return false;
     }
-    case NodeKind::TsMethodDefinition:
-    case NodeKind::TsIndexSignature: require_typescript(member); return false;
+    case NodeKind::TsMethodDefinition: {
+      require_typescript(member);
+      const auto method = view_.get<payload::TsMethodDefinition>(member);
+      if (kind(method.value) != NodeKind::TsFunction) {
+        misplaced(method.value, "a method signature's function");
+      }
+      const auto function = view_.get<payload::TsFunction>(method.value);
+      const std::string_view name = key_name(view_, method.key, method.computed);
+      const bool named_constructor = !method.is_static && name == "constructor";
+      const bool constructor = method.kind == MethodKind::Constructor;
+      switch (method.kind) {
+        case MethodKind::Constructor:
+          if (!named_constructor) fail(member, "a constructor's key is not `constructor`");
+          break;
+        case MethodKind::Method:
+          if (named_constructor) fail(member, "a method named `constructor` is no constructor");
+          break;
+        default:
+          if (named_constructor) fail(member, "an accessor is named `constructor`");
+          check_accessor_parameters(member, method.value, method.kind == MethodKind::Get);
+      }
+      if (method.kind != MethodKind::Method && (function.is_async || function.generator)) {
+        fail(member, constructor ? "a constructor is async or a generator"
+                                 : "an accessor is async or a generator");
+      }
+      if (method.is_static && name == "prototype") {
+        fail(member, "a static member is named `prototype`");
+      }
+      Frame signature = inside;
+      signature.context = (context & ~(kFunctionBoundary | kSuperCall)) | kNewTarget |
+                          kSuperProperty | (function.generator ? kYield : 0) |
+                          (function.is_async ? kAwait : 0);
+      if (function.this_parameter && constructor) {
+        fail(function.this_parameter, "a constructor has a `this` parameter");
+      }
+      visit_signature(signature, function.type_parameters, function.this_parameter,
+                      function.parameters, function.return_type, inside.depth, constructor);
+      visit_member_key(inside, method.key, method.computed);
+      visit_decorators(inside, method.decorators, context);
+      // Signatures of a constructor stand beside its implementation.
+      return false;
+    }
+    case NodeKind::TsIndexSignature:
+      visit_index_signature(inside, member, inside.depth, true);
+      return false;
     default: misplaced(member, "a class member");
   }
 }

@@ -12,7 +12,14 @@ namespace {
 
 // Where a declaration may stand: a statement list of any kind.
 bool in_list(Position position) {
-  return position == Position::TopLevel || position == Position::List || position == Position::Case;
+  return position == Position::TopLevel || position == Position::List ||
+         position == Position::Case || position == Position::ModuleBlock;
+}
+
+// Where imports and exports may stand: at the top level of a module, and in the block of a
+// namespace or module declaration, whatever the source.
+bool admits_module_items(Position position, bool module) {
+  return position == Position::ModuleBlock || (position == Position::TopLevel && module);
 }
 
 bool is_loop(NodeKind kind) {
@@ -131,30 +138,40 @@ void GrammarWalk::visit_statement(const Frame& frame) {
     case ExportNamedDeclaration:
     case ExportDefaultDeclaration:
     case ExportAllDeclaration:
-      if (position != Position::TopLevel || !module_) {
+      if (!admits_module_items(position, module_)) {
         fail(node, "imports and exports stand only at the top level of a module");
       }
       return visit_module_statement(frame);
     case TsExportAssignment:
       require_typescript(node);
-      if (position != Position::TopLevel) fail(node, "`export =` stands only at the top level");
+      if (position != Position::TopLevel && position != Position::ModuleBlock) {
+        fail(node, "`export =` stands only at the top level");
+      }
       return push_expression(frame, view_.get<payload::TsExportAssignment>(node).expression,
                              Precedence::Assignment);
     case TsNamespaceExportDeclaration:
       require_typescript(node);
-      if (position != Position::TopLevel) {
+      if (position != Position::TopLevel && position != Position::ModuleBlock) {
         fail(node, "`export as namespace` stands only at the top level");
       }
       return check_identifier_text(
           node, name_of(view_.get<payload::TsNamespaceExportDeclaration>(node).name));
-    // TypeScript's declarations, which the printer refuses.
-    case TsFunction:
+    case TsFunction: {
+      const auto function = view_.get<payload::TsFunction>(node);
+      // A signature stands where a function declaration may.
+      const bool alone = position == Position::IfBody || position == Position::LabelInList;
+      if (!in_list(position) &&
+          !(alone && !(context & kStrict) && !function.is_async && !function.generator)) {
+        fail(node, "a function declaration stands where only a statement may");
+      }
+      return visit_ts_declaration(frame, node, position);
+    }
     case TsTypeAliasDeclaration:
     case TsInterfaceDeclaration:
     case TsEnumDeclaration:
     case TsModuleDeclaration:
     case TsGlobalDeclaration:
-    case TsImportEqualsDeclaration: return;
+    case TsImportEqualsDeclaration: return visit_ts_declaration(frame, node, position);
     default: misplaced(node, "a statement");
   }
 }
@@ -212,7 +229,8 @@ void GrammarWalk::check_declarators(const Frame& frame, NodeId declaration, ForH
     fail(declaration, "a for-in or for-of head declares more than one binding");
   }
   // Declared things are not defined here, so they need no initializers.
-  const bool ambient = view_.sections().lang == Lang::Dts || node.declare;
+  const bool ambient = view_.sections().lang == Lang::Dts || node.declare || (context & kAmbient);
+  const Context values = context | (node.declare ? kAmbient : 0);
   const Flags lexical = node.kind == VariableDeclarationKind::Var ? 0 : kLexical;
   for (uint32_t i = declarators.size(); i-- > 0;) {
     const NodeId declarator = declarators[i];
@@ -239,14 +257,15 @@ void GrammarWalk::check_declarators(const Frame& frame, NodeId declaration, ForH
       if (iterates && !legacy_for_in) {
         fail(declarator, "the binding of a for-in or for-of head has an initializer");
       }
-      push_expression(frame, item.initializer, Precedence::Assignment,
-                      head == ForHead::None ? 0 : kNoIn);
+      push_expression_in(frame, item.initializer, Precedence::Assignment, values,
+                         head == ForHead::None ? 0 : kNoIn);
     } else if (head == ForHead::Classic || (head == ForHead::None && !ambient)) {
       if (destructuring) fail(declarator, "a destructuring declaration has no initializer");
       if (disposable || node.kind == VariableDeclarationKind::Const) {
         fail(declarator, "a `" + keyword + "` declaration has no initializer");
       }
     }
+    if (item.type_annotation) push_annotation(frame, item.type_annotation, frame.depth);
     push_binding(frame, item.target, PatternSlot::Whole, lexical, context, 0);
   }
 }
@@ -345,6 +364,10 @@ void GrammarWalk::visit_try(const Frame& frame) {
     if (kind(node.handler) != NodeKind::CatchClause) misplaced(node.handler, "a catch clause");
     const auto handler = view_.get<payload::CatchClause>(node.handler);
     visit_block_contents(frame, handler.body, frame.context);
+    if (handler.type_annotation) {
+      if (!handler.parameter) fail(node.handler, "a catch clause has a type but no parameter");
+      push_annotation(frame, handler.type_annotation, frame.depth);
+    }
     if (handler.parameter) {
       push_binding(frame, handler.parameter, PatternSlot::Whole, 0, frame.context, 0);
     }
@@ -368,8 +391,8 @@ void GrammarWalk::visit_module_statement(const Frame& frame) {
         case NodeKind::Class:
           if (view_.get<payload::Class>(target).is_expression) break;
           return visit_class(frame, target);
-        case NodeKind::TsFunction:
-        case NodeKind::TsInterfaceDeclaration: return;
+        case NodeKind::TsFunction: return visit_ts_function(frame, target, false);
+        case NodeKind::TsInterfaceDeclaration: return visit_interface(frame, target);
         default: break;
       }
       return push_expression(frame, target, Precedence::Assignment, kExportDefaultStart);
@@ -466,7 +489,8 @@ void GrammarWalk::visit_export_named(const Frame& frame) {
       case NodeKind::TsEnumDeclaration:
       case NodeKind::TsModuleDeclaration:
       case NodeKind::TsGlobalDeclaration:
-      case NodeKind::TsImportEqualsDeclaration: return;
+      case NodeKind::TsImportEqualsDeclaration:
+        return visit_ts_declaration(frame, declaration, static_cast<Position>(frame.detail));
       default: misplaced(declaration, "an exported declaration");
     }
   }

@@ -52,6 +52,7 @@ void GrammarWalk::run() {
         check_depth(frame);
         visit_simple_target(frame);
         break;
+      case Role::Type: visit_type(frame); break;
       case Role::EnterClass: enter_class(frame); break;
       case Role::LeaveClass: leave_class(frame); break;
       case Role::LeaveLabel: leave_label(); break;
@@ -173,8 +174,10 @@ void GrammarWalk::check_name(NodeId node, Context context, NameUse use, Flags fl
   check_identifier_text(node, text);
   const WordClass word = word_class(text);
   if (word == WordClass::Reserved) fail(node, quoted(text) + " is a reserved word");
-  const bool ambient = view_.sections().lang == Lang::Dts;
-  if (text == "await" && (module_ || (context & kAwait)) && !ambient) {
+  const bool ambient = view_.sections().lang == Lang::Dts || (context & kAmbient);
+  // A namespace's block takes `await` as a name in a module too.
+  const bool module_await = module_ && !(context & kModuleBlock);
+  if (text == "await" && (module_await || (context & kAwait)) && !ambient) {
     fail(node, "`await` is reserved here: it is an operator in modules and async functions");
   }
   if (text == "yield" && (context & kYield)) fail(node, "`yield` is reserved in a generator");
@@ -183,7 +186,8 @@ void GrammarWalk::check_name(NodeId node, Context context, NameUse use, Flags fl
     fail(node, quoted(text) + " is reserved in strict code");
   }
   const bool binds = use == NameUse::Binding || use == NameUse::Assigned;
-  if (binds && strict && (text == "eval" || text == "arguments")) {
+  // A declared name binds nothing that code could assign.
+  if (binds && strict && !ambient && (text == "eval" || text == "arguments")) {
     fail(node, "strict code cannot bind or assign " + quoted(text));
   }
   if (use == NameUse::Binding && (flags & kLexical) && text == "let") {
@@ -228,9 +232,12 @@ Precedence GrammarWalk::own_level(NodeId node, NodeKind node_kind) const {
     case ConditionalExpression: return Precedence::Conditional;
     case LogicalExpression: return precedence_of(view_.get<payload::LogicalExpression>(node).op);
     case BinaryExpression: return precedence_of(view_.get<payload::BinaryExpression>(node).op);
+    case TsAsExpression:
+    case TsSatisfiesExpression: return Precedence::Relational;
     case UnaryExpression:
     case AwaitExpression:
-    case UpdateExpression: return Precedence::Prefix;
+    case UpdateExpression:
+    case TsTypeAssertion: return Precedence::Prefix;
     case NewExpression: return Precedence::New;
     case ChainExpression: return Precedence::Postfix;
     case NumericLiteral: {

@@ -38,6 +38,11 @@ inline constexpr Context kNoArguments = 1 << 9;
 inline constexpr Context kBreak = 1 << 10;
 // Inside a loop of the same function.
 inline constexpr Context kContinue = 1 << 11;
+// In a declaration file, or inside a `declare` declaration: declared things have no bodies and
+// no parameter defaults.
+inline constexpr Context kAmbient = 1 << 12;
+// Inside the block of a namespace or module declaration, where `await` is a name in a module too.
+inline constexpr Context kModuleBlock = 1 << 13;
 
 // What a function-like construct leaves of the context around it: nothing of its own yield,
 // await, return and jump targets.
@@ -56,6 +61,9 @@ enum class Position : uint8_t {
   // The body of a label that stands in a list.
   LabelInList,
   LabelInBody,
+  // The block of a namespace or module declaration, which holds imports and exports as the top
+  // level of a module does.
+  ModuleBlock,
 };
 
 enum class Role : uint8_t {
@@ -71,6 +79,9 @@ enum class Role : uint8_t {
   EnterClass,
   LeaveClass,
   LeaveLabel,
+  // A TypeScript type, whose frame's `detail` holds the TypePrecedence asked of it and whose
+  // `depth` is the nesting level at which a parse begins to read its place.
+  Type,
 };
 
 // What a pattern position admits besides names and nested patterns.
@@ -112,6 +123,32 @@ inline constexpr Flags kLexical = 1 << 10;
 // which only then may be the target of `continue`.
 inline constexpr Flags kLabelLoopKnown = 1 << 11;
 inline constexpr Flags kLabelLoop = 1 << 12;
+
+// How tightly a type binds as the printer prints it, from loosest to tightest.
+enum class TypePrecedence : uint8_t {
+  Any = 0,
+  Function = 1,
+  Conditional = 2,
+  Union = 3,
+  Intersection = 4,
+  Operator = 5,
+  Postfix = 6,
+};
+
+// What a place asks of the type in it, in a type frame's `flags`.
+// A parse reads the type as an operand, not through the entry of a whole type.
+inline constexpr Flags kTypeOperand = 1 << 0;
+// The `extends` clause of a conditional type or the constraint of an `infer` type.
+inline constexpr Flags kTypeInExtends = 1 << 1;
+// The return type of a function type that stands bare in such a clause.
+inline constexpr Flags kTypeReturnInExtends = 1 << 2;
+inline constexpr Flags kTypeContexts = kTypeInExtends | kTypeReturnInExtends;
+// A return type, which may be a type predicate.
+inline constexpr Flags kTypeReturn = 1 << 3;
+// An element of a tuple, which may be optional, a rest or named.
+inline constexpr Flags kTypeTupleElement = 1 << 4;
+// The whole type of a type alias, which may be `intrinsic`.
+inline constexpr Flags kTypeAliasBody = 1 << 5;
 
 struct Frame {
   NodeId node;
@@ -261,6 +298,55 @@ class GrammarWalk {
   void visit_decorators(const Frame& frame, ExtraRange decorators, Context context);
   void enter_class(const Frame& frame);
   void leave_class(const Frame& frame);
+  // The `this` parameter of a function or signature, which only TypeScript has.
+  void visit_this_parameter(const Frame& frame, NodeId parameter, bool allowed);
+  // An interface's or class's heritage: a name or a chain of property names after it.
+  void check_heritage_expression(const Frame& frame, NodeId expression);
+
+  // grammar_types.cpp
+
+  // A type in a place that a parse reads at nesting level `base`.
+  void push_type(const Frame& parent, NodeId type, uint32_t base, Flags flags = 0,
+                 TypePrecedence level = TypePrecedence::Any);
+  // The type of a TsTypeAnnotation.
+  void push_annotation(const Frame& parent, NodeId annotation, uint32_t base, Flags flags = 0);
+  void push_optional_annotation(const Frame& parent, NodeId annotation, uint32_t base) {
+    if (annotation) push_annotation(parent, annotation, base);
+  }
+  void visit_type(const Frame& frame);
+  void visit_type_operand(const Frame& frame, NodeId type, uint32_t level);
+  void visit_function_type(const Frame& frame, uint32_t base);
+  void visit_type_predicate(const Frame& frame);
+  void check_literal_type(const Frame& frame, NodeId literal) const;
+  bool type_in_parentheses(NodeId type, TypePrecedence level, Flags flags) const;
+  bool type_begins_with_name(NodeId type) const;
+  void check_entity_name(NodeId name, bool type_reference) const;
+  void check_type_binding_name(NodeId name, Context context) const;
+  void push_type_arguments(const Frame& parent, NodeId instantiation, uint32_t base);
+  void push_optional_type_arguments(const Frame& parent, NodeId instantiation, uint32_t base) {
+    if (instantiation) push_type_arguments(parent, instantiation, base);
+  }
+  void push_type_parameters(const Frame& parent, NodeId declaration, uint32_t base);
+  void push_optional_type_parameters(const Frame& parent, NodeId declaration, uint32_t base) {
+    if (declaration) push_type_parameters(parent, declaration, base);
+  }
+  // The members between the braces of an object type or interface, read at level `base`.
+  void visit_type_members(const Frame& parent, ExtraRange members, uint32_t base);
+  // What follows a method's name, or stands alone as a call or construct signature.
+  void visit_signature(const Frame& parent, NodeId type_parameters, NodeId this_parameter,
+                       NodeId parameters, NodeId return_type, uint32_t base,
+                       bool constructor = false);
+  void visit_index_signature(const Frame& parent, NodeId signature, uint32_t base, bool in_class);
+
+  // grammar_ts_declarations.cpp
+
+  void visit_ts_declaration(const Frame& frame, NodeId node, Position position);
+  void visit_ts_function(const Frame& frame, NodeId node, bool named);
+  void visit_interface(const Frame& frame, NodeId node);
+  void visit_enum(const Frame& frame, NodeId node);
+  void visit_module_declaration(const Frame& frame, NodeId node);
+  void visit_module_block(const Frame& frame, NodeId block, Context context);
+  void visit_import_equals(const Frame& frame, NodeId node, Position position);
 
   const AstView& view_;
   const uint32_t max_nesting_depth_;

@@ -12,9 +12,9 @@ const { LAYOUTS, ENUMS } = require('../../lib/node-layouts');
 const asBuffer = (view) => Buffer.from(view.buffer, view.byteOffset, view.byteLength);
 
 /** The arguments of generateSync for a parse of `source`, each in a Buffer of its own. */
-function sectionsOf(source, sourceType = 'module') {
+function sectionsOf(source, sourceType = 'module', lang = 'js') {
   const bytes = Buffer.from(source);
-  const options = wire.encodeParseOptions({ sourceType, commentMode: 'none', preserveParens: false });
+  const options = wire.encodeParseOptions({ sourceType, lang, commentMode: 'none', preserveParens: false });
   const flat = zarn.parseSync(bytes, source.length, options);
   const ast = wire.decodeAst(flat, bytes);
   const copy = (view) => Buffer.from(asBuffer(view));
@@ -191,9 +191,9 @@ class Tree {
   // Each section's bytes, with room to grow, and how many of them are used.
   #sections = {};
 
-  constructor(source, sourceType = 'module') {
+  constructor(source, sourceType = 'module', lang = 'js') {
     const bytes = Buffer.from(source);
-    const options = wire.encodeParseOptions({ sourceType, commentMode: 'none', preserveParens: false });
+    const options = wire.encodeParseOptions({ sourceType, lang, commentMode: 'none', preserveParens: false });
     const flat = zarn.parseSync(bytes, source.length, options);
     const ast = wire.decodeAst(flat, bytes);
     assert.deepEqual(ast.diagnostics, [], source);
@@ -243,6 +243,15 @@ class Tree {
 
   get sourceType() {
     return ['module', 'script', 'commonjs'][this.header.readUInt32LE(32) & 3];
+  }
+
+  get lang() {
+    return ['js', 'ts', 'jsx', 'tsx', 'dts'][this.header.readUInt32LE(32) >> 2];
+  }
+
+  set lang(name) {
+    const word = this.header.readUInt32LE(32);
+    this.header.writeUInt32LE((word & 3) | (4 * ['js', 'ts', 'jsx', 'tsx', 'dts'].indexOf(name)), 32);
   }
 
   set sourceType(name) {
@@ -358,8 +367,8 @@ class Tree {
 }
 
 /** The diagnostics of a parse of printed code, which must have none. */
-const rereadProblems = (code, sourceType) =>
-  parse(code, { sourceType, commentMode: 'none' }).diagnostics.map(({ message }) => message);
+const rereadProblems = (code, sourceType, lang = 'js') =>
+  parse(code, { sourceType, lang, commentMode: 'none' }).diagnostics.map(({ message }) => message);
 
 const binary = (t, op) => {
   for (let nth = 0; ; nth += 1) {
@@ -658,4 +667,188 @@ test('random damage to real sections never takes the process down', () => {
     assert.deepEqual(problems, [], code);
   }
   assert.ok(outcomes.printed > 0 && outcomes.refused > 0, JSON.stringify(outcomes));
+});
+
+/** TypeScript sources of every form, and of packages. */
+const TYPESCRIPT_SOURCES = [
+  'type T<U extends keyof V = any> = { readonly [K in U as `a${K}`]-?: V[K] } | [a?: A, ...B[]] & C.D<E>;',
+  'type F = A extends (infer U extends string)[] ? new () => U : typeof import("m").x | -1 | unique symbol;',
+  'interface I<T> extends A<B>, C.D { (x: this): x is B; new <T>(): I; m?(): asserts this; get g(): T; [k: string]: unknown }',
+  'declare namespace N.M { export enum E { A = 1, "b" } function f(a?: T): void; } declare global { var g: 1 }',
+  'declare module "m" { import x = require("y"); export = x; } export as namespace Z; type Q = T<<U>() => U>;',
+  'abstract class C<in out T> extends D<T> implements E<F> { private readonly p!: T; abstract m<U>(this: C<T>, a?: U): void; constructor(public x: T) { super(); } }',
+  'let v = <T,>(a: T): T => a as T satisfies unknown; w = <T>f<U>(x)!; new A<B>(); t<C>`x`; declare function f(): void;',
+  'export default interface I {} export type { A } from "m"; import type { B } from "n"; enum E { A, B = A << 1 }',
+  'function f(this: Window, ...r: number[]): asserts r is [] {} x = (y as any) = z; for (const k of <T[]>l);',
+];
+
+const typescriptFiles = () => {
+  const fs = require('node:fs');
+  const path = require('node:path');
+  const root = path.join(__dirname, '../../node_modules');
+  const files = ['typescript/lib/lib.es5.d.ts', 'typescript/lib/lib.dom.iterable.d.ts'].map((file) => ({ source: fs.readFileSync(path.join(root, file), 'utf8'), lang: 'dts' }));
+  const rxjs = path.join(root, 'rxjs/src/internal/operators');
+  for (const name of fs.readdirSync(rxjs).sort().slice(0, 60)) {
+    files.push({ source: fs.readFileSync(path.join(rxjs, name), 'utf8'), lang: 'ts' });
+  }
+  return files;
+};
+
+const transformedTs = (source, lang, minify) =>
+  transform(source, { commentMode: 'none', parse: { sourceType: 'module', lang, commentMode: 'none', preserveParens: false }, codegen: { minify } });
+
+test('prints TypeScript as transformSync prints it', () => {
+  const sources = [...TYPESCRIPT_SOURCES.map((source) => ({ source, lang: 'ts' })), ...typescriptFiles()];
+  let compared = 0;
+  for (const { source, lang } of sources) {
+    for (const minify of [false, true]) {
+      const { code, diagnostics } = transformedTs(source, lang, minify);
+      assert.deepEqual(diagnostics, [], source);
+      assert.equal(generate(sectionsOf(source, 'module', lang), wire.encodeCodegenOptions({ minify })), code, source);
+      compared += 1;
+    }
+  }
+  assert.ok(compared > 100);
+});
+
+test('random edits of TypeScript trees never print what does not read back', () => {
+  const sources = [...TYPESCRIPT_SOURCES.map((source) => ({ source, lang: 'ts' })), ...typescriptFiles().slice(2, 40)];
+  let seed = 7;
+  const random = (below) => {
+    seed = (seed * 1103515245 + 12345) >>> 0;
+    return (seed >>> 8) % below;
+  };
+  const outcomes = { printed: 0, refused: 0 };
+  for (let i = 0; i < 6000; i += 1) {
+    const { source, lang } = sources[random(sources.length)];
+    const sections = sectionsOf(source, 'module', lang);
+    const n = sections.ast.header.nodeCount;
+    // A field of a node set to another value of its type: another node, a flag flipped, another
+    // member of an enumeration; or the node made another kind.
+    for (let k = 1 + random(3); k > 0; k -= 1) {
+      const id = random(n);
+      if (random(8) === 0) {
+        sections.kinds[id] = random(wire.KIND_NAMES.length);
+        continue;
+      }
+      const fields = Object.entries(LAYOUTS[wire.KIND_NAMES[sections.kinds[id]]] ?? {});
+      if (fields.length === 0) continue;
+      const [, [type, offset, inRecord]] = fields[random(fields.length)];
+      const at = inRecord ? 4 * sections.payloads.readUInt32LE(16 * id + 12) + offset : 16 * id + offset;
+      const bytes = inRecord ? sections.extra : sections.payloads;
+      if (at + 4 > bytes.length) continue;
+      if (type === 'Node' || type === 'OptionalNode') {
+        bytes.writeUInt32LE(type === 'OptionalNode' && random(4) === 0 ? 0xffffffff : random(n), at);
+      } else if (type === 'List' || type === 'SparseList') {
+        const [first, end] = [bytes.readUInt32LE(at), bytes.readUInt32LE(at + 4)];
+        if (end > first && 4 * end <= sections.extra.length) sections.extra.writeUInt32LE(random(n), 4 * (first + random(end - first)));
+      } else if (type === 'Flag') {
+        bytes[at] ^= 1;
+      } else if (ENUMS[type]) {
+        bytes[at] = random(ENUMS[type].length);
+      }
+    }
+    let code;
+    try {
+      code = generate(sections, random(2) ? 0x53 : 0);
+      outcomes.printed += 1;
+    } catch (error) {
+      assert.ok(['InvalidArg', 'GenericFailure'].includes(error.code), error.message);
+      outcomes.refused += 1;
+      continue;
+    }
+    const kind = sections.header.readUInt32LE(32);
+    const options = { sourceType: ['module', 'script', 'commonjs'][kind & 3], lang: ['js', 'ts', 'jsx', 'tsx', 'dts'][kind >> 2], commentMode: 'none' };
+    assert.deepEqual(parse(code, options).diagnostics.map(({ message }) => message), [], code);
+  }
+  assert.ok(outcomes.printed > 1000 && outcomes.refused > 1000, JSON.stringify(outcomes));
+});
+
+test('refuses a TypeScript tree whose code would not read back as it stands, and says why', () => {
+  const set = (kind, field, value, nth = 0) => (t) => t.set(t.find(kind, nth), field, typeof value === 'function' ? value(t) : value);
+  const alias = (make) => set('TsTypeAliasDeclaration', 'type', make);
+  const type = (kind, fields = {}) => (t) => t.append(kind, fields);
+  const annotation = (t, inner) => t.append('TsTypeAnnotation', { type: inner });
+  const cases = [
+    // Types where a parse reads another form, or none.
+    ['let a;', (t) => { t.lang = 'js'; t.set(t.find('VariableDeclarator'), 'typeAnnotation', annotation(t, t.append('TsAnyKeyword'))); }, 'TsTypeAnnotation', 'the node holds TypeScript syntax, and the tree is JavaScript'],
+    ['type T = A | B;', set('TsUnionType', 'types', []), 'TsUnionType', 'a union or intersection has no members'],
+    ['type T = A;', set('IdentifierReference', 'name', 'string'), 'IdentifierReference', '`string` would be read back as a type of another form'],
+    ['type T = A.B;', set('IdentifierReference', 'name', 'keyof'), 'IdentifierReference', '`keyof` would be read back as a type of another form'],
+    ['type T = [A];', set('TsTupleType', 'elements', (t) => [t.append('TsIntrinsicKeyword')]), 'TsIntrinsicKeyword', '`intrinsic` stands where a parse reads a type named `intrinsic`'],
+    ['type T = [A?];', alias((t) => t.find('TsOptionalType')), 'TsOptionalType', 'an optional type stands outside a tuple'],
+    ['type T = [...A];', alias((t) => t.find('TsRestType')), 'TsRestType', 'a rest type stands outside a tuple'],
+    ['type T = [a: A];', set('IdentifierName', 'name', 'class'), 'IdentifierName', '`class` is a reserved word'],
+    ['type T = A;', alias((t) => t.append('TsTypePredicate', { parameterName: t.append('IdentifierName', { name: 'x' }), asserts: true })), 'TsTypePredicate', 'a type predicate stands outside a return type'],
+    ['function f(): asserts x {}', set('TsTypePredicate', 'asserts', false), 'TsTypePredicate', 'a type predicate without `asserts` has no type'],
+    ['type T = -1;', set('UnaryExpression', 'op', '+'), 'UnaryExpression', "a literal type's sign is not a minus before a number"],
+    ['type T = A extends infer U ? U : never;', set('TsTypeParameter', 'isConst', true), 'TsTypeParameter', "an `infer` type's parameter has a default or modifiers"],
+    ['let x: A<B>;', set('TsTypeParameterInstantiation', 'types', []), 'TsTypeParameterInstantiation', 'a type argument list is empty'],
+    ['type T<U> = U;', set('TsTypeParameterDeclaration', 'parameters', []), 'TsTypeParameterDeclaration', 'a type parameter list is empty'],
+    // Members.
+    ['interface I { [k: string]: T }', set('TsIndexSignature', 'parameters', (t) => [t.find('TsIndexSignatureParameter'), t.find('TsIndexSignatureParameter')]), 'TsIndexSignature', 'an index signature has other than one parameter'],
+    ['interface I { [k: string]: T }', set('TsIndexSignature', 'isStatic', true), 'TsIndexSignature', 'an index signature of a type is static'],
+    ['interface I { set x(v); }', set('TsMethodSignature', 'returnType', (t) => annotation(t, t.append('TsVoidKeyword'))), 'TsMethodSignature', 'a `set` accessor signature has a return type'],
+    ['interface I { m(): void }', set('IdentifierName', 'name', 'new'), 'TsMethodSignature', 'a method signature named `new` would be read back as a construct signature'],
+    // Declarations.
+    ['declare module "m" {}', set('TsModuleDeclaration', 'keyword', 'namespace'), 'TsModuleDeclaration', 'a namespace is named by a string, which only a module may be'],
+    ['namespace N {}', set('TsModuleDeclaration', 'body', null), 'TsModuleDeclaration', 'a namespace has no body'],
+    ['declare global {}', set('IdentifierName', 'name', 'local'), 'IdentifierName', 'the node stands where the name `global` belongs'],
+    ['namespace N { function f() {} }', set('TsModuleDeclaration', 'declare', true), 'Function', 'an ambient context holds a function body'],
+    ['class C { m(a = 1) {} }', set('Class', 'declare', true), 'FormalParameter', 'an ambient context holds a parameter initializer'],
+    ['import x = require("m"); {}', (t) => t.set(t.find('BlockStatement'), 'statements', [t.find('TsImportEqualsDeclaration')]), 'TsImportEqualsDeclaration', '`import x =` stands outside the top level of a module or namespace'],
+    ['import x = A.B;', set('IdentifierName', 'name', 'class'), 'IdentifierName', '`class` is a reserved word'],
+    ['enum E { [`a`] }', set('TsEnumMember', 'computed', false), 'TemplateLiteral', "the node stands where an enum member's name belongs"],
+    ['class C extends B<T> {}', set('Class', 'superClass', null), 'Class', 'a class has type arguments for a superclass that it does not extend'],
+    ['interface I extends A {}', set('TsInterfaceHeritage', 'expression', (t) => t.append('CallExpression', { callee: t.name('f'), arguments: [] })), 'CallExpression', 'the node stands where a heritage name belongs'],
+    // Expressions.
+    ['x = <T>y;', (t) => { t.lang = 'tsx'; }, 'TsTypeAssertion', "TSX has no `<T>x` assertion: the '<' begins an element"],
+  ];
+  for (const [source, edit, kind, reason] of cases) {
+    const t = new Tree(source, 'module', 'ts');
+    edit(t);
+    assert.throws(() => t.generate(), (error) => {
+      assert.equal(error.code, 'InvalidArg', source);
+      assert.match(error.message, new RegExp(`^invalid bridge value for \`ast\`: node \\d+ \\(${kind}\\): `), source);
+      assert.equal(error.message.slice(error.message.indexOf('): ') + 3), reason, source);
+      return true;
+    }, source);
+  }
+});
+
+test('refuses a type that nests deeper than a parse of its code reads back', () => {
+  const nested = (open, close, levels) => `let x: ${open.repeat(levels)}T${close.repeat(levels)};`;
+  const parses = (source) => parse(source, { lang: 'ts', commentMode: 'none' }).diagnostics.length === 0;
+  const deepest = (open, close) => {
+    let [low, high] = [1, 10_000];
+    while (low < high) {
+      const middle = (low + high + 1) >> 1;
+      [low, high] = parses(nested(open, close, middle)) ? [middle, high] : [low, middle - 1];
+    }
+    return low;
+  };
+  // The annotation's type, wrapped in one more level of the form.
+  const around = (make) => (t) => {
+    const annotation = t.get(t.find('VariableDeclarator'), 'typeAnnotation');
+    t.set(annotation, 'type', make(t, t.get(annotation, 'type')));
+  };
+  const reference = (t, name) => t.append('TsTypeReference', { name: t.name(name) });
+  const annotated = (t, type) => t.append('TsTypeAnnotation', { type });
+  const piece = (t, tail) => t.append('TemplateElement', { raw: 'p', cooked: 'p', tail });
+  const forms = [
+    ['A<', '>', around((t, inner) => t.append('TsTypeReference', { name: t.name('A'), typeArguments: t.append('TsTypeParameterInstantiation', { types: [inner] }) }))],
+    ['keyof ', '', around((t, inner) => t.append('TsTypeOperator', { type: inner, op: 'keyof' }))],
+    ['A[', ']', around((t, inner) => t.append('TsIndexedAccessType', { objectType: reference(t, 'A'), indexType: inner }))],
+    ['[', ']', around((t, inner) => t.append('TsTupleType', { elements: [inner] }))],
+    ['() => ', '', around((t, inner) => t.append('TsFunctionType', { parameters: t.append('FormalParameters', { parameters: [], kind: 'signature' }), returnType: annotated(t, inner) }))],
+    ['{a:', '}', around((t, inner) => t.append('TsTypeLiteral', { members: [t.append('TsPropertySignature', { key: t.append('IdentifierName', { name: 'a' }), typeAnnotation: annotated(t, inner) })] }))],
+    ['T extends U ? X : ', '', around((t, inner) => t.append('TsConditionalType', { checkType: reference(t, 'T'), extendsType: reference(t, 'U'), trueType: reference(t, 'X'), falseType: inner }))],
+    ['`${', '}`', around((t, inner) => t.append('TsTemplateLiteralType', { quasis: [piece(t, false), piece(t, true)], types: [inner] }))],
+  ];
+  for (const [open, close, deepen] of forms) {
+    const t = new Tree(nested(open, close, deepest(open, close)), 'module', 'ts');
+    assert.deepEqual(rereadProblems(t.generate(), 'module', 'ts'), [], open);
+    deepen(t);
+    assert.throws(() => t.generate(), { code: 'InvalidArg', message: /: the code nests deeper than \d+ levels, more than a parse reads back$/ }, open);
+  }
 });

@@ -2,6 +2,7 @@
 
 #include <random>
 
+#include "ast/tree_validation.h"
 #include "pipeline/paths.h"
 #include "support/gtest_helpers.h"
 #include "support/tree_compare.h"
@@ -128,7 +129,8 @@ TEST(RoundTrip, LargeFiles) {
 }
 
 // Every file of one folder under node_modules whose path passes `select`, round-tripped as the
-// language its name says. Answers how many files there were.
+// language its name says, and its tree taken by the checks of generateSync. Answers how many files
+// there were.
 size_t round_trip_folder(const std::string& folder, auto select) {
   size_t checked = 0;
   for (const auto& entry :
@@ -137,7 +139,15 @@ size_t round_trip_folder(const std::string& folder, auto select) {
     if (!entry.is_regular_file() || !select(path)) continue;
     const parser::ParseFlags flags{.source_type = pipeline::source_type_from_path(path),
                                    .lang = pipeline::lang_from_path(path)};
-    EXPECT_TRUE(round_trips(read_file(path), flags)) << path << " does not parse";
+    const std::string source = read_file(path);
+    EXPECT_TRUE(round_trips(source, flags)) << path << " does not parse";
+    // What generateSync is given of it, it prints too.
+    try {
+      ast::validate_tree(Parsed(source, without_parens(flags)).ast().view(),
+                         parser::kMaxNestingDepth);
+    } catch (const ast::MalformedAst& refused) {
+      ADD_FAILURE() << path << ": " << refused.what();
+    }
     ++checked;
   }
   return checked;
