@@ -72,9 +72,9 @@ void Printer::print_compound_expression(NodeId node, NodeKind kind, Precedence l
     case TsAsExpression:
     case TsSatisfiesExpression:
     case TsTypeAssertion:
-    case TsInstantiationExpression:
+    case TsInstantiationExpression: unsupported(node);
     case JsxElement:
-    case JsxFragment: unsupported(node);
+    case JsxFragment: return print_jsx(node, kind, level);
     default: ast.misplaced(node);
   }
 }

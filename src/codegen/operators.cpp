@@ -175,8 +175,8 @@ void Printer::separate_operator_tokens(std::string_view text) {
   if (at(last_operator_end)) {
     switch (last_operator_class) {
       case OperatorTokenClass::PrefixOrInfix:
-        // "++", "--" and "<!--".
-        fuses = ((last == '+' || last == '-') && first == last) ||
+        // "++", "--", "<!--", and the "<<" of a '<' before a JSX element.
+        fuses = ((last == '+' || last == '-' || last == '<') && first == last) ||
                 (text == "--" && out.view().ends_with("<!"));
         break;
       // "-->". `a+++b` is safe: the longest token is the one that was meant.

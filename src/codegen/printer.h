@@ -494,6 +494,24 @@ struct Printer {
   void print_import_attributes(ExtraRange attributes);
   void print_module_export_name(NodeId node);
 
+  // jsx.cpp
+
+  void print_jsx(NodeId node, NodeKind kind, Precedence level);
+  void print_jsx_element(NodeId node);
+  void print_jsx_fragment(NodeId node);
+  void print_jsx_attribute(NodeId attribute);
+  void print_jsx_string_attribute(NodeId value);
+  void print_jsx_children(NodeList children);
+  void print_jsx_expression_container(NodeId node);
+  void print_jsx_element_name(NodeId name);
+  void print_jsx_identifier(NodeId name);
+  void print_jsx_namespaced_name(NodeId name);
+  void print_jsx_member_name(NodeId node);
+  // The legal comments that end by `position`, inside a tag.
+  void print_jsx_tag_comments(uint32_t position);
+  // Text and attribute strings as written, but for "</script" under `escape_script`.
+  void write_jsx_text(std::string_view text);
+
   // patterns.cpp
 
   void print_binding_target(NodeId target);
@@ -522,6 +540,8 @@ struct Printer {
   std::optional<SourceMapBuilder> source_map;
   std::vector<BinaryFrame> binary_stack;
   std::vector<ChainFrame> chain_stack;
+  // The properties of a JSX member name, waiting for the name they follow.
+  std::vector<NodeId> jsx_name_parts;
   allocator::StackGuard stack_guard;
   size_t indent = 0;
 

@@ -145,7 +145,9 @@ TEST(BuiltTrees, WhatCannotBePrintedThrows) {
           {"(Class body=(ClassBody [(TsIndexSignature type_annotation=(TsTypeAnnotation "
            "(TsAnyKeyword)))]))",
            "printing TsIndexSignature nodes is not supported yet"},
-          {"(JsxFragment)", "printing JsxFragment nodes is not supported yet"},
+          {"(JsxElement opening=(JsxOpeningElement name=(JsxIdentifier \"a\") "
+           "type_arguments=(TsTypeParameterInstantiation) self_closing))",
+           "printing TsTypeParameterInstantiation nodes is not supported yet"},
           {"(CallExpression callee=f type_arguments=(TsTypeParameterInstantiation))",
            "printing TsTypeParameterInstantiation nodes is not supported yet"},
       });
