@@ -158,8 +158,8 @@ NodeId Parser::parse_class_member() {
     member.generator = true;
     if (!bump_unchecked()) return kFailed;
   }
-  if (typescript && token.is(LBracket) && at_class_index_signature()) {
-    return fail_unsupported("Index signatures");
+  if (typescript && token.is(LBracket) && peek_index_signature()) {
+    return parse_class_index_signature(member);
   }
   member.key = parse_class_element_key(member);
   if (!member.key) return kFailed;
@@ -180,7 +180,6 @@ NodeId Parser::parse_class_member() {
     report(Message::PrivateConstructorName, ast.span(member.key));
   }
 
-  if (member.is_abstract) return fail_unsupported("Abstract class members");
   if (token.is(LParen) || (typescript && token.is(Lt, LtLt))) return parse_class_method(member);
   return parse_class_field(member);
 }
@@ -216,19 +215,18 @@ bool Parser::parse_member_modifiers(ClassMember& member) {
   }
 }
 
-// `[a]` begins a computed key and `[a: T]` an index signature.
-bool Parser::at_class_index_signature() {
-  const Lexer::Snapshot saved = lexer.snapshot();
-  Token slot = token;
-  const Token first = lookahead_next_token(slot);
-  bool signature = false;
-  if (first.is(TokenKind::RBracket) || first.has(kIdentifierName)) {
-    const Token second = lookahead_next_token(slot);
-    signature =
-        second.is(TokenKind::Colon) || (second.is(TokenKind::Comma) && first.has(kIdentifierName));
-  }
-  lexer.restore(saved);
-  return signature;
+// Of the modifiers only `static` and `readonly` are kept, and the decorators are dropped: what
+// they would say has no meaning on a signature.
+NodeId Parser::parse_class_index_signature(const ClassMember& member) {
+  const NodeId signature =
+      parse_index_signature(member.start, member.is_readonly, member.is_static);
+  if (!signature || !token.is(TokenKind::Comma, TokenKind::Semicolon)) return signature;
+  // The signature's span takes in its separator. It is the last node made, so it is made again in
+  // its own place with the longer span.
+  const auto payload = ast.get<payload::TsIndexSignature>(signature);
+  ast.nodes.truncate(signature.index);
+  if (!bump_unchecked()) return kFailed;
+  return ast.push(span_from(member.start), payload);
 }
 
 // Unlike an object literal's keys, these take private names, and a comma in a computed key is an
@@ -376,7 +374,6 @@ NodeId Parser::parse_class_field(ClassMember& member) {
   if (!member.computed && module_export_name_equals(member.key, "constructor")) {
     report(Message::ConstructorField, ast.span(member.key));
   }
-  if (member.is_declare) return fail_unsupported("'declare' fields");
   NodeId type_annotation;
   if (typescript && token.is(Colon)) {
     type_annotation = parse_type_annotation();

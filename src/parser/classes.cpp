@@ -34,7 +34,7 @@ NodeId Parser::parse_class(ClassOptions options, std::optional<uint32_t> start,
   if (token.is(Declare) && !decorators.empty() && !options.is_declare && !options.is_expression &&
       !options.is_export_default) {
     const Lookahead declared = declared_class_follows(*this);
-    if (declared == Lookahead::ScanFailed) return fail_unscannable();
+    if (declared == Lookahead::ScanFailed) return fail_unscannable_after_declare();
     if (declared == Lookahead::Yes) {
       if (!bump_token()) return kFailed;
       const ScopedValue ambient(context, context.with(kAmbient));
@@ -51,6 +51,12 @@ NodeId Parser::parse_class(ClassOptions options, std::optional<uint32_t> start,
     }
   }
   return parse_class_after_prefixes(options, class_start, decorators);
+}
+
+// The token that could not be scanned follows `declare`, or the `abstract` after it.
+NodeId Parser::fail_unscannable_after_declare() {
+  if (!peek_token().is(TokenKind::None) && !bump_unchecked()) return kFailed;
+  return fail_unscannable();
 }
 
 Lookahead Parser::peek_class_keyword() {
@@ -102,7 +108,12 @@ NodeId Parser::parse_class_after_prefixes(ClassOptions options, uint32_t start,
     node.super_class = superclass->expression;
     node.super_type_arguments = superclass->type_arguments;
   }
-  if (typescript && token.is(Implements)) return fail_unsupported("'implements' clauses");
+  if (typescript && token.is(Implements)) {
+    if (!bump_token()) return kFailed;
+    const std::optional<ExtraRange> implements = parse_heritage_list(HeritageClause::Implements);
+    if (!implements) return kFailed;
+    node.implements = *implements;
+  }
 
   node.body = parse_class_body();
   return node.body ? ast.push(span_from(start), node) : kFailed;

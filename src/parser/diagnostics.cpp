@@ -76,11 +76,6 @@ NodeId Parser::fail_unexpected(Message message) {
   return kFailed;
 }
 
-NodeId Parser::fail_unsupported(std::string_view constructs) {
-  report(Message::NotSupportedYet, token.span, {constructs});
-  return kFailed;
-}
-
 NodeId Parser::report_expected_type() {
   // Past the nesting limit, every enclosing type fails for that reason alone.
   if (!nesting_exceeded) report_expected(Message::ExpectedType);

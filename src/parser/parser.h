@@ -193,7 +193,6 @@ struct Parser {
   [[gnu::cold]] NodeId fail(Message message, Span span);
   // With the current token's text as the argument.
   [[gnu::cold]] NodeId fail_unexpected(Message message);
-  [[gnu::cold]] NodeId fail_unsupported(std::string_view constructs);
   [[gnu::cold]] NodeId fail_too_deep();
   // "Expected a type" at the current token; always kFailed.
   [[gnu::cold]] NodeId report_expected_type();
@@ -788,6 +787,8 @@ struct Parser {
   NodeId parse_class_after_prefixes(ClassOptions options, uint32_t start, ExtraRange decorators);
   // Whether `class` follows on the same line.
   Lookahead peek_class_keyword();
+  // At a `declare` after decorators, where the lookahead for a class could not scan a token.
+  [[gnu::cold]] NodeId fail_unscannable_after_declare();
   struct Superclass {
     NodeId expression;
     // TypeScript's `extends B<T>`; absent otherwise.
@@ -827,8 +828,8 @@ struct Parser {
   NodeId parse_class_member();
   // False after a lexer error, which has been reported.
   bool parse_member_modifiers(ClassMember& member);
-  // At '[': whether an index signature begins here rather than a computed key.
-  bool at_class_index_signature();
+  // At the '[' that peek_index_signature found to begin an index signature.
+  NodeId parse_class_index_signature(const ClassMember& member);
   NodeId parse_class_element_key(ClassMember& member);
   NodeId parse_class_method(ClassMember& member);
   // At the method's parameters, or in TypeScript at its type parameters.
@@ -931,9 +932,19 @@ struct Parser {
   NodeId parse_type_alias_type();
   // At `var`, `let` or `const`: advances past it and tells which. Nothing after a lexer error.
   std::optional<VariableDeclarationKind> bump_variable_kind();
-  // Not built yet: interfaces and abstract classes are still refused.
-  NodeId parse_interface_declaration(uint32_t start, bool declare);
+  // At `class`, after an `abstract` that began at `start` or followed `declare`.
   NodeId parse_abstract_class(uint32_t start, bool declare);
+
+  // interfaces.cpp
+
+  // At `interface`, which began at `start` or after its `declare`.
+  NodeId parse_interface_declaration(uint32_t start, bool declare);
+  // Which clause a heritage list is: the `extends` of an interface or the `implements` of a class.
+  enum class HeritageClause : uint8_t { Extends, Implements };
+  // After `extends` or `implements`: the TsInterfaceHeritage or TsClassImplements nodes.
+  std::optional<ExtraRange> parse_heritage_list(HeritageClause clause);
+  // One `A`, `A.B` or `A.B<T>`.
+  NodeId parse_heritage_type(HeritageClause clause);
 
   // enums.cpp
 

@@ -193,10 +193,8 @@ NodeId Parser::parse_type_alias_type() {
   return parse_type_conditional_allowed();
 }
 
-NodeId Parser::parse_interface_declaration(uint32_t, bool) {
-  return fail_unsupported("Interfaces");
+NodeId Parser::parse_abstract_class(uint32_t start, bool declare) {
+  return parse_class({.is_declare = declare, .is_abstract = true}, start);
 }
-
-NodeId Parser::parse_abstract_class(uint32_t, bool) { return fail_unsupported("Abstract classes"); }
 
 }  // namespace zarn::parser

@@ -16,6 +16,7 @@ std::string describe_method(const AstView& view, const payload::MethodDefinition
   if (method.is_static) text += " static";
   if (method.is_override) text += " override";
   if (method.optional) text += " optional";
+  if (method.abstract) text += " abstract";
   if (method.accessibility != Accessibility::None)
     text += ' ' + std::string(text_of(method.accessibility));
   if (view.kind(method.value) == NodeKind::Function) {
@@ -36,7 +37,9 @@ std::string describe_field(const AstView& view, const payload::PropertyDefinitio
                                   {field.is_override, "override"},
                                   {field.optional, "optional"},
                                   {field.definite, "definite"},
-                                  {field.readonly, "readonly"}}) {
+                                  {field.readonly, "readonly"},
+                                  {field.declare, "declare"},
+                                  {field.abstract, "abstract"}}) {
     if (set) text += std::string(" ") + name;
   }
   if (field.accessibility != Accessibility::None)
@@ -169,22 +172,21 @@ TEST(Classes, HeadDiagnostics) {
                              "6-11 'await' cannot be used as a binding identifier in this context"},
                             {"class A extends await {}",
                              "16-21 'await' cannot be used as an identifier in this context"}});
-  expect_problems(
-      kTypeScript,
-      {
-          {"x = class A extends B, {}",
-           "21-22 A class extends clause cannot have a trailing comma"},
-          {"x = class A extends B, C {}",
-           "21-22 Expected '{' to start class body, but found ','\nstop"},
-          {"x = class implements I {}", "10-20 'implements' clauses are not supported yet\nstop"},
-          {"x = class implements {}", ""},
-          {"x = class implements 'a", "23-23 Unterminated string literal\nstop"},
-          {"x = class A extends B, 'a", "25-25 Unterminated string literal\nstop"},
-          {"x = class A<> {}", "12-13 A type parameter list cannot be empty"},
-          {"x = class A extends B<> {}", "22-23 A type argument list cannot be empty"},
-          {"x = class A extends B<T {}",
-           "24-25 Expected '>' to close a type argument list, but found '{'\nstop"},
-      });
+  expect_problems(kTypeScript,
+                  {
+                      {"x = class A extends B, {}",
+                       "21-22 A class extends clause cannot have a trailing comma"},
+                      {"x = class A extends B, C {}",
+                       "21-22 Expected '{' to start class body, but found ','\nstop"},
+                      {"x = class implements I {}", ""},
+                      {"x = class implements {}", ""},
+                      {"x = class implements 'a", "23-23 Unterminated string literal\nstop"},
+                      {"x = class A extends B, 'a", "25-25 Unterminated string literal\nstop"},
+                      {"x = class A<> {}", "12-13 A type parameter list cannot be empty"},
+                      {"x = class A extends B<> {}", "22-23 A type argument list cannot be empty"},
+                      {"x = class A extends B<T {}",
+                       "24-25 Expected '>' to close a type argument list, but found '{'\nstop"},
+                  });
 }
 
 TEST(Classes, TypeScriptPrefixes) {
@@ -429,10 +431,9 @@ TEST(ClassMembers, TypeScriptModifiers) {
           {"x!", "field x definite"},
           {"x\n!y", "stop | '!' Unexpected token '!' as class element key"},
           {"x?: number", "field x optional"},
-          {"declare x", "stop | '}' 'declare' fields are not supported yet"},
-          {"abstract x", "stop | '}' Abstract class members are not supported yet"},
-          {"[key: string]: number", "stop | '[' Index signatures are not supported yet"},
-          {"static [key: string]: number", "stop | '[' Index signatures are not supported yet"},
+          {"declare x", "field x declare"},
+          {"abstract x", "field x abstract"},
+          {"[key: string]: number", "TsIndexSignature"},
           {"[a]: number = 1", "field [a] = 1"},
           {"x?() {}", "method x optional"},
           {"x!() {}", "method x | 'x' Method cannot have a definite assignment assertion"},

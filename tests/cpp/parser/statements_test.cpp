@@ -166,17 +166,5 @@ TEST(Statements, ALookaheadDoesNotLoseALexerError) {
   }
 }
 
-TEST(Statements, GrammarThatIsNotBuiltIsReportedAsSuch) {
-  const auto expect_unsupported = [](parser::ParseFlags flags,
-                                     std::initializer_list<const char*> sources) {
-    for (const char* source : sources) {
-      const Parsed parsed(source, flags);
-      EXPECT_TRUE(parsed.problems().ends_with("are not supported yet")) << source;
-      EXPECT_EQ(parsed.tree(), "") << source;
-    }
-  };
-  expect_unsupported(kTypeScript, {"interface I {}", "abstract class A {}"});
-}
-
 }  // namespace
 }  // namespace zarn::testing

@@ -16,14 +16,14 @@ void check_span(const AstView& view, Span span) {
 }
 
 void check_child(const AstView& view, NodeId parent, NodeId child, bool may_be_absent,
-                 bool may_precede = false) {
+                 bool may_precede = false, bool may_outrun = false) {
   if (!child) return require(may_be_absent, "missing child");
   require(child.index < parent.index, "child after its parent");
   const Span outer = view.span(parent);
   const Span inner = view.span(child);
   // After an error in the first token the Program is empty at offset 0, even with a hashbang.
-  require(view.kind(child) == NodeKind::Hashbang ||
-              ((may_precede || outer.start <= inner.start) && inner.end <= outer.end),
+  require(view.kind(child) == NodeKind::Hashbang || ((may_precede || outer.start <= inner.start) &&
+                                                     (may_outrun || inner.end <= outer.end)),
           "child outside its parent's span");
 }
 
@@ -32,13 +32,20 @@ bool may_precede_parent(const AstView& view, NodeId node, const FieldLayout& fie
   return view.kind(node) == NodeKind::FormalParameterRest && field.name == "decorators";
 }
 
+// An arrow's rest parameter, made of the spread that its head was read as, spans that spread: its
+// type annotation comes after it.
+bool may_outrun_parent(const AstView& view, NodeId node, const FieldLayout& field) {
+  return view.kind(node) == NodeKind::FormalParameterRest && field.name == "type_annotation";
+}
+
 // The view's accessors throw for a range, record or text that is out of bounds.
 void check_field(const AstView& view, NodeId node, const FieldLayout& field) {
   switch (field.type) {
     case FieldType::Node:
     case FieldType::OptionalNode:
       return check_child(view, node, read_field<NodeId>(view, node, field),
-                         field.type == FieldType::OptionalNode);
+                         field.type == FieldType::OptionalNode, false,
+                         may_outrun_parent(view, node, field));
     case FieldType::List:
     case FieldType::SparseList:
       for (const NodeId child : view.list(read_field<ExtraRange>(view, node, field))) {
