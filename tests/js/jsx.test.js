@@ -139,6 +139,37 @@ test('generateSync writes an attribute string that has no source text so that it
   assert.deepEqual(parse(code, { lang: 'jsx' }).diagnostics, []);
 });
 
+test('random damage to the sections of JSX trees never takes the process down', () => {
+  const sources = [...PLACES.map(([source]) => source), '<a.b.c d:e="f" {...g}>h{i}<></>{...j}</a.b.c>'];
+  let seed = 7;
+  const random = (below) => {
+    seed = (seed * 1103515245 + 12345) >>> 0;
+    return (seed >>> 8) % below;
+  };
+  const outcomes = { printed: 0, refused: 0 };
+  for (let i = 0; i < 3000; i += 1) {
+    const { ast, sections } = sectionsOf(sources[random(sources.length)], random(2) ? 'jsx' : 'tsx');
+    const n = ast.header.nodeCount;
+    // The spans, kinds, payloads and extra data.
+    for (let k = 1 + random(3); k > 0; k -= 1) {
+      const section = sections[1 + random(4)];
+      if (section.length < 4) continue;
+      const at = random(section.length - 3);
+      const values = [0, 1, n - 1, n, 0xffffffff, random(0x100000000)];
+      if (random(2)) section[at] = random(256);
+      else section.writeUInt32LE(values[random(values.length)] >>> 0, at & ~3);
+    }
+    try {
+      assert.equal(typeof zarn.generateSync(...sections, random(2) ? 0x53 : 0), 'string');
+      outcomes.printed += 1;
+    } catch (error) {
+      assert.ok(['InvalidArg', 'GenericFailure'].includes(error.code), error.message);
+      outcomes.refused += 1;
+    }
+  }
+  assert.ok(outcomes.printed > 0 && outcomes.refused > 0, JSON.stringify(outcomes));
+});
+
 test('a JSX error is a diagnostic, as any other', () => {
   const { code, diagnostics } = transform('<a></b>', { parse: { lang: 'jsx' } });
   assert.equal(code, '');

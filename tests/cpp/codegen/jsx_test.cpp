@@ -157,6 +157,14 @@ TEST(JsxPrinter, EscapeScriptKeepsClosingTagsAndStringsApart) {
             "<a>a&lt;/SCRIPT>b</scrip</a>;\n");
 }
 
+// Names have no escapes, and text and attribute strings keep their spelling; what stands in braces
+// is escaped as anywhere.
+TEST(JsxPrinter, AsciiOnlyLeavesNamesTextAndAttributeStrings) {
+  expect_printed_sources(
+      {{"<é a-ü='ö'>ß{'ß'}</é>", "<é a-ü='ö'>ß{\"\\xDF\"}</é>;\n", "<é a-ü='ö'>ß{\"\\xDF\"}</é>;"}},
+      kJsx, {.ascii_only = true});
+}
+
 // `<a b=VALUE />` where the string has no source text, as from an edited tree.
 std::string print_attribute_string(std::string_view value, CodegenOptions options) {
   allocator::Arena arena;
