@@ -74,7 +74,7 @@ void Printer::print_compound_expression(NodeId node, NodeKind kind, Precedence l
     case TsTypeAssertion:
     case TsInstantiationExpression: unsupported(node);
     case JsxElement:
-    case JsxFragment: return print_jsx(node, kind, level);
+    case JsxFragment: return print_jsx(node, kind, flags);
     default: ast.misplaced(node);
   }
 }

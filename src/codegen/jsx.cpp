@@ -59,10 +59,11 @@ bool fits_attribute_quotes(std::string_view value, bool ascii_only) {
 }  // namespace
 
 // Never parenthesized for its precedence, since it is a primary expression. But TypeScript wants
-// an element after `new` and `extends` in parentheses, so in TSX it gets them wherever a member
-// expression is required.
-void Printer::print_jsx(NodeId node, NodeKind kind, Precedence level) {
-  const bool parenthesized = ast.sections().lang == ast::Lang::Tsx && level >= Precedence::Postfix;
+// an element at the head of the callee of `new` in parentheses; the class printer sees to those
+// after `extends`. Nowhere else: after a '>', a '(' would begin the arguments of a call with type
+// arguments, as in `a < b > (<c/>).d`.
+void Printer::print_jsx(NodeId node, NodeKind kind, ExpressionFlags flags) {
+  const bool parenthesized = is_tsx() && (flags & kInNewCallee);
   const ScopedValue allow_in(no_in, false);
   write_bytes_if(parenthesized, "(");
   if (kind == NodeKind::JsxElement) {
@@ -71,6 +72,29 @@ void Printer::print_jsx(NodeId node, NodeKind kind, Precedence level) {
     print_jsx_fragment(node);
   }
   write_bytes_if(parenthesized, ")");
+}
+
+bool Printer::begins_with_jsx(NodeId node) const {
+  for (;;) {
+    switch (ast.kind(node)) {
+      case NodeKind::JsxElement:
+      case NodeKind::JsxFragment: return true;
+      case NodeKind::MemberExpression:
+        node = ast.get<payload::MemberExpression>(node).object;
+        break;
+      case NodeKind::CallExpression: node = ast.get<payload::CallExpression>(node).callee; break;
+      case NodeKind::ChainExpression:
+        node = ast.get<payload::ChainExpression>(node).expression;
+        break;
+      case NodeKind::TaggedTemplateExpression:
+        node = ast.get<payload::TaggedTemplateExpression>(node).tag;
+        break;
+      case NodeKind::TsNonNullExpression:
+        node = ast.get<payload::TsNonNullExpression>(node).expression;
+        break;
+      default: return false;
+    }
+  }
 }
 
 void Printer::print_jsx_element(NodeId node) {

@@ -496,7 +496,10 @@ struct Printer {
 
   // jsx.cpp
 
-  void print_jsx(NodeId node, NodeKind kind, Precedence level);
+  void print_jsx(NodeId node, NodeKind kind, ExpressionFlags flags);
+  bool is_tsx() const { return ast.sections().lang == ast::Lang::Tsx; }
+  // Whether an element or fragment comes first in the expression, at the head of its chain.
+  bool begins_with_jsx(NodeId node) const;
   void print_jsx_element(NodeId node);
   void print_jsx_fragment(NodeId node);
   void print_jsx_attribute(NodeId attribute);

@@ -96,24 +96,28 @@ TEST(JsxPrinter, ElementsAsOperands) {
   });
 }
 
-// TypeScript reads a '<' after `new` and `extends` as a type, so TSX needs the parentheses that
-// JSX does without. Elsewhere in a member chain they are kept to the same rule.
-TEST(JsxPrinter, TsxParenthesizesElementsWhereOnlyMembersStand) {
+// TypeScript wants an element after `new` and `extends` in parentheses, where JSX does without;
+// nowhere else may TSX add them, since after a '>' they would begin the arguments of a call.
+TEST(JsxPrinter, TsxParenthesizesElementsAfterNewAndExtends) {
   expect_printed_sources(
       {
           {"new <a/>", "new <a />();\n", "new<a/>;"},
-          {"class A extends <a/> {}", "class A extends <a /> {\n}\n", "class A extends<a/>{}"},
-          {"<a/>.b, <a/>`c`", "<a />.b, <a />`c`;\n", "<a/>.b,<a/>`c`;"},
+          {"new <a/>.b", "new <a />.b();\n", "new<a/>.b;"},
+          {"class A extends <a/>.b {}", "class A extends <a />.b {\n}\n",
+           "class A extends<a/>.b{}"},
       },
       kJsx);
   expect_printed_sources(
       {
           {"new (<a/>)", "new (<a />)();\n", "new(<a/>);"},
+          {"new (<a/>).b", "new (<a />).b();\n", "new(<a/>).b;"},
           {"class A extends (<a/>) {}", "class A extends (<a />) {\n}\n",
            "class A extends(<a/>){}"},
-          {"<a/>.b, <a/>`c`, <></>!", "(<a />).b, (<a />)`c`, (<></>)!;\n",
-           "(<a/>).b,(<a/>)`c`,(<></>)!;"},
-          {"f(<a/>)", "f(<a />);\n", "f(<a/>);"},
+          {"class A extends (<a/>)`b`.c {}", "class A extends (<a />`b`.c) {\n}\n",
+           "class A extends(<a/>`b`.c){}"},
+          {"class A extends b.c {}", "class A extends b.c {\n}\n", "class A extends b.c{}"},
+          {"a < b > <c/>.d, <a/>`b`, <></>!, f(<a/>)",
+           "a < b > <c />.d, <a />`b`, <></>!, f(<a />);\n", "a<b><c/>.d,<a/>`b`,<></>!,f(<a/>);"},
       },
       kTsx);
 }
