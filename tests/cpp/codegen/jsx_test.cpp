@@ -88,6 +88,11 @@ TEST(JsxPrinter, ElementsAsOperands) {
       {"f(...<a/>), [<a/>], { a: <></> }", "f(...<a />), [<a />], { a: <></> };\n",
        "f(...<a/>),[<a/>],{a:<></>};"},
       {"`${<></>}`", "`${<></>}`;\n", "`${<></>}`;"},
+      // Words before an element need no space, as before any '<'.
+      {"x = a in <b/>, <a/> instanceof <b/>", "x = a in <b />, <a /> instanceof <b />;\n",
+       "x=a in<b/>,<a/>instanceof<b/>;"},
+      {"async () => await <a/>", "async () => await <a />;\n", "async()=>await<a/>;"},
+      {"if (a) <b/>; else <c/>", "if (a) <b />;\nelse <c />;\n", "if(a)<b/>;else <c/>;"},
       {"export default <a/>", "export default <a />;\n", "export default<a/>;"},
       {"x = async () => <a>{b}</a>", "x = async () => <a>{b}</a>;\n", "x=async()=><a>{b}</a>;"},
       {"function* g() { yield <a/> }", "function* g() {\n  yield <a />;\n}\n",
