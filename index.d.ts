@@ -26,13 +26,16 @@ export function parseSync(source: Buffer, utf16Length: number, options: number):
 
 /**
  * Prints the tree held in the sections of a flat AST buffer, without comments or source map.
- * The sections may have been built or edited in JavaScript; a set that disagrees with its header
- * or holds a tree that no parse could give throws an Error with the code "InvalidArg".
+ * The sections may have been built or edited in JavaScript, with nodes numbered in any order. A
+ * set that disagrees with its header, or holds a tree whose code would not read back as it stands
+ * (a node that contains itself, a node where the grammar does not let it stand, a name that is no
+ * identifier, code nested deeper than a parse reads), throws an Error with the code "InvalidArg"
+ * whose message names the node at fault and why.
  *
  * @param header at least the first 36 bytes of a flat AST buffer
  * @param spans {@link FlatAst.spans}, and likewise `kinds`, `payloads` and `extra`
  * @param text the parsed source followed by {@link FlatAst.store}
- * @param options from {@link Wire.encodeCodegenOptions}
+ * @param options from {@link Wire.encodeCodegenOptions}, an integer from 0 to 4294967295
  */
 export function generateSync(
   header: Buffer,

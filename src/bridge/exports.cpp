@@ -15,7 +15,7 @@ namespace zarn::bridge {
 namespace {
 
 pipeline::SourceArgument source_argument(napi_env env, napi_value bytes, napi_value utf16_length) {
-  return {buffer_bytes(env, bytes), u32_arg(env, utf16_length)};
+  return {buffer_bytes(env, bytes, "source"), u32_arg(env, utf16_length)};
 }
 
 pipeline::ResultAllocator allocator_for(ResultBuffer& result) {
@@ -26,8 +26,8 @@ napi_value transform_sync(napi_env env, napi_callback_info info) {
   const auto [bytes, utf16_length, options] = fetch_arguments<3>(env, info);
   const pipeline::SourceArgument source = source_argument(env, bytes, utf16_length);
   ResultBuffer result(env);
-  const auto code =
-      pipeline::transform_sync(source, buffer_bytes(env, options), allocator_for(result));
+  const auto code = pipeline::transform_sync(source, buffer_bytes(env, options, "options"),
+                                             allocator_for(result));
   return code ? string_to_js(env, code->view()) : result.value();
 }
 
@@ -42,14 +42,14 @@ napi_value parse_sync(napi_env env, napi_callback_info info) {
 napi_value generate_sync(napi_env env, napi_callback_info info) {
   const auto arguments = fetch_arguments<7>(env, info);
   const pipeline::AstSections sections{
-      .header = buffer_bytes(env, arguments[0]),
-      .spans = buffer_bytes(env, arguments[1]),
-      .kinds = buffer_bytes(env, arguments[2]),
-      .payloads = buffer_bytes(env, arguments[3]),
-      .extra_data = buffer_bytes(env, arguments[4]),
-      .text = buffer_bytes(env, arguments[5]),
+      .header = buffer_bytes(env, arguments[0], "header"),
+      .spans = buffer_bytes(env, arguments[1], "spans"),
+      .kinds = buffer_bytes(env, arguments[2], "kinds"),
+      .payloads = buffer_bytes(env, arguments[3], "payloads"),
+      .extra_data = buffer_bytes(env, arguments[4], "extra"),
+      .text = buffer_bytes(env, arguments[5], "text"),
   };
-  const uint32_t options = u32_arg(env, arguments[6]);
+  const uint32_t options = word_arg(env, arguments[6], "options");
   return string_to_js(env, pipeline::generate_sync(sections, options).view());
 }
 

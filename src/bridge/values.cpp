@@ -1,12 +1,14 @@
 #include "bridge/values.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <iterator>
 #include <memory>
 
 #include "allocator/pages.h"
 #include "ast/byte_scan.h"
+#include "ast/js_number.h"
 #include "ast/utf8.h"
 
 // Node.js has these from 18.18 and 20.4 on. With an older one they resolve to null, and every
@@ -71,25 +73,40 @@ napi_value external_string(napi_env env, std::unique_ptr<ExternalCharacters<Unit
   return string;
 }
 
-// Like check(), with a reason that names the type of the value that could not be converted.
-void check_conversion(napi_status status, napi_env env, napi_value value, const char* wanted) {
-  if (status == napi_ok) return;
+const char* type_name(napi_env env, napi_value value) {
   static constexpr const char* kTypeNames[] = {"undefined", "null",   "boolean", "number",
                                                "string",    "symbol", "object",  "function",
                                                "external",  "bigint"};
   napi_valuetype type;
   const bool known = napi_typeof(env, value, &type) == napi_ok && type < std::size(kTypeNames);
-  throw BridgeError(status, std::string("Expected ") + wanted + ", but received " +
-                                (known ? kTypeNames[type] : "another type"));
+  return known ? kTypeNames[type] : "another type";
+}
+
+// Like check(), with a reason that names the type of the value that could not be converted.
+void check_conversion(napi_status status, napi_env env, napi_value value, const char* wanted) {
+  if (status == napi_ok) return;
+  throw BridgeError(status,
+                    std::string("Expected ") + wanted + ", but received " + type_name(env, value));
+}
+
+// The number as JavaScript would write it.
+std::string number_text(double number) {
+  if (std::isnan(number)) return "NaN";
+  if (std::isinf(number)) return number > 0 ? "Infinity" : "-Infinity";
+  char text[ast::kMaxJsNumberLength];
+  return {text, ast::write_js_number(text, number)};
 }
 
 }  // namespace
 
-std::string_view buffer_bytes(napi_env env, napi_value value) {
+std::string_view buffer_bytes(napi_env env, napi_value value, const char* name) {
   // Some versions of Node.js abort when they are asked for the bytes of anything else.
   bool is_buffer = false;
   check(napi_is_buffer(env, value, &is_buffer), "");
-  if (!is_buffer) throw BridgeError(napi_invalid_arg, "");
+  if (!is_buffer) {
+    throw BridgeError(napi_invalid_arg, std::string("Expected a Buffer or typed array for `") +
+                                            name + "`, but received " + type_name(env, value));
+  }
   void* data = nullptr;
   size_t size = 0;
   check(napi_get_buffer_info(env, value, &data, &size), "");
@@ -100,6 +117,17 @@ uint32_t u32_arg(napi_env env, napi_value value) {
   uint32_t number = 0;
   check_conversion(napi_get_value_uint32(env, value, &number), env, value, "a number");
   return number;
+}
+
+uint32_t word_arg(napi_env env, napi_value value, const char* name) {
+  double number = 0;
+  check_conversion(napi_get_value_double(env, value, &number), env, value, "a number");
+  if (!(number >= 0 && number <= UINT32_MAX && number == std::trunc(number))) {
+    throw BridgeError(napi_invalid_arg, std::string("invalid bridge value for `") + name +
+                                            "`: " + number_text(number) +
+                                            " is not an integer from 0 to 4294967295");
+  }
+  return static_cast<uint32_t>(number);
 }
 
 std::string js_string_arg(napi_env env, napi_value value) {

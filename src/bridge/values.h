@@ -25,10 +25,16 @@ std::array<napi_value, N> fetch_arguments(napi_env env, napi_callback_info info)
   return arguments;
 }
 
-// Borrowed for the call.
-std::string_view buffer_bytes(napi_env env, napi_value value);
+// Borrowed for the call. Anything but a Buffer or typed array throws InvalidArg with a message
+// that names the argument `name`.
+std::string_view buffer_bytes(napi_env env, napi_value value, const char* name);
 
+// As Node-API converts a number to a u32: NaN and infinities read as 0, fractions are cut off and
+// other values wrap around.
 uint32_t u32_arg(napi_env env, napi_value value);
+
+// A word of bits: an integer from 0 to 4294967295, and nothing else.
+uint32_t word_arg(napi_env env, napi_value value, const char* name);
 
 // As UTF-8, with U+FFFD for each lone surrogate.
 std::string js_string_arg(napi_env env, napi_value value);

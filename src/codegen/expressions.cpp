@@ -311,14 +311,17 @@ void Printer::print_import_expression(NodeId node, ExpressionFlags flags) {
   const bool on_lines = !options.minify && comment_outside(present, close);
   {
     const ScopedValue deeper(indent, indent + on_lines);
-    for (const NodeId argument : arguments) {
+    for (size_t i = 0; i < arguments.size(); ++i) {
+      const NodeId argument = arguments[i];
+      // By place: the options may be the source node itself.
+      const bool is_options = i == 1;
       if (!argument) continue;
-      if (argument == call.options) write_bytes(",");
+      if (is_options) write_bytes(",");
       if (on_lines) {
         write_bytes("\n");
         print_comments_before(ast.span(argument).start, true);
         write_indent();
-      } else if (argument == call.options) {
+      } else if (is_options) {
         write_space_unless_minify();
       }
       print_bracketed_expression(argument, Precedence::Assignment);

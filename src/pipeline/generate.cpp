@@ -9,6 +9,7 @@
 #include "ast/flat_ast_header.h"
 #include "ast/tree_validation.h"
 #include "codegen/codegen.h"
+#include "parser/parse.h"
 #include "pipeline/call.h"
 #include "pipeline/options.h"
 
@@ -19,6 +20,9 @@ namespace {
 // needed to print and may be left out.
 constexpr size_t kHeaderBytesRead = offsetof(ast::FlatAstHeader, ascii_prefix_bytes);
 static_assert(kHeaderBytesRead == 36, "the message below names the length");
+
+// What the printer says when the native stack runs out.
+constexpr std::string_view kNestingTooDeep = "Maximum nesting depth exceeded";
 
 [[noreturn, gnu::cold]] void reject(std::string_view problem) {
   throw InvalidArgument("invalid bridge value for `ast`: " + std::string(problem));
@@ -76,10 +80,15 @@ codegen::TextBuffer generate_sync(const AstSections& sections, uint32_t options_
   allocator::Arena arena;
   const ast::AstView view = view_sections(arena, sections);
   try {
-    ast::validate_tree(view);
+    // Printed code deeper than a parse reads back would be of no use.
+    ast::validate_tree(view, parser::kMaxNestingDepth);
     return codegen::generate_code(view, std::move(options)).code;
   } catch (const ast::MalformedAst& malformed) {
     reject(malformed.what());
+  } catch (const LimitError& limit) {
+    // The stack of the calling thread can end before the depth that the tree may have.
+    if (std::string_view(limit.what()) != kNestingTooDeep) throw;
+    reject("the tree nests too deeply for the stack of this thread");
   }
 }
 

@@ -3,8 +3,11 @@
 'use strict';
 
 const assert = require('node:assert/strict');
+const { once } = require('node:events');
 const { test } = require('node:test');
-const { zarn, wire, transform, conformanceFiles } = require('./helpers');
+const { Worker } = require('node:worker_threads');
+const { zarn, wire, parse, transform, conformanceFiles } = require('./helpers');
+const { LAYOUTS, ENUMS } = require('../../lib/node-layouts');
 
 const asBuffer = (view) => Buffer.from(view.buffer, view.byteOffset, view.byteLength);
 
@@ -69,15 +72,28 @@ test('reads the header words that it needs and no others', () => {
   assert.equal(generate({ ...sections, header }), expected);
 });
 
-test('refuses arguments that are not Buffers', () => {
+test('refuses arguments that are not Buffers, naming them', () => {
   const { header, spans, kinds, payloads, extra, text } = sectionsOf('a');
+  const notBuffer = (name, type) => ({ code: 'InvalidArg', message: `Expected a Buffer or typed array for \`${name}\`, but received ${type}` });
   const cases = [
-    [[], 'InvalidArg'],
-    [['', spans, kinds, payloads, extra, text, 0], 'InvalidArg'],
-    [[header, spans, kinds, payloads, extra, 'a', 0], 'InvalidArg'],
-    [[header, spans, kinds, payloads, extra, text], 'NumberExpected'],
+    [[], notBuffer('header', 'undefined')],
+    [['', spans, kinds, payloads, extra, text, 0], notBuffer('header', 'string')],
+    [[header, spans, [], payloads, extra, text, 0], notBuffer('kinds', 'object')],
+    [[header, spans, kinds, payloads, extra, 'a', 0], notBuffer('text', 'string')],
+    [[header, spans, kinds, payloads, extra, text], { code: 'NumberExpected', message: 'Expected a number, but received undefined' }],
   ];
-  for (const [args, code] of cases) assert.throws(() => zarn.generateSync(...args), { code });
+  for (const [args, error] of cases) assert.throws(() => zarn.generateSync(...args), error);
+});
+
+test('reads the options word as an integer from 0 to 4294967295', () => {
+  const sections = sectionsOf('a');
+  for (const [word, text] of [[NaN, 'NaN'], [17.5, '17.5'], [2 ** 32 + 0x11, '4294967313'], [-1, '-1'], [Infinity, 'Infinity']]) {
+    assert.throws(() => generate(sections, word), {
+      code: 'InvalidArg',
+      message: `invalid bridge value for \`options\`: ${text} is not an integer from 0 to 4294967295`,
+    });
+  }
+  assert.equal(generate(sections, -0), 'a;\n');
 });
 
 test('takes its switches from the codegen word', () => {
@@ -136,10 +152,11 @@ test('refuses sections that disagree with the header or hold no parsed tree', ()
     ['the root at the count', 'a', (s) => s.header.writeUInt32LE(s.n, 28), 'index out of bounds'],
     ['the root not a Program', 'a', (s) => s.header.writeUInt32LE(0, 28), /AST root is not a program/],
     ['an unknown kind', 'a', (s) => (s.kinds[0] = 176), 'unknown node kind'],
-    ['a kind out of place', 'a + b', (s) => (s.kinds[s.find('BinaryExpression')] = s.kindOf('IfStatement')), /misplaced|missing|not lower/],
-    ['a child id at the count', 'a + b', (s) => s.payloads.writeUInt32LE(s.n, s.word(s.find('BinaryExpression'), 0)), /not lower than its parent/],
+    ['a kind out of place', 'a + b', (s) => (s.kinds[s.find('BinaryExpression')] = s.kindOf('IfStatement')), /past the last node/],
+    ['a child id at the count', 'a + b', (s) => s.payloads.writeUInt32LE(s.n, s.word(s.find('BinaryExpression'), 0)), /a child's id lies past the last node/],
     ['a missing child', 'a + b', (s) => s.payloads.writeUInt32LE(0xffffffff, s.word(s.find('BinaryExpression'), 1)), /requires is missing/],
-    ['a self-cycle', 'a + b', (s) => { const id = s.find('BinaryExpression'); s.payloads.writeUInt32LE(id, s.word(id, 0)); }, /not lower than its parent/],
+    ['a self-cycle', 'a + b', (s) => { const id = s.find('BinaryExpression'); s.payloads.writeUInt32LE(id, s.word(id, 0)); }, /node \d+ \(BinaryExpression\): the node contains itself/],
+    ['a cycle through a statement', 'a + b', (s) => s.payloads.writeUInt32LE(s.find('ExpressionStatement'), s.word(s.find('BinaryExpression'), 1)), /node \d+ \(BinaryExpression\): the node contains itself/],
     ['a range past the extra data', 'a, b', (s) => s.payloads.writeUInt32LE(s.ast.header.extraWords + 1, s.word(s.find('SequenceExpression'), 1)), 'index out of bounds'],
     ['a record past the extra data', 'f(a)', (s) => s.payloads.writeUInt32LE(s.ast.header.extraWords, s.word(s.find('CallExpression'), 3)), 'index out of bounds'],
     ['a reversed range', 'a, b', (s) => { const at = s.word(s.find('SequenceExpression'), 0); s.payloads.writeUInt32LE(s.payloads.readUInt32LE(at + 4) + 1, at); }, 'index out of bounds'],
@@ -148,7 +165,6 @@ test('refuses sections that disagree with the header or hold no parsed tree', ()
     ['a text inside a character', 'é', (s) => s.payloads.writeUInt32LE(1, s.word(s.find('IdentifierReference'), 1)), /inside a character/],
     ['source that is not UTF-8', 'ab', (s) => (s.text[0] = 0xff), 'the source text is not valid UTF-8'],
     ['a store that is not WTF-8', '"\\x41"', (s) => (s.text[s.text.length - 1] = 0x80), 'the string store is not valid WTF-8'],
-    ['a NaN literal', '1', (s) => s.payloads.writeDoubleLE(NaN, s.word(s.find('NumericLiteral'), 0)), /a number is NaN/],
     ['an unknown operator', 'a + b', (s) => (s.payloads[s.word(s.find('BinaryExpression'), 2)] = 200), /unknown/],
   ];
   for (const [name, source, edit, message] of cases) {
@@ -163,7 +179,196 @@ test('refuses sections that disagree with the header or hold no parsed tree', ()
   }
 });
 
-test('a subtree shared by many parents is refused, a shared leaf is not', () => {
+/** The words that a value of each field type takes, where it lies in a node's record. */
+const RECORD_WORDS = { List: 2, SparseList: 2, Text: 2, RawText: 2, Number: 2 };
+const NO_TEXT = [0xffffffff, 0];
+
+/**
+ * The sections of a parse in Buffers of their own, edited the way a program would edit them: fields
+ * set by name, nodes, lists and texts appended at the ends of their sections.
+ */
+class Tree {
+  // Each section's bytes, with room to grow, and how many of them are used.
+  #sections = {};
+
+  constructor(source, sourceType = 'module') {
+    const bytes = Buffer.from(source);
+    const options = wire.encodeParseOptions({ sourceType, commentMode: 'none', preserveParens: false });
+    const flat = zarn.parseSync(bytes, source.length, options);
+    const ast = wire.decodeAst(flat, bytes);
+    assert.deepEqual(ast.diagnostics, [], source);
+    const parts = {
+      header: flat.subarray(0, 40),
+      spans: asBuffer(ast.spans),
+      kinds: asBuffer(ast.kinds),
+      payloads: asBuffer(ast.payloads),
+      extra: asBuffer(ast.extra),
+      text: Buffer.concat([bytes, ast.store]),
+    };
+    for (const [name, part] of Object.entries(parts)) this.#sections[name] = { bytes: Buffer.from(part), length: part.length };
+  }
+
+  get header() {
+    return this.#section('header');
+  }
+
+  get text() {
+    return this.#section('text');
+  }
+
+  get payloads() {
+    return this.#section('payloads');
+  }
+
+  #section(name) {
+    const { bytes, length } = this.#sections[name];
+    return bytes.subarray(0, length);
+  }
+
+  /** Adds zeros to the end of a section and returns where they begin. */
+  #grow(name, size) {
+    const section = this.#sections[name];
+    if (section.length + size > section.bytes.length) {
+      const bytes = Buffer.alloc(2 * (section.length + size));
+      section.bytes.copy(bytes, 0, 0, section.length);
+      section.bytes = bytes;
+    }
+    section.length += size;
+    return section.length - size;
+  }
+
+  get count() {
+    return this.header.readUInt32LE(0);
+  }
+
+  get sourceType() {
+    return ['module', 'script', 'commonjs'][this.header.readUInt32LE(32) & 3];
+  }
+
+  set sourceType(name) {
+    const word = this.header.readUInt32LE(32);
+    this.header.writeUInt32LE((word & ~3) | ['module', 'script', 'commonjs'].indexOf(name), 32);
+  }
+
+  kindOf(id) {
+    return wire.KIND_NAMES[this.#section('kinds')[id]];
+  }
+
+  /** The `nth` node of the kind in the order of ids, which is the order in which a parse ends them. */
+  find(kind, nth = 0) {
+    for (let id = 0; id < this.count; id += 1) {
+      if (this.kindOf(id) === kind && nth-- === 0) return id;
+    }
+    throw new Error(`no ${kind} #${nth}`);
+  }
+
+  #place(id, name) {
+    const [type, offset, inRecord] = LAYOUTS[this.kindOf(id)][name];
+    if (!inRecord) return [type, this.payloads, 16 * id + offset];
+    return [type, this.#section('extra'), 4 * this.payloads.readUInt32LE(16 * id + 12) + offset];
+  }
+
+  get(id, name) {
+    const [type, bytes, at] = this.#place(id, name);
+    const node = (word) => (word === 0xffffffff ? null : word);
+    if (type === 'Node' || type === 'OptionalNode') return node(bytes.readUInt32LE(at));
+    assert.ok(type === 'List' || type === 'SparseList', `no reader for ${type}`);
+    const extra = this.#section('extra');
+    const [start, end] = [bytes.readUInt32LE(at), bytes.readUInt32LE(at + 4)];
+    return Array.from({ length: end - start }, (_, i) => node(extra.readUInt32LE(4 * (start + i))));
+  }
+
+  /** `value` is a node id or null; an array of them for a list; a string or [start, end] for a text. */
+  set(id, name, value) {
+    const [type] = this.#place(id, name);
+    if (type === 'List' || type === 'SparseList') return this.#write(id, name, 'words', this.#appendWords(value));
+    if (type === 'Text' || type === 'RawText') {
+      return this.#write(id, name, 'words', typeof value === 'string' ? this.#appendText(value) : value);
+    }
+    return this.#write(id, name, type, value);
+  }
+
+  #write(id, name, type, value) {
+    const [, bytes, at] = this.#place(id, name);
+    if (type === 'words') {
+      bytes.writeUInt32LE(value[0], at);
+      bytes.writeUInt32LE(value[1], at + 4);
+    } else if (type === 'Node' || type === 'OptionalNode') {
+      bytes.writeUInt32LE(value ?? 0xffffffff, at);
+    } else if (type === 'Number') {
+      bytes.writeDoubleLE(value, at);
+    } else if (type === 'Flag') {
+      bytes[at] = value ? 1 : 0;
+    } else {
+      bytes[at] = ENUMS[type].indexOf(value);
+    }
+    return this;
+  }
+
+  #appendText(text) {
+    const at = this.#grow('text', Buffer.byteLength(text));
+    this.#sections.text.bytes.write(text, at);
+    this.header.writeUInt32LE(this.header.readUInt32LE(8) + Buffer.byteLength(text), 8);
+    return [at, this.#sections.text.length];
+  }
+
+  #appendWords(ids) {
+    const start = this.#grow('extra', 4 * ids.length) / 4;
+    const extra = this.#section('extra');
+    ids.forEach((id, i) => extra.writeUInt32LE(id ?? 0xffffffff, 4 * (start + i)));
+    this.header.writeUInt32LE(start + ids.length, 4);
+    return [start, start + ids.length];
+  }
+
+  /** A new node at the end, with absent optional children and the fields given. */
+  append(kind, fields = {}) {
+    const id = this.count;
+    this.#grow('spans', 8);
+    const kindAt = this.#grow('kinds', 1);
+    this.#section('kinds')[kindAt] = wire.KIND_NAMES.indexOf(kind);
+    this.#grow('payloads', 16);
+    this.header.writeUInt32LE(id + 1, 0);
+    const layout = Object.entries(LAYOUTS[kind]);
+    const record = layout.filter(([, [, , inRecord]]) => inRecord);
+    if (record.length > 0) {
+      const words = Math.max(...record.map(([, [type, offset]]) => offset / 4 + (RECORD_WORDS[type] ?? 1)));
+      this.payloads.writeUInt32LE(this.#appendWords(new Array(words).fill(0))[0], 16 * id + 12);
+    }
+    for (const [name, [type]] of layout) if (type === 'OptionalNode') this.set(id, name, null);
+    for (const [name, value] of Object.entries(fields)) this.set(id, name, value);
+    return id;
+  }
+
+  name(text) {
+    return this.append('IdentifierReference', { name: text });
+  }
+
+  number(value) {
+    return this.append('NumericLiteral', { value, raw: NO_TEXT });
+  }
+
+  /** The arguments of generateSync, but for the options. */
+  sections() {
+    return ['header', 'spans', 'kinds', 'payloads', 'extra', 'text'].map((name) => this.#section(name));
+  }
+
+  generate(options = {}) {
+    return zarn.generateSync(...this.sections(), wire.encodeCodegenOptions(options));
+  }
+}
+
+/** The diagnostics of a parse of printed code, which must have none. */
+const rereadProblems = (code, sourceType) =>
+  parse(code, { sourceType, commentMode: 'none' }).diagnostics.map(({ message }) => message);
+
+const binary = (t, op) => {
+  for (let nth = 0; ; nth += 1) {
+    const id = t.find('BinaryExpression', nth);
+    if (ENUMS.BinaryOperator[t.payloads[16 * id + 8]] === op) return id;
+  }
+};
+
+test('sharing that printing would multiply without end is refused, a shared leaf is not', () => {
   // Each level's sequence holds the level below twice, which would print 2^40 copies.
   const source = `(${'('.repeat(40)}a${', a)'.repeat(40)})`;
   const sections = damaged(source, (s) => {
@@ -181,6 +386,236 @@ test('a subtree shared by many parents is refused, a shared leaf is not', () => 
     s.payloads.writeUInt32LE(s.payloads.readUInt32LE(s.word(id, 0)), s.word(id, 1));
   });
   assert.equal(generate(leaf), 'a + a;\n');
+
+  // A leaf in two places of one node.
+  const t = new Tree('import(a, b);');
+  const call = t.find('ImportExpression');
+  t.set(call, 'options', t.get(call, 'source'));
+  assert.equal(t.generate(), 'import(a, a);\n');
+
+  // A long name shared by many nodes would make code of more than 4 GiB, and names that overlap in
+  // a long text would each be read whole.
+  for (const [step, message] of [[0, /the code would be longer than 4294967295 bytes$/], [1, /the tree shares texts between too many nodes$/]]) {
+    const names = new Tree('x = [a];');
+    const [start, end] = [names.text.length, names.text.length + (1 << 20)];
+    names.append('IdentifierReference', { name: 'a'.repeat(1 << 20) });
+    const elements = Array.from({ length: 5000 }, (_, i) => names.append('IdentifierReference', { name: [start + step * i, end] }));
+    names.set(names.find('ArrayExpression'), 'elements', elements);
+    assert.throws(() => names.generate(), { code: 'InvalidArg', message });
+  }
+});
+
+test('prints any edit whatever its ids, and numbers that no source spelled', () => {
+  // Each edit of the fixture, and what it prints, normal and minified. `key` is the literal that is
+  // a key, `value` the one that `y` is set to.
+  const fixture = 'a * b; c + d; x = {1: a}; y = 1;';
+  const program = (t) => t.find('Program');
+  const key = (t) => t.find('NumericLiteral', 0);
+  const value = (t) => t.find('NumericLiteral', 1);
+  const cases = [
+    [
+      'the `+` node, of a higher id, moved into the `*` node',
+      (t) => {
+        t.set(binary(t, '*'), 'left', binary(t, '+'));
+        const [first, , ...rest] = t.get(program(t), 'statements');
+        t.set(program(t), 'statements', [first, ...rest]);
+      },
+      '(c + d) * b;\nx = { 1: a };\ny = 1;\n',
+      '(c+d)*b;x={1:a};y=1;',
+    ],
+    ['a new name as an operand', (t) => t.set(binary(t, '*'), 'right', t.name('z')), 'a * z;\nc + d;\nx = { 1: a };\ny = 1;\n', 'a*z;c+d;x={1:a};y=1;'],
+    ['a statement listed twice', (t) => { const [first] = t.get(program(t), 'statements'); t.set(program(t), 'statements', [first, first]); }, 'a * b;\na * b;\n', 'a*b;a*b;'],
+    ['-1 without a spelling', (t) => t.set(value(t), 'value', -1).set(value(t), 'raw', NO_TEXT), 'y = -1;', 'y=-1;'],
+    ['-0 without a spelling', (t) => t.set(value(t), 'value', -0).set(value(t), 'raw', NO_TEXT), 'y = -0;', 'y=-0;'],
+    ['+Infinity without a spelling', (t) => t.set(value(t), 'value', Infinity).set(value(t), 'raw', NO_TEXT), 'y = 1 / 0;', 'y=1/0;'],
+    ['-Infinity without a spelling', (t) => t.set(value(t), 'value', -Infinity).set(value(t), 'raw', NO_TEXT), 'y = -1 / 0;', 'y=-1/0;'],
+    ['NaN without a spelling', (t) => t.set(value(t), 'value', NaN).set(value(t), 'raw', NO_TEXT), 'y = 0 / 0;', 'y=0/0;'],
+    ['NaN as an operand of `*`, from level 16 on', (t) => t.set(binary(t, '*'), 'right', t.number(NaN)), 'a * (0 / 0);', 'a*(0/0);'],
+    ['NaN as an operand of `+`', (t) => t.set(binary(t, '+'), 'right', t.number(NaN)), 'c + 0 / 0;', 'c+0/0;'],
+    ['-1 as an operand of `**`', (t) => t.set(binary(t, '*'), 'left', t.append('BinaryExpression', { left: t.number(-1), right: t.name('e'), op: '**' })), '(-1) ** e * b;', '(-1)**e*b;'],
+    ['+Infinity as an object', (t) => t.set(binary(t, '*'), 'left', t.append('MemberExpression', { object: t.number(Infinity), property: t.append('IdentifierName', { name: 'p' }) })), '1e999.p * b;', '1e999.p*b;'],
+    ['-1 as a key', (t) => t.set(key(t), 'value', -1).set(key(t), 'raw', NO_TEXT), 'x = { "-1": a };', 'x={"-1":a};'],
+    ['-0 as a key', (t) => t.set(key(t), 'value', -0).set(key(t), 'raw', NO_TEXT), 'x = { "0": a };', 'x={"0":a};'],
+    ['+Infinity as a key', (t) => t.set(key(t), 'value', Infinity).set(key(t), 'raw', NO_TEXT), 'x = { "Infinity": a };', 'x={"Infinity":a};'],
+    ['NaN as a key without a spelling', (t) => t.set(key(t), 'value', NaN).set(key(t), 'raw', NO_TEXT), 'x = { "NaN": a };', 'x={"NaN":a};'],
+  ];
+  for (const [name, edit, normal, minified] of cases) {
+    const t = new Tree(fixture);
+    edit(t);
+    for (const [options, expected] of [[{}, normal], [{ minify: true }, minified]]) {
+      const code = t.generate(options);
+      assert.ok(code.includes(expected), `${name}: ${JSON.stringify(code)}`);
+      assert.deepEqual(rereadProblems(code, t.sourceType), [], name);
+    }
+  }
+});
+
+test('refuses a tree whose code would not read back as it stands, and says why', () => {
+  // Each edit makes one node at fault; the message names its kind and the reason.
+  const set = (kind, field, value, nth = 0) => (t) => t.set(t.find(kind, nth), field, typeof value === 'function' ? value(t) : value);
+  const statements = (...kinds) => (t) => t.set(t.find('Program'), 'statements', kinds.map((kind) => t.find(kind)));
+  const cases = [
+    // What printed before without a word.
+    ['x = y;', set('AssignmentExpression', 'value', (t) => t.append('Super')), 'Super', '`super` is neither called nor followed by a property'],
+    ['let a;', set('VariableDeclaration', 'declarators', []), 'VariableDeclaration', 'a `let` declaration has no declarators'],
+    ['const a = 1;', set('VariableDeclarator', 'initializer', null), 'VariableDeclarator', 'a `const` declaration has no initializer'],
+    ['x = (a, b);', (t) => t.set(t.get(t.find('AssignmentExpression'), 'value'), 'expressions', []), 'SequenceExpression', 'a sequence has no expressions'],
+    ['a;', set('IdentifierReference', 'name', ''), 'IdentifierReference', 'a name is empty'],
+    ['a;', set('IdentifierReference', 'name', 'a b'), 'IdentifierReference', '`a b` is not an identifier'],
+    ['a;', set('IdentifierReference', 'name', 'if'), 'IdentifierReference', '`if` is a reserved word'],
+    ['x.a;', set('IdentifierName', 'name', '1a'), 'IdentifierName', '`1a` is not an identifier'],
+    ['import * as a from "m";', (t) => t.set(t.find('ImportDeclaration'), 'specifiers', [t.find('ImportNamespaceSpecifier'), t.find('ImportNamespaceSpecifier')]), 'ImportDeclaration', 'an import has two namespace bindings'],
+    ['import a, * as b from "m";', (t) => t.set(t.find('ImportDeclaration'), 'specifiers', [t.find('ImportNamespaceSpecifier'), t.find('ImportDefaultSpecifier')]), 'ImportDefaultSpecifier', "an import's default binding follows its namespace"],
+    ['import * as a from "m"; import { b } from "n";', (t) => t.set(t.find('ImportDeclaration', 1), 'specifiers', [t.find('ImportNamespaceSpecifier'), t.find('ImportSpecifier')]), 'ImportDeclaration', 'an import has a namespace and named imports'],
+    ['function f() {}', set('Function', 'name', null), 'Function', 'a function declaration has no name'],
+    ['class A {}', set('Class', 'name', null), 'Class', 'a class declaration has no name'],
+    ['export function f() {}', set('Function', 'name', null), 'Function', 'an exported function declaration has no name'],
+    ['switch (a) { default: case 1: }', set('SwitchCase', 'test', null, 1), 'SwitchCase', 'a switch has two default clauses'],
+    ['try {} finally {}', set('TryStatement', 'finalizer', null), 'TryStatement', 'a `try` statement has neither a catch nor a finally clause'],
+    ['function f() {} g();', set('Function', 'isExpression', true), 'Function', "a function in a statement's place is flagged as an expression"],
+    ['x = function () {};', set('Function', 'isExpression', false), 'Function', 'a function declaration stands where an expression belongs'],
+    // Assignment targets and patterns.
+    ['a = 1;', set('AssignmentExpression', 'target', (t) => t.append('CallExpression', { callee: t.name('f'), arguments: [] })), 'CallExpression', 'the node cannot be assigned to: it is no name or property'],
+    ['[a] = 1;', set('AssignmentExpression', 'op', '+='), 'ArrayPattern', 'the node cannot be assigned to: it is no name or property'],
+    ['a++;', set('UpdateExpression', 'operand', (t) => t.number(1)), 'NumericLiteral', 'the node cannot be assigned to: it is no name or property'],
+    ['x = a?.b;', (t) => t.set(t.find('AssignmentExpression'), 'target', t.find('MemberExpression')), 'MemberExpression', 'an optional link stands outside an optional chain'],
+    ['new a.b();', set('MemberExpression', 'optional', true), 'MemberExpression', 'an optional link stands outside an optional chain'],
+    ['a?.b.c; t``;', (t) => { const chain = t.find('ChainExpression'); const tagged = t.find('TaggedTemplateExpression'); t.set(tagged, 'tag', t.get(chain, 'expression')); t.set(chain, 'expression', tagged); statements('ExpressionStatement')(t); }, 'MemberExpression', 'a tagged template continues an optional chain'],
+    ['let [a, ...b] = c;', (t) => { const pattern = t.find('ArrayPattern'); t.set(pattern, 'elements', [t.find('BindingRestElement'), t.find('BindingIdentifier')]).set(pattern, 'rest', null); }, 'BindingRestElement', 'a rest element stands before the end of its pattern'],
+    ['let {...a} = b;', set('BindingRestElement', 'target', (t) => t.append('ArrayPattern', { elements: [] })), 'ArrayPattern', "an object's rest element binds a pattern"],
+    ['let [a = 1] = b;', (t) => t.set(t.find('VariableDeclarator'), 'target', t.find('AssignmentPattern')), 'AssignmentPattern', 'a default stands where none may'],
+    ['for (const a of b);', (t) => t.set(t.find('VariableDeclaration'), 'declarators', [t.find('VariableDeclarator'), t.find('VariableDeclarator')]), 'VariableDeclaration', 'a for-in or for-of head declares more than one binding'],
+    // What the code around allows.
+    ['function f() { return; }', statements('ReturnStatement'), 'ReturnStatement', 'a `return` statement stands outside a function'],
+    ['function* g() { yield 1; }', set('Function', 'generator', false), 'YieldExpression', 'a `yield` expression stands outside a generator'],
+    ['function* g() { yield 1; }', (t) => t.set(t.find('FormalParameters'), 'parameters', [t.append('FormalParameter', { target: t.append('BindingIdentifier', { name: 'p' }), initializer: t.find('YieldExpression') })]), 'YieldExpression', 'a `yield` expression stands in formal parameters'],
+    ['async function f() { await 1; }', set('Function', 'isAsync', false), 'AwaitExpression', 'an `await` expression stands outside an async function'],
+    ['function f() { new.target; }', statements('ExpressionStatement'), 'MetaProperty', '`new.target` stands outside a function'],
+    ['class A extends B { constructor() { super(); } }', set('Class', 'superClass', null), 'Super', 'a `super` call stands outside the constructor of a derived class'],
+    ['x = { m() { super.x; } };', set('ObjectProperty', 'method', false), 'Super', '`super` stands outside a method'],
+    ['x = import.meta;', (t) => { t.sourceType = 'script'; }, 'MetaProperty', '`import.meta` stands outside a module'],
+    ['import a from "m";', (t) => { t.sourceType = 'commonjs'; }, 'ImportDeclaration', 'imports and exports stand only at the top level of a module'],
+    ['{ using a = b; }', (t) => { statements('VariableDeclaration')(t); t.sourceType = 'script'; }, 'VariableDeclaration', 'a `using` declaration stands at the top level of a script'],
+    ['switch (a) { case 1: { using b = c; } }', (t) => t.set(t.find('SwitchCase'), 'statements', [t.find('VariableDeclaration')]), 'VariableDeclaration', 'a `using` declaration stands directly in a case clause'],
+    ['if (a) { let b; }', (t) => t.set(t.find('IfStatement'), 'consequent', t.find('VariableDeclaration')), 'VariableDeclaration', 'a lexical declaration stands where only a statement may'],
+    ['while (a) break;', statements('BreakStatement'), 'BreakStatement', '`break` stands outside a loop or switch'],
+    ['a: while (b) continue a;', set('LabelIdentifier', 'name', 'c', 1), 'ContinueStatement', 'no label `c` encloses the `continue`'],
+    ['a: { b: while (c) continue b; }', set('LabelIdentifier', 'name', 'a', 2), 'ContinueStatement', '`continue` names a label of no loop'],
+    ['a: b: ;', set('LabelIdentifier', 'name', 'a', 1), 'LabeledStatement', 'a label is nested inside a label of the same name'],
+    ['class A { #x; m() { this.#x; } }', set('PrivateIdentifier', 'name', 'y', 1), 'PrivateIdentifier', '`#y` is declared by no class around it'],
+    ['with (a) b;', (t) => { t.sourceType = 'module'; }, 'WithStatement', 'strict code has no `with` statement', 'script'],
+    ['var a;', set('BindingIdentifier', 'name', 'eval'), 'BindingIdentifier', 'strict code cannot bind or assign `eval`'],
+    ['var a;', set('BindingIdentifier', 'name', 'let'), 'BindingIdentifier', '`let` is reserved in strict code'],
+    ['let a;', set('BindingIdentifier', 'name', 'let'), 'BindingIdentifier', 'a lexical declaration cannot bind `let`', 'script'],
+    ['a;', set('IdentifierReference', 'name', 'await'), 'IdentifierReference', '`await` is reserved here: it is an operator in modules and async functions'],
+    ['x = 1;', set('NumericLiteral', 'raw', '010'), 'NumericLiteral', 'strict code holds a legacy octal or leading-zero literal'],
+    // Classes and objects.
+    ['x = { get a() {} };', set('FormalParameters', 'parameters', (t) => [t.append('FormalParameter', { target: t.append('BindingIdentifier', { name: 'v' }) })]), 'ObjectProperty', 'a getter has parameters'],
+    ['x = { set a(v) {} };', set('FormalParameters', 'parameters', []), 'ObjectProperty', 'a setter has other than one parameter'],
+    ['x = { get a() {} };', set('Function', 'isAsync', true), 'Function', 'an accessor is async or a generator'],
+    ['class A { constructor() {} }', set('IdentifierName', 'name', 'c'), 'MethodDefinition', "a constructor's key is not `constructor`"],
+    ['class A { m() {} }', set('IdentifierName', 'name', 'constructor'), 'MethodDefinition', 'a method named `constructor` is no constructor'],
+    ['class A { constructor() {} }', set('Function', 'generator', true), 'Function', 'a constructor is async or a generator'],
+    ['class A { constructor() {} m() {} }', (t) => t.set(t.find('MethodDefinition', 1), 'kind', 'constructor').set(t.find('IdentifierName', 1), 'name', 'constructor'), 'MethodDefinition', 'a class has a second constructor'],
+    ['class A { a = 1; }', set('IdentifierName', 'name', 'constructor'), 'PropertyDefinition', 'a class field is named `constructor`'],
+    ['x = { __proto__: a, b: c };', set('IdentifierName', 'name', '__proto__', 1), 'ObjectProperty', 'an object literal sets `__proto__` twice'],
+    // Texts that are printed as they are stored.
+    ['x = 1;', set('NumericLiteral', 'raw', '-1'), 'NumericLiteral', "a number's spelling is no numeric literal"],
+    ['x = 1;', set('NumericLiteral', 'raw', '1n'), 'NumericLiteral', "a number's spelling is no numeric literal"],
+    ['x = 1n;', set('BigIntLiteral', 'digits', ''), 'BigIntLiteral', "a BigInt's digits make no BigInt literal"],
+    ['x = /a/;', set('RegExpLiteral', 'pattern', '*'), 'RegExpLiteral', "a regular expression's body begins with '*'"],
+    ['x = /a/;', set('RegExpLiteral', 'pattern', 'a/b'), 'RegExpLiteral', "a regular expression's body holds a bare '/'"],
+    ['x = /a/;', set('RegExpLiteral', 'pattern', '[a'), 'RegExpLiteral', "a regular expression's body ends inside a character class"],
+    ['x = /a/;', set('RegExpLiteral', 'flags', 'gg'), 'RegExpLiteral', 'a regular expression repeats a flag'],
+    ['x = `a`;', set('TemplateElement', 'raw', 'a`b'), 'TemplateElement', "a template piece's raw text does not read back as one piece"],
+    ['x = `a`;', set('TemplateElement', 'raw', '\\u{zz}'), 'TemplateElement', "a template piece's raw text does not read back as one piece"],
+    ['x = `a${b}c`;', set('TemplateLiteral', 'expressions', []), 'TemplateLiteral', 'a template has not one piece more than substitutions'],
+    ['"use strict";', set('StringLiteral', 'raw', '"use strict'), 'StringLiteral', "a directive's spelling is no string literal"],
+    ['x = {1: a};', set('NumericLiteral', 'value', NaN), 'NumericLiteral', 'a numeric key with a spelling holds NaN, which no key spells'],
+    // TypeScript in a JavaScript tree.
+    ['a;', set('ExpressionStatement', 'expression', (t) => t.append('TsNonNullExpression', { expression: t.find('IdentifierReference') })), 'TsNonNullExpression', 'the node holds TypeScript syntax, and the tree is JavaScript'],
+  ];
+  for (const [source, edit, kind, reason, sourceType] of cases) {
+    const t = new Tree(source, sourceType);
+    edit(t);
+    assert.throws(() => t.generate(), (error) => {
+      assert.equal(error.code, 'InvalidArg', source);
+      assert.match(error.message, new RegExp(`^invalid bridge value for \`ast\`: node \\d+ \\(${kind}\\): `), source);
+      assert.equal(error.message.slice(error.message.indexOf('): ') + 3), reason, source);
+      return true;
+    }, source);
+  }
+});
+
+test('refuses a tree that nests deeper than a parse of its code reads back', () => {
+  const nested = (open, close, levels) => `${open.repeat(levels)}a${close.repeat(levels)}`;
+  const parses = (source) => parse(source, { commentMode: 'none' }).diagnostics.length === 0;
+  // The most levels of the form that a parse reads, found by halving.
+  const deepest = (open, close) => {
+    let [low, high] = [1, 10_000];
+    while (low < high) {
+      const middle = (low + high + 1) >> 1;
+      [low, high] = parses(nested(open, close, middle)) ? [middle, high] : [low, middle - 1];
+    }
+    return low;
+  };
+  const first = (t) => t.get(t.find('Program'), 'statements')[0];
+  const around = (make) => (t) => t.set(first(t), 'expression', make(t, t.get(first(t), 'expression')));
+  const aroundStatement = (make) => (t) => t.set(t.find('Program'), 'statements', [make(t, first(t))]);
+  const noParameters = (t, kind) => t.append('FormalParameters', { parameters: [], kind });
+  const piece = (t, tail) => t.append('TemplateElement', { raw: 'p', cooked: 'p', tail });
+  // Each form, and how to put one more level of it around a tree of the form.
+  const forms = [
+    ['[', ']', around((t, e) => t.append('ArrayExpression', { elements: [e] }))],
+    ['!', '', around((t, e) => t.append('UnaryExpression', { operand: e, op: '!' }))],
+    ['f(', ')', around((t, e) => t.append('CallExpression', { callee: t.name('f'), arguments: [e] }))],
+    ['`${', '}`', around((t, e) => t.append('TemplateLiteral', { quasis: [piece(t, false), piece(t, true)], expressions: [e] }))],
+    ['()=>', '', around((t, e) => t.append('ArrowFunctionExpression', { parameters: noParameters(t, 'arrow'), expressionBody: true, body: e }))],
+    ['a?b:', '', around((t, e) => t.append('ConditionalExpression', { test: t.name('a'), consequent: t.name('b'), alternate: e }))],
+    ['a-(', ')', around((t, e) => t.append('BinaryExpression', { left: t.name('a'), right: e, op: '-' }))],
+    ['(a,', ')', around((t, e) => t.append('SequenceExpression', { expressions: [t.name('a'), e] }))],
+    ['new ', '', around((t, e) => t.append('NewExpression', { callee: e, arguments: [] }))],
+    ['{', '}', aroundStatement((t, s) => t.append('BlockStatement', { statements: [s] }))],
+    ['function f(){', '}', aroundStatement((t, s) => t.append('Function', {
+      name: t.append('BindingIdentifier', { name: 'f' }),
+      parameters: noParameters(t, 'function'),
+      body: t.append('FunctionBody', { directives: [], statements: [s] }),
+    }))],
+  ];
+  for (const [open, close, deepen] of forms) {
+    const t = new Tree(nested(open, close, deepest(open, close)));
+    assert.deepEqual(rereadProblems(t.generate(), 'module'), [], open);
+    deepen(t);
+    assert.throws(() => t.generate(), { code: 'InvalidArg', message: /: the code nests deeper than \d+ levels, more than a parse reads back$/ }, open);
+  }
+
+  // Far deeper than any stack, built by a program.
+  const deep = new Tree('a;');
+  let operand = deep.find('IdentifierReference');
+  for (let i = 0; i < 100_000; i += 1) operand = deep.append('UnaryExpression', { operand, op: '-' });
+  deep.set(deep.find('ExpressionStatement'), 'expression', operand);
+  assert.throws(() => deep.generate(), { code: 'InvalidArg', message: /nests deeper than/ });
+});
+
+test('a tree too deep for the stack that is left is refused as an argument', async () => {
+  const sections = new Tree(`${'['.repeat(3000)}a${']'.repeat(3000)}`).sections();
+  // From the bottom of a Worker's stack, the printer runs out of it.
+  const body = `const { parentPort, workerData } = require('node:worker_threads');
+    const zarn = require(${JSON.stringify(require.resolve('../..'))});
+    const descend = () => {
+      try {
+        return descend();
+      } catch {
+        try {
+          return zarn.generateSync(...workerData, 0).length;
+        } catch (error) {
+          return [error.code, error.message];
+        }
+      }
+    };
+    parentPort.postMessage(descend());`;
+  const [outcome] = await once(new Worker(body, { eval: true, workerData: sections }), 'message');
+  assert.deepEqual(outcome, ['InvalidArg', 'invalid bridge value for `ast`: the tree nests too deeply for the stack of this thread']);
 });
 
 test('random damage to real sections never takes the process down', () => {
@@ -202,17 +637,25 @@ test('random damage to real sections never takes the process down', () => {
       const section = sections[names[random(names.length)]];
       if (section.length < 4) continue;
       const at = random(section.length - 3);
-      const values = [0, 1, n - 1, n, 0xffffffff, random(0x100000000)];
+      // Any node in a child's place: a move, a share or a loop.
+      const values = [0, 1, n - 1, n, 0xffffffff, random(0x100000000), random(n), random(n)];
       if (random(2)) section[at] = random(256);
       else section.writeUInt32LE(values[random(values.length)] >>> 0, at & ~3);
     }
+    let code;
     try {
-      assert.equal(typeof generate(sections, random(2) ? 0x53 : 0), 'string');
+      code = generate(sections, random(2) ? 0x53 : 0);
       outcomes.printed += 1;
     } catch (error) {
       assert.ok(['InvalidArg', 'GenericFailure'].includes(error.code), error.message);
       outcomes.refused += 1;
+      continue;
     }
+    // What prints reads back, as the source type and lang that the header names.
+    const kind = sections.header.readUInt32LE(32);
+    const options = { sourceType: ['module', 'script', 'commonjs'][kind & 3], lang: ['js', 'ts', 'jsx', 'tsx', 'dts'][kind >> 2], commentMode: 'none' };
+    const problems = parse(code, options).diagnostics.filter(({ message }) => !message.endsWith('not supported yet'));
+    assert.deepEqual(problems, [], code);
   }
   assert.ok(outcomes.printed > 0 && outcomes.refused > 0, JSON.stringify(outcomes));
 });

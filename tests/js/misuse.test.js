@@ -20,13 +20,14 @@ for (const { call, options, badOptions } of ENTRY_POINTS) {
   test(`${call.name} refuses bad arguments`, () => {
     const notUtf8 = ['InvalidArg', 'source is not valid UTF-8'];
     const wrongLength = ['InvalidArg', '`utf16Length` does not match the source'];
+    const notBuffer = (name, type) => ['InvalidArg', `Expected a Buffer or typed array for \`${name}\`, but received ${type}`];
     const cases = [
-      [[], 'InvalidArg', ''],
-      [['a', 1, options], 'InvalidArg', ''],
-      [[new ArrayBuffer(1), 1, options], 'InvalidArg', ''],
+      [[], ...notBuffer('source', 'undefined')],
+      [['a', 1, options], ...notBuffer('source', 'string')],
+      [[new ArrayBuffer(1), 1, options], ...notBuffer('source', 'object')],
       [[a, '1', options], 'NumberExpected', /string/],
       [[a, 1n, options], 'NumberExpected', /bigint/],
-      [[a, 1], ...(options === 0 ? ['NumberExpected', /undefined/] : ['InvalidArg', ''])],
+      [[a, 1], ...(options === 0 ? ['NumberExpected', /undefined/] : notBuffer('options', 'undefined'))],
       [[a, 1, badOptions], 'InvalidArg', 'invalid bridge value for `options`'],
       [[Buffer.from([0x22, 0xed, 0xa0, 0x80, 0x22]), 3, options], ...notUtf8],
       [[Buffer.from([0x2f, 0x2f, 0xf0]), 3, options], ...notUtf8],

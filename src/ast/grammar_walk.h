@@ -1,0 +1,289 @@
+// The walk of check_grammar: one frame per node still to check, each saying what its node must be
+// and what the code around it allows. The walk is split by grammar family into the files named
+// below.
+
+#pragma once
+
+#include <absl/container/flat_hash_map.h>
+#include <absl/container/flat_hash_set.h>
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "ast/ast_view.h"
+#include "ast/grammar_check.h"
+#include "ast/precedence.h"
+
+namespace zarn::ast::grammar {
+
+// What the code around a node allows. A child inherits it unless its parent changes it.
+using Context = uint32_t;
+inline constexpr Context kStrict = 1 << 0;
+// `await` is an operator, and no name: in async functions, at the top level of a module, and in
+// static blocks (where it is reserved without being an operator).
+inline constexpr Context kAwait = 1 << 1;
+// `yield` is an operator, and no name: in generators.
+inline constexpr Context kYield = 1 << 2;
+// Inside formal parameters, where neither `await` nor `yield` may stand as an operator.
+inline constexpr Context kParameters = 1 << 3;
+inline constexpr Context kReturn = 1 << 4;
+inline constexpr Context kNewTarget = 1 << 5;
+inline constexpr Context kSuperProperty = 1 << 6;
+inline constexpr Context kSuperCall = 1 << 7;
+inline constexpr Context kStaticBlock = 1 << 8;
+// In a field initializer or a static block, where `arguments` is an error.
+inline constexpr Context kNoArguments = 1 << 9;
+// Inside a loop or a switch of the same function.
+inline constexpr Context kBreak = 1 << 10;
+// Inside a loop of the same function.
+inline constexpr Context kContinue = 1 << 11;
+
+// What a function-like construct leaves of the context around it: nothing of its own yield,
+// await, return and jump targets.
+inline constexpr Context kFunctionBoundary =
+    kAwait | kYield | kParameters | kReturn | kStaticBlock | kNoArguments | kBreak | kContinue;
+
+// Where a statement stands, which decides the declarations that it may be.
+enum class Position : uint8_t {
+  TopLevel,
+  // A block, a function body or a static block.
+  List,
+  Case,
+  IfBody,
+  // The body of a loop or of `with`.
+  Body,
+  // The body of a label that stands in a list.
+  LabelInList,
+  LabelInBody,
+};
+
+enum class Role : uint8_t {
+  Statement,
+  Expression,
+  // A name or pattern that declares.
+  BindingTarget,
+  // What `=`, a for-in or for-of head or an element of an assignment pattern writes to.
+  AssignmentTarget,
+  // What a compound assignment or an update writes to: a name or a property.
+  SimpleTarget,
+  // Steps around a subtree, which hold no node of their own.
+  EnterClass,
+  LeaveClass,
+  LeaveLabel,
+};
+
+// What a pattern position admits besides names and nested patterns.
+enum class PatternSlot : uint8_t {
+  // A declarator, parameter or catch target, or the left side of `=` or of a for-in or for-of.
+  Whole,
+  // An element or property value, which may have a default.
+  Element,
+  ArrayRest,
+  // Only a name or, in an assignment, a property.
+  ObjectRest,
+};
+
+// What a position asks of an expression beyond its precedence, most of it to know where the printer
+// writes parentheses.
+using Flags = uint16_t;
+// Printed first in an expression statement, or after `export default`, or in an arrow's body.
+inline constexpr Flags kStatementStart = 1 << 0;
+inline constexpr Flags kExportDefaultStart = 1 << 1;
+inline constexpr Flags kArrowBodyStart = 1 << 2;
+inline constexpr Flags kStartFlags = kStatementStart | kExportDefaultStart | kArrowBodyStart;
+// On the path of member objects and tags from the callee of a `new`.
+inline constexpr Flags kNewCallee = 1 << 3;
+// On the path of links from a ChainExpression, where a link may be optional.
+inline constexpr Flags kInChain = 1 << 4;
+// On the path of links under the tag of a tagged template, where none may be optional.
+inline constexpr Flags kUnderTag = 1 << 5;
+inline constexpr Flags kSpineFlags = kNewCallee | kInChain | kUnderTag;
+// The callee of a call or the object of a member access, where `super` may stand.
+inline constexpr Flags kSuperCallee = 1 << 6;
+inline constexpr Flags kSuperObject = 1 << 7;
+// The left operand of `in`, where a private name may stand.
+inline constexpr Flags kPrivateIn = 1 << 8;
+// Where the printer keeps `in` operators in parentheses, in the head of a `for`.
+inline constexpr Flags kNoIn = 1 << 9;
+// A binding of `let`, `const` or `using`, which may not be named `let`.
+inline constexpr Flags kLexical = 1 << 10;
+// A statement in a chain of labels whose first label found out whether the chain ends in a loop,
+// which only then may be the target of `continue`.
+inline constexpr Flags kLabelLoopKnown = 1 << 11;
+inline constexpr Flags kLabelLoop = 1 << 12;
+
+struct Frame {
+  NodeId node;
+  Role role;
+  // A Position or a PatternSlot.
+  uint8_t detail = 0;
+  Flags flags = 0;
+  Precedence level = Precedence::Comma;
+  Context context = 0;
+  // Labels are visible only inside the function that declares them.
+  uint32_t label_scope = 0;
+  // The nesting levels that a parse of the printed code spends down to this node.
+  uint32_t depth = 0;
+};
+
+// The text between backquotes, as messages quote code.
+inline std::string quoted(std::string_view text) {
+  std::string result;
+  result.reserve(text.size() + 2);
+  result += '`';
+  result += text;
+  result += '`';
+  return result;
+}
+
+class GrammarWalk {
+ public:
+  GrammarWalk(const AstView& view, uint32_t max_nesting_depth);
+
+  void run();
+
+ private:
+  // grammar_walk.cpp: the loop, failures, names, parentheses and the program.
+
+  [[noreturn, gnu::cold]] void fail(NodeId node, std::string_view problem) const;
+  // `place` names what belongs where the node stands, as "an expression".
+  [[noreturn, gnu::cold]] void misplaced(NodeId node, std::string_view place) const;
+  void require_typescript(NodeId node) const;
+  NodeKind kind(NodeId node) const { return view_.kind(node); }
+  std::string_view name_of(NodeId node) const { return view_.ast_string_text(node); }
+  void push(const Frame& frame) { stack_.push_back(frame); }
+  // A frame for `node` that inherits what `parent` has, one level deeper.
+  static Frame child(const Frame& parent, NodeId node, Role role, uint32_t levels = 1);
+  void push_statement(const Frame& parent, NodeId node, Position position, Context context);
+  void push_statements(const Frame& parent, NodeList statements, Position position,
+                       Context context);
+  // `entered` when a parse reads the child through the expression entry, a level of its own.
+  void push_expression(const Frame& parent, NodeId node, Precedence level, Flags flags = 0,
+                       bool entered = true);
+  void push_expression_in(const Frame& parent, NodeId node, Precedence level, Context context,
+                          Flags flags = 0, bool entered = true);
+  void push_binding(const Frame& parent, NodeId node, PatternSlot slot, Flags flags,
+                    Context context, uint32_t levels);
+  void push_assignment_target(const Frame& parent, NodeId node, PatternSlot slot, Flags flags,
+                              uint32_t levels);
+  void check_depth(const Frame& frame) const;
+  // Counts a text that the walk checks or the printer writes. Their lengths, as often as they
+  // are reached, add up to no more than a result can hold.
+  void charge(NodeId node, std::string_view text) const;
+  // Whether a long text was checked before, by another node that shares it: then the check
+  // need not read it again. Otherwise counts the work of checking it, see count_work().
+  bool checked_before(NodeId node, std::string_view text) const;
+  // Counts the bytes that a check is about to read, which stay near the size of the texts and the
+  // node count for any tree that does not share texts without end.
+  void count_work(NodeId node, std::string_view text) const;
+
+  // A name written to by an assignment or an update is `Assigned`.
+  enum class NameUse : uint8_t { Reference, Assigned, Binding, Label };
+  void check_name(NodeId node, Context context, NameUse use, Flags flags = 0) const;
+  void check_identifier_text(NodeId node, std::string_view text) const;
+  // A name that a module statement binds or exports: an IdentifierName or a string.
+  void check_module_export_name(NodeId node) const;
+  Precedence own_level(NodeId node, NodeKind kind) const;
+  bool printed_in_parentheses(const Frame& frame, NodeKind kind) const;
+  bool is_typescript() const;
+
+  void visit_program(const Frame& frame);
+  void check_directives(NodeList directives, Context context) const;
+  // Whether the printed directive makes the code after it strict.
+  bool is_use_strict(NodeId directive) const;
+
+  // grammar_statements.cpp
+
+  void visit_statement(const Frame& frame);
+  void visit_block_contents(const Frame& frame, NodeId block, Context context);
+  void visit_variable_declaration(const Frame& frame, NodeId declaration, Position position);
+  // The loop whose head a declaration is, if any.
+  enum class ForHead : uint8_t { None, Classic, In, Of, AwaitOf };
+  void check_declarators(const Frame& frame, NodeId declaration, ForHead head);
+  void visit_for_in_or_of_left(const Frame& frame, NodeId left, ForHead head);
+  void visit_labeled_statement(const Frame& frame);
+  void leave_label();
+  void visit_jump(const Frame& frame, NodeId label, bool is_continue);
+  void visit_switch(const Frame& frame);
+  void visit_try(const Frame& frame);
+  void visit_module_statement(const Frame& frame);
+  void visit_import(const Frame& frame);
+  void visit_export_named(const Frame& frame);
+  void check_module_source(NodeId source, ExtraRange attributes) const;
+
+  // grammar_expressions.cpp
+
+  void visit_expression(const Frame& frame);
+  void check_number(NodeId node, Context context) const;
+  void check_bigint(NodeId node) const;
+  void visit_chain_link(const Frame& self, NodeKind node_kind, Flags inner);
+  void visit_binary(const Frame& self, Flags inner);
+  void visit_logical(const Frame& self, Flags inner);
+  void visit_assignment(const Frame& self, Flags inner);
+  void visit_template(const Frame& self, NodeId literal, bool tagged);
+  void visit_elements(const Frame& self, NodeList elements, bool allow_holes);
+  void visit_object(const Frame& self);
+  // The key of an object property, class member or pattern property that is not computed.
+  void check_property_key(const Frame& self, NodeId key, bool in_class) const;
+  void check_private_name(NodeId name) const;
+  void visit_binding_target(const Frame& frame);
+  void visit_assignment_target(const Frame& frame);
+  void visit_simple_target(const Frame& frame);
+  void visit_rest(const Frame& frame, NodeId rest, PatternSlot slot, bool binding);
+  void visit_pattern_property(const Frame& frame, NodeId property, bool binding);
+
+  // grammar_functions.cpp
+
+  // What holds a function, which decides its context and the forms that it may take.
+  enum class FunctionOwner : uint8_t {
+    Declaration,
+    Expression,
+    ObjectMethod,
+    ObjectAccessor,
+    ClassMethod,
+    ClassAccessor,
+    Constructor,
+    DerivedConstructor,
+  };
+  bool body_is_strict(NodeId body) const;
+  bool is_simple_parameter_list(NodeId parameters) const;
+  void visit_function(const Frame& frame, NodeId node, FunctionOwner owner);
+  void visit_arrow(const Frame& self);
+  void visit_parameters(const Frame& frame, NodeId parameters, Context context, bool arrow,
+                        bool constructor);
+  void visit_function_body(const Frame& frame, NodeId body, Context context);
+  void check_accessor_parameters(NodeId member, NodeId function, bool getter) const;
+  void visit_class(const Frame& frame, NodeId node);
+  void visit_class_members(const Frame& frame, NodeId node, Context context);
+  bool visit_class_member(const Frame& frame, NodeId member, Context context, bool derived);
+  void visit_member_key(const Frame& frame, NodeId key, bool computed);
+  void visit_decorators(const Frame& frame, ExtraRange decorators, Context context);
+  void enter_class(const Frame& frame);
+  void leave_class(const Frame& frame);
+
+  const AstView& view_;
+  const uint32_t max_nesting_depth_;
+  const bool module_;
+  std::vector<Frame> stack_;
+  uint32_t next_label_scope_ = 1;
+  // What charge() has counted; it bounds the work of the checks of texts that many nodes share.
+  mutable uint64_t text_bytes_ = 0;
+  // The long texts checked so far, by where they lie.
+  mutable absl::flat_hash_set<std::pair<const char*, size_t>> long_texts_;
+  mutable uint64_t checked_bytes_ = 0;
+  const uint64_t checked_bytes_budget_;
+
+  struct LabelEntry {
+    uint32_t scope = 0;
+    bool loop = false;
+  };
+  // The labels around the node being checked, by name.
+  absl::flat_hash_map<std::string_view, LabelEntry> labels_;
+  // The labels that the walk has put aside, to give back when it leaves a label's body.
+  std::vector<std::pair<std::string_view, LabelEntry>> hidden_labels_;
+  // How many of the classes around the node being checked declare each private name.
+  absl::flat_hash_map<std::string_view, uint32_t> private_names_;
+};
+
+}  // namespace zarn::ast::grammar
