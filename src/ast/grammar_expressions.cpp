@@ -204,13 +204,13 @@ void GrammarWalk::visit_expression(const Frame& frame) {
       return;
     }
     case SpreadElement: fail(node, "a spread element stands outside a list");
+    case JsxElement:
+    case JsxFragment: return visit_jsx(self);
     // Kinds that the printer refuses.
     case TsAsExpression:
     case TsSatisfiesExpression:
     case TsTypeAssertion:
-    case TsInstantiationExpression:
-    case JsxElement:
-    case JsxFragment: return;
+    case TsInstantiationExpression: return;
     default: misplaced(node, "an expression");
   }
 }

@@ -208,7 +208,12 @@ void GrammarWalk::visit_class(const Frame& frame, NodeId node) {
   visit_class_members(inside, node, context);
   push(child(inside, node, Role::EnterClass, 0));
   if (klass.super_class) {
-    push_expression_in(inside, klass.super_class, Precedence::Postfix, context, 0, false);
+    // The printer puts an element there in parentheses in TSX, a level of its own.
+    const bool parenthesized =
+        view_.sections().lang == Lang::Tsx && begins_with_jsx(klass.super_class);
+    push_expression_in(inside, klass.super_class,
+                       parenthesized ? Precedence::Comma : Precedence::Postfix, context, 0,
+                       parenthesized);
   }
   visit_decorators(inside, klass.decorators, context);
   if (klass.name) {

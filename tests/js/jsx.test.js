@@ -139,7 +139,7 @@ test('generateSync writes an attribute string that has no source text so that it
   assert.deepEqual(parse(code, { lang: 'jsx' }).diagnostics, []);
 });
 
-test('random damage to the sections of JSX trees never takes the process down', () => {
+test('random damage to the sections of JSX trees is refused, or prints code that reads back', () => {
   const sources = [...PLACES.map(([source]) => source), '<a.b.c d:e="f" {...g}>h{i}<></>{...j}</a.b.c>'];
   let seed = 7;
   const random = (below) => {
@@ -148,7 +148,8 @@ test('random damage to the sections of JSX trees never takes the process down', 
   };
   const outcomes = { printed: 0, refused: 0 };
   for (let i = 0; i < 3000; i += 1) {
-    const { ast, sections } = sectionsOf(sources[random(sources.length)], random(2) ? 'jsx' : 'tsx');
+    const lang = random(2) ? 'jsx' : 'tsx';
+    const { ast, sections } = sectionsOf(sources[random(sources.length)], lang);
     const n = ast.header.nodeCount;
     // The spans, kinds, payloads and extra data.
     for (let k = 1 + random(3); k > 0; k -= 1) {
@@ -159,13 +160,16 @@ test('random damage to the sections of JSX trees never takes the process down', 
       if (random(2)) section[at] = random(256);
       else section.writeUInt32LE(values[random(values.length)] >>> 0, at & ~3);
     }
+    let code;
     try {
-      assert.equal(typeof zarn.generateSync(...sections, random(2) ? 0x53 : 0), 'string');
+      code = zarn.generateSync(...sections, random(2) ? 0x53 : 0);
       outcomes.printed += 1;
     } catch (error) {
       assert.ok(['InvalidArg', 'GenericFailure'].includes(error.code), error.message);
       outcomes.refused += 1;
+      continue;
     }
+    assert.deepEqual(parse(code, { lang, commentMode: 'none' }).diagnostics.map(({ message }) => message), [], code);
   }
   assert.ok(outcomes.printed > 0 && outcomes.refused > 0, JSON.stringify(outcomes));
 });

@@ -4,6 +4,7 @@
 
 #include <random>
 
+#include "ast/tree_validation.h"
 #include "codegen/built_tree.h"
 
 namespace zarn::testing {
@@ -335,6 +336,190 @@ TEST(JsxPrinter, SourceMaps) {
   // Minified, an element without children closes itself where its tag ended.
   expect_cases(mapped({.minify = true}), {{"<a></a>", "[<]@0:0 [a]@0:1=a [/>;]@0:2 "}});
 }
+
+// What validation says of a tree built from its text: empty when it holds, else the kind of the
+// node at fault and why.
+std::string refusal(std::string_view tree, Lang lang = Lang::Jsx) {
+  allocator::Arena arena;
+  Ast ast(arena, "", SourceType::Module, lang);
+  build_program(ast, tree);
+  try {
+    validate_tree(ast.view(), parser::kMaxNestingDepth);
+  } catch (const MalformedAst& error) {
+    const std::string_view text = error.what();
+    return std::string(text.substr(text.find('(')));
+  }
+  return "";
+}
+
+#define NAME(text) "(JsxIdentifier \"" text "\")"
+#define OPENING(name) "opening=(JsxOpeningElement name=" name ")"
+#define CLOSING(name) "closing=(JsxClosingElement " name ")"
+#define ELEMENT(children) \
+  "(JsxElement children=[" children "] " OPENING(NAME("a")) " " CLOSING(NAME("a")) ")"
+#define SELF_CLOSING(name, attributes)                                                             \
+  "(JsxElement opening=(JsxOpeningElement name=" name " self_closing attributes=[" attributes "])" \
+                                                                                              ")"
+#define FRAGMENT(children)                                             \
+  "(JsxFragment children=[" children "] opening=(JsxOpeningFragment) " \
+                                     "closing=(JsxClosingFragment))"
+
+TEST(JsxGrammar, TreesThatPrintWhatReadsBack) {
+  expect_cases(
+      [](std::string_view tree) { return refusal(tree); },
+      {
+          {SELF_CLOSING(NAME("a-b"), ""), ""},
+          {SELF_CLOSING(NAME("#x"), ""), ""},
+          {SELF_CLOSING(NAME("é-ß"), ""), ""},
+          {SELF_CLOSING("(JsxMemberExpression object=(JsxMemberExpression object=" NAME(
+                            "a") " property=" NAME("b") ") property=" NAME("c-d") ")",
+                        ""),
+           ""},
+          {SELF_CLOSING("(JsxNamespacedName prefix=" NAME("a") " name=" NAME("b") ")",
+                        "(JsxAttribute name=" NAME("c") ") (JsxSpreadAttribute d) "
+                                                        "(JsxAttribute name=" NAME(
+                                                            "e") " value=(StringLiteral \"f\"))"),
+           ""},
+          {ELEMENT("(JsxText \"x\") (JsxExpressionContainer (JsxEmptyExpression)) "
+                   "(JsxText \"y\") (JsxSpreadChild z) " FRAGMENT("")),
+           ""},
+          // A string without a spelling is written from its value, which may be anything.
+          {SELF_CLOSING(NAME("a"), "(JsxAttribute name=" NAME("b") " value=(StringLiteral "
+                                                                   "\"&\n'\"))"),
+           ""},
+      });
+}
+
+TEST(JsxGrammar, TreesThatWouldNotReadBack) {
+  expect_cases(
+      [](std::string_view tree) { return refusal(tree); },
+      {
+          // Names.
+          {SELF_CLOSING(NAME("a b"), ""), "(JsxIdentifier): `a b` is no JSX name"},
+          {SELF_CLOSING(NAME("-a"), ""), "(JsxIdentifier): `-a` is no JSX name"},
+          {SELF_CLOSING(NAME(""), ""), "(JsxIdentifier): `` is no JSX name"},
+          {SELF_CLOSING(NAME("a\\u0062"), ""), "(JsxIdentifier): `a\\u0062` is no JSX name"},
+          {SELF_CLOSING("(JsxMemberExpression object=(JsxNamespacedName prefix=" NAME(
+                            "a") " name=" NAME("b") ") property=" NAME("c") ")",
+                        ""),
+           "(JsxNamespacedName): the node stands where a part of a member name belongs"},
+          {SELF_CLOSING("a", ""),
+           "(IdentifierReference): the node stands where an element's name "
+           "belongs"},
+          {SELF_CLOSING(NAME("a"), "(JsxAttribute name=(JsxMemberExpression object=" NAME(
+                                       "b") " property=" NAME("c") "))"),
+           "(JsxMemberExpression): the node stands where an attribute's name belongs"},
+          // Tags.
+          {"(JsxElement " OPENING(NAME("a")) " " CLOSING(NAME("b")) ")",
+           "(JsxClosingElement): the closing tag names another element than the opening tag"},
+          {"(JsxElement " OPENING("(JsxNamespacedName prefix=" NAME("a") " name=" NAME(
+               "b") ")") " " CLOSING("(JsxNamespacedName prefix=" NAME("a") " name=" NAME("c") ")") ")",
+           "(JsxClosingElement): the closing tag names another element than the opening tag"},
+          {"(JsxElement " OPENING(NAME("a")) ")",
+           "(JsxElement): an element neither closes itself nor has a closing tag"},
+          {"(JsxElement children=[(JsxText \"x\")] opening=(JsxOpeningElement name=" NAME(
+               "a") " self_closing))",
+           "(JsxElement): an element closes itself and has children"},
+          {"(JsxElement opening=(JsxOpeningElement name=" NAME("a") " self_closing) " CLOSING(
+               NAME("a")) ")",
+           "(JsxElement): an element closes itself and has a closing tag"},
+          {"(JsxElement opening=(JsxOpeningElement name=" NAME(
+               "a") " type_arguments=(TsTypeParameterInstantiation) self_closing))",
+           "(JsxOpeningElement): an element has type arguments, and the tree is not TSX"},
+          {"(JsxFragment opening=(JsxOpeningElement name=" NAME(
+               "a") ") closing=(JsxClosingFragment))",
+           "(JsxOpeningElement): the node stands where a fragment's opening tag belongs"},
+          // Attributes.
+          {SELF_CLOSING(NAME("a"), "(JsxAttribute name=" NAME("b") " value=(StringLiteral \"c\" "
+                                                                   "raw=\"c\"))"),
+           "(StringLiteral): an attribute string's spelling is no JSX string"},
+          {SELF_CLOSING(NAME("a"), "(JsxAttribute name=" NAME("b") " value=(StringLiteral \"c\" "
+                                                                   "raw=\"'c'd'\"))"),
+           "(StringLiteral): an attribute string's spelling is no JSX string"},
+          {SELF_CLOSING(NAME("a"),
+                        "(JsxAttribute name=" NAME(
+                            "b") " value=(JsxExpressionContainer (JsxEmptyExpression)))"),
+           "(JsxExpressionContainer): an attribute's value is braces without an expression"},
+          {SELF_CLOSING(NAME("a"), "(JsxAttribute name=" NAME("b") " value=c)"),
+           "(IdentifierReference): the node stands where an attribute's value belongs"},
+          {SELF_CLOSING(NAME("a"), "(JsxText \"b\")"),
+           "(JsxText): the node stands where an attribute belongs"},
+          // Children.
+          {ELEMENT("(JsxText \"\")"), "(JsxText): JSX text is empty, and no child reads back"},
+          {ELEMENT("(JsxText \"x\") (JsxText \"y\")"),
+           "(JsxText): JSX text follows JSX text, and the two read back as one"},
+          {ELEMENT("(JsxText \"a}\")"), "(JsxText): JSX text holds one of `<`, `>`, `{` and `}`"},
+          {ELEMENT("(JsxText \"<b/>\")"), "(JsxText): JSX text holds one of `<`, `>`, `{` and `}`"},
+          {ELEMENT("b"),
+           "(IdentifierReference): the node stands where a child of an element belongs"},
+          {ELEMENT("(JsxExpressionContainer (EmptyStatement))"),
+           "(EmptyStatement): the node stands where an expression belongs"},
+          {ELEMENT("(JsxExpressionContainer (JsxText \"b\"))"),
+           "(JsxText): the node stands where an expression belongs"},
+          {"(JsxEmptyExpression)",
+           "(JsxEmptyExpression): the node stands where an expression belongs"},
+      });
+  EXPECT_EQ(refusal(FRAGMENT(""), Lang::Js),
+            "(JsxFragment): the node holds JSX, and the tree is neither JSX nor TSX");
+  EXPECT_EQ(refusal(FRAGMENT(""), Lang::Tsx), "");
+}
+
+// Each form that nests elements, as source and as a tree around another tree: a tree is refused
+// exactly when a parse of its code would be refused as too deep.
+TEST(JsxGrammar, DepthAsAParseCountsIt) {
+  struct Form {
+    std::string_view open, close;
+    std::string_view before, after;
+  };
+  constexpr Form kForms[] = {
+      {"<a>", "</a>", "(JsxElement children=[", "] " OPENING(NAME("a")) " " CLOSING(NAME("a")) ")"},
+      {"<>", "</>", "(JsxFragment children=[",
+       "] opening=(JsxOpeningFragment) closing=(JsxClosingFragment))"},
+      {"<a>{", "}</a>", "(JsxElement children=[(JsxExpressionContainer ",
+       ")] " OPENING(NAME("a")) " " CLOSING(NAME("a")) ")"},
+      {"<a b=", " />",
+       "(JsxElement opening=(JsxOpeningElement name=" NAME(
+           "a") " self_closing "
+                "attributes=[(JsxAttribute name=" NAME("b") " value=",
+       ")]))"},
+      {"<a {...", "} />",
+       "(JsxElement opening=(JsxOpeningElement name=" NAME("a") " self_closing "
+                                                                "attributes=[(JsxSpreadAttribute ",
+       ")]))"},
+      {"<a>{...", "}</a>", "(JsxElement children=[(JsxSpreadChild ",
+       ")] " OPENING(NAME("a")) " " CLOSING(NAME("a")) ")"},
+  };
+  run_with_stack(256 << 20, [&] {
+    for (const Form& form : kForms) {
+      const auto source = [&](size_t levels) {
+        return repeat(form.open, levels) + "<x/>" + repeat(form.close, levels);
+      };
+      const auto tree = [&](size_t levels) {
+        return repeat(form.before, levels) + SELF_CLOSING(NAME("x"), "") +
+               repeat(form.after, levels);
+      };
+      size_t low = 1;
+      size_t high = parser::kMaxNestingDepth;
+      while (low < high) {
+        const size_t middle = (low + high + 1) / 2;
+        if (Parsed(source(middle), kJsx).problems().empty()) {
+          low = middle;
+        } else {
+          high = middle - 1;
+        }
+      }
+      EXPECT_EQ(refusal(tree(low)), "") << form.open;
+      EXPECT_TRUE(refusal(tree(low + 1)).ends_with("more than a parse reads back")) << form.open;
+    }
+  });
+}
+
+#undef NAME
+#undef OPENING
+#undef CLOSING
+#undef ELEMENT
+#undef SELF_CLOSING
+#undef FRAGMENT
 
 // Whole sources, in both languages, printed with each set of options and parsed back.
 bool round_trips(std::string_view source, parser::ParseFlags flags) {
