@@ -234,9 +234,8 @@ void GrammarWalk::visit_expression(const Frame& frame) {
       return push_expression(self, instantiation.expression, Precedence::Call,
                              inner & (kSpineFlags | kStartFlags), false);
     }
-    // Kinds that the printer refuses.
     case JsxElement:
-    case JsxFragment: return;
+    case JsxFragment: return visit_jsx(self);
     default: misplaced(node, "an expression");
   }
 }

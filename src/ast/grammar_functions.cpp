@@ -250,7 +250,12 @@ void GrammarWalk::visit_class(const Frame& frame, NodeId node) {
   }
   push_optional_type_arguments(inside, klass.super_type_arguments, inside.depth);
   if (klass.super_class) {
-    push_expression_in(inside, klass.super_class, Precedence::Postfix, context, 0, false);
+    // The printer puts an element there in parentheses in TSX, a level of its own.
+    const bool parenthesized =
+        view_.sections().lang == Lang::Tsx && begins_with_jsx(klass.super_class);
+    push_expression_in(inside, klass.super_class,
+                       parenthesized ? Precedence::Comma : Precedence::Postfix, context, 0,
+                       parenthesized);
   }
   push_optional_type_parameters(inside, klass.type_parameters, inside.depth);
   visit_decorators(inside, klass.decorators, context);

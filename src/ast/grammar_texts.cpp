@@ -335,4 +335,39 @@ bool has_line_terminator(std::string_view text) {
   return false;
 }
 
+bool is_jsx_name(std::string_view text) {
+  if (text.starts_with('#')) text.remove_prefix(1);
+  if (text.empty()) return false;
+  bool first = true;
+  for (size_t at = 0; at < text.size(); first = false) {
+    const auto byte = static_cast<unsigned char>(text[at]);
+    if (byte < 0x80) {
+      const bool fits = (kAsciiIdentifier[byte] & (first ? 1 : 2)) || (byte == '-' && !first);
+      if (!fits) return false;
+      ++at;
+      continue;
+    }
+    const std::optional<DecodedChar> decoded = decode_char_at(text, at);
+    if (!decoded) return false;
+    const bool fits =
+        first ? is_identifier_start(decoded->code_point) : is_identifier_part(decoded->code_point);
+    if (!fits) return false;
+    at += decoded->length;
+  }
+  return true;
+}
+
+bool is_jsx_string(std::string_view text) {
+  if (text.size() < 2 || (text[0] != '"' && text[0] != '\'')) return false;
+  return text.back() == text[0] && text.find(text[0], 1) == text.size() - 1;
+}
+
+bool has_lone_surrogate(std::string_view text) {
+  for (size_t at = text.find('\xED'); at != std::string_view::npos;
+       at = text.find('\xED', at + 1)) {
+    if (at + 1 < text.size() && static_cast<unsigned char>(text[at + 1]) >= 0xA0) return true;
+  }
+  return false;
+}
+
 }  // namespace zarn::ast::grammar

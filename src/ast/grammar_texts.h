@@ -51,4 +51,15 @@ std::optional<std::string_view> regexp_problem(std::string_view pattern, std::st
 
 bool has_line_terminator(std::string_view text);
 
+// Whether the text is one name of a JSX tag: an identifier that may hold '-' after its first
+// character and may begin with '#', without escapes.
+bool is_jsx_name(std::string_view text);
+
+// Whether the text is one JSX attribute string, quotes included: JSX strings have no escapes, so
+// the quote that opens one closes it.
+bool is_jsx_string(std::string_view text);
+
+// Whether the text holds a lone surrogate, which only an escape can write.
+bool has_lone_surrogate(std::string_view text);
+
 }  // namespace zarn::ast::grammar

@@ -267,6 +267,9 @@ bool GrammarWalk::printed_in_parentheses(const Frame& frame, NodeKind node_kind)
                  NodeKind::ObjectPattern;
     case CallExpression:
     case ImportExpression: return flags & kNewCallee;
+    // TypeScript reads an element after `new` only in parentheses.
+    case JsxElement:
+    case JsxFragment: return (flags & kNewCallee) && view_.sections().lang == Lang::Tsx;
     case BinaryExpression:
       return (flags & kNoIn) &&
              view_.get<payload::BinaryExpression>(frame.node).op == BinaryOperator::In;

@@ -348,6 +348,21 @@ class GrammarWalk {
   void visit_module_block(const Frame& frame, NodeId block, Context context);
   void visit_import_equals(const Frame& frame, NodeId node, Position position);
 
+  // grammar_jsx.cpp
+
+  void visit_jsx(const Frame& self);
+  void visit_jsx_attribute(const Frame& inside, NodeId attribute);
+  void check_jsx_string(NodeId node) const;
+  void visit_jsx_children(const Frame& inside, NodeList children);
+  void check_jsx_text(NodeId node, bool follows_text) const;
+  void check_jsx_name(NodeId node) const;
+  void check_jsx_namespaced_name(NodeId node) const;
+  void check_jsx_element_name(NodeId name) const;
+  bool same_jsx_names(NodeId opening, NodeId closing) const;
+  // Whether an element or fragment comes first in the expression, at the head of its chain,
+  // where TSX asks for parentheses after `extends`.
+  bool begins_with_jsx(NodeId node) const;
+
   const AstView& view_;
   const uint32_t max_nesting_depth_;
   const bool module_;

@@ -52,7 +52,12 @@ void Printer::print_class(NodeId node) {
   if (klass.super_class) {
     write_bytes(" extends");
     write_space_unless_minify();
-    print_expression(klass.super_class, Precedence::Postfix, kAngleOrSignFollows);
+    // TypeScript reads an element here only in parentheses.
+    const bool parenthesized = is_tsx() && begins_with_jsx(klass.super_class);
+    write_bytes_if(parenthesized, "(");
+    print_expression(klass.super_class, parenthesized ? Precedence::Comma : Precedence::Postfix,
+                     kAngleOrSignFollows);
+    write_bytes_if(parenthesized, ")");
     print_optional_type_arguments(klass.super_type_arguments);
   }
   bool is_first = true;

@@ -172,7 +172,7 @@ void Printer::print_compound_expression(NodeId node, NodeKind kind, Precedence l
     case TsTypeAssertion: return print_type_assertion({node, level, flags});
     case TsInstantiationExpression: return print_instantiation_expression(node, level, flags);
     case JsxElement:
-    case JsxFragment: unsupported(node);
+    case JsxFragment: return print_jsx(node, kind, flags);
     default: ast.misplaced(node);
   }
 }

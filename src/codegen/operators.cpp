@@ -220,7 +220,7 @@ void Printer::separate_operator_tokens(std::string_view text, OperatorTokenClass
   if (at(last_operator_end)) {
     switch (last_operator_class) {
       case OperatorTokenClass::PrefixOrInfix:
-        // "++", "--" and "<!--", and "<<" before type arguments or an assertion.
+        // "++", "--", "<!--", and "<<" before type arguments, an assertion or a JSX element.
         fuses = ((last == '+' || last == '-' || last == '<') && first == last) ||
                 (text == "--" && out.view().ends_with("<!"));
         break;

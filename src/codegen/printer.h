@@ -605,6 +605,27 @@ struct Printer {
   void print_import_attributes(ExtraRange attributes);
   void print_module_export_name(NodeId node);
 
+  // jsx.cpp
+
+  void print_jsx(NodeId node, NodeKind kind, ExpressionFlags flags);
+  bool is_tsx() const { return ast.sections().lang == ast::Lang::Tsx; }
+  // Whether an element or fragment comes first in the expression, at the head of its chain.
+  bool begins_with_jsx(NodeId node) const;
+  void print_jsx_element(NodeId node);
+  void print_jsx_fragment(NodeId node);
+  void print_jsx_attribute(NodeId attribute);
+  void print_jsx_string_attribute(NodeId value);
+  void print_jsx_children(NodeList children);
+  void print_jsx_expression_container(NodeId node);
+  void print_jsx_element_name(NodeId name);
+  void print_jsx_identifier(NodeId name);
+  void print_jsx_namespaced_name(NodeId name);
+  void print_jsx_member_name(NodeId node);
+  // The legal comments that end by `position`, inside a tag.
+  void print_jsx_tag_comments(uint32_t position);
+  // Text and attribute strings as written, but for "</script" under `escape_script`.
+  void write_jsx_text(std::string_view text);
+
   // patterns.cpp
 
   void print_binding_target(NodeId target);
@@ -637,6 +658,8 @@ struct Printer {
   // for the type they apply to, names that wait for the qualifier they follow, and `as` and
   // `satisfies` expressions that wait for their operand.
   std::vector<NodeId> type_stack;
+  // The properties of a JSX member name, waiting for the name they follow.
+  std::vector<NodeId> jsx_name_parts;
   allocator::StackGuard stack_guard;
   size_t indent = 0;
 

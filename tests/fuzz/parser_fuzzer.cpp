@@ -21,7 +21,7 @@ extern "C" int LLVMFuzzerTestOneInput(const char* data, size_t size) {
                                .minify = (choice & 16) != 0,
                                .print_comments = choice / 32 >= 5});
   } catch (const codegen::UnsupportedNode&) {
-    // TypeScript's and JSX's own kinds do not print yet.
+    // TypeScript's own kinds do not print yet.
   }
   return 0;
 }

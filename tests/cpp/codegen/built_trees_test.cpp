@@ -134,13 +134,6 @@ TEST(BuiltTrees, APureCallIsAnnotatedWhenCommentsArePrinted) {
 TEST(BuiltTrees, WhatCannotBePrintedThrows) {
   expect_cases(
       [](std::string_view tree) {
-        return thrown_text<codegen::UnsupportedNode>([&] { print_tree(tree); });
-      },
-      {
-          {"(JsxFragment)", "printing JsxFragment nodes is not supported yet"},
-      });
-  expect_cases(
-      [](std::string_view tree) {
         return thrown_text<ast::MalformedAst>([&] { print_tree(tree); });
       },
       {

@@ -46,9 +46,11 @@ bool minifying_may_reshape(const Ast& ast) {
       case NodeKind::ImportAttribute:
         if (is_string(view, view.get<payload::ImportAttribute>(node).key)) return true;
         break;
-      case NodeKind::JsxElement:
-        if (view.get<payload::JsxElement>(node).children.empty()) return true;
+      case NodeKind::JsxElement: {
+        const auto element = view.get<payload::JsxElement>(node);
+        if (element.children.empty() && element.closing) return true;
         break;
+      }
       case NodeKind::TsUnionType:
       case NodeKind::TsIntersectionType: {
         const ExtraRange types = view.kind(node) == NodeKind::TsUnionType
