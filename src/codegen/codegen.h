@@ -30,13 +30,8 @@ struct CodegenOutput {
   std::optional<SourceMap> source_map;
 };
 
-// The tree holds a kind of node that cannot be printed yet.
-struct UnsupportedNode : std::runtime_error {
-  using std::runtime_error::runtime_error;
-};
-
-// Throws UnsupportedNode; ast::MalformedAst for a tree that no parser would make; and LimitError
-// when the output outgrows a result or the tree outgrows the stack.
+// Throws ast::MalformedAst for a tree that no parser would make, and LimitError when the output
+// outgrows a result or the tree outgrows the stack.
 CodegenOutput generate_code(const ast::AstView& ast, CodegenOptions options);
 
 }  // namespace zarn::codegen

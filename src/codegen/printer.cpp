@@ -57,11 +57,6 @@ CodegenOutput Printer::finish() && {
   return {std::move(out), std::move(map)};
 }
 
-void Printer::unsupported(NodeId node) const {
-  throw UnsupportedNode("printing " + std::string(fmt_node_kind(ast.kind(node))) +
-                        " nodes is not supported yet");
-}
-
 bool starts_with_script_word(std::string_view text) {
   constexpr std::string_view kWord = "script";
   return std::ranges::equal(text.substr(0, kWord.size()), kWord, {},

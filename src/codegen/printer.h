@@ -191,11 +191,6 @@ struct Printer {
 
   void print_program();
   CodegenOutput finish() &&;
-  // The one way out for the kinds that cannot be printed yet.
-  [[noreturn, gnu::cold]] void unsupported(NodeId node) const;
-  void reject_if_present(NodeId unsupported_child) const {
-    if (unsupported_child) unsupported(unsupported_child);
-  }
   void check_stack() {
     if (stack_guard.exhausted()) limit_exceeded("Maximum nesting depth exceeded");
   }

@@ -157,8 +157,6 @@ extern "C" int LLVMFuzzerTestOneInput(const char* data, size_t size) {
     code = std::string(pipeline::generate_sync(sections, codegen_options(random)).view());
   } catch (const pipeline::InvalidArgument&) {
     return 0;
-  } catch (const codegen::UnsupportedNode&) {
-    return 0;
   } catch (const LimitError&) {
     return 0;
   }

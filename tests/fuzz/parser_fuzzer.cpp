@@ -15,13 +15,9 @@ extern "C" int LLVMFuzzerTestOneInput(const char* data, size_t size) {
                                  .source_type = static_cast<ast::SourceType>(choice & 3),
                                  .lang = static_cast<ast::Lang>(choice / 32 % 5)};
   // The three highest values of the top bits repeat languages, with comments printed.
-  try {
-    testing::check_round_trip(source, flags,
-                              {.ascii_only = (choice & 8) != 0,
-                               .minify = (choice & 16) != 0,
-                               .print_comments = choice / 32 >= 5});
-  } catch (const codegen::UnsupportedNode&) {
-    // TypeScript's own kinds do not print yet.
-  }
+  testing::check_round_trip(source, flags,
+                            {.ascii_only = (choice & 8) != 0,
+                             .minify = (choice & 16) != 0,
+                             .print_comments = choice / 32 >= 5});
   return 0;
 }

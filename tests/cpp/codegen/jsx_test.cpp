@@ -357,12 +357,14 @@ std::string refusal(std::string_view tree, Lang lang = Lang::Jsx) {
 #define CLOSING(name) "closing=(JsxClosingElement " name ")"
 #define ELEMENT(children) \
   "(JsxElement children=[" children "] " OPENING(NAME("a")) " " CLOSING(NAME("a")) ")"
-#define SELF_CLOSING(name, attributes)                                                             \
-  "(JsxElement opening=(JsxOpeningElement name=" name " self_closing attributes=[" attributes "])" \
-                                                                                              ")"
-#define FRAGMENT(children)                                             \
-  "(JsxFragment children=[" children "] opening=(JsxOpeningFragment) " \
-                                     "closing=(JsxClosingFragment))"
+#define SELF_CLOSING(name, attributes)                                                        \
+  "(JsxElement opening=(JsxOpeningElement name=" name " self_closing attributes=[" attributes \
+  "])"                                                                                        \
+  ")"
+#define FRAGMENT(children)           \
+  "(JsxFragment children=[" children \
+  "] opening=(JsxOpeningFragment) "  \
+  "closing=(JsxClosingFragment))"
 
 TEST(JsxGrammar, TreesThatPrintWhatReadsBack) {
   expect_cases(
@@ -644,12 +646,7 @@ TEST(JsxRoundTrip, RandomPieces) {
     std::string source;
     for (int n = random() % 24; n >= 0; --n) source += kPieces[random() % std::size(kPieces)];
     const parser::ParseFlags flags = round % 2 == 0 ? kJsx : kTsx;
-    try {
-      checked += round_trips(source, flags);
-    } catch (const codegen::UnsupportedNode& refused) {
-      // TSX reads some pieces as TypeScript's own forms, which do not print yet.
-      EXPECT_EQ(std::string_view(refused.what()).find("Jsx"), std::string_view::npos) << source;
-    }
+    checked += round_trips(source, flags);
   }
   EXPECT_GT(checked, 2000u);
 }

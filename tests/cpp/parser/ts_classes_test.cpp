@@ -467,11 +467,7 @@ TEST(TsClasses, PrintingKeepsEveryForm) {
   const auto printed = [](std::string_view source) {
     const Parsed parsed(source, kTs);
     if (!parsed.diagnostics().empty()) return parsed.problems();
-    try {
-      return parsed.print();
-    } catch (const codegen::UnsupportedNode& error) {
-      return std::string(error.what());
-    }
+    return parsed.print();
   };
   expect_cases(
       printed,

@@ -873,12 +873,7 @@ TEST(TsPrinting, WhatParsesIsPrintedWholeOrRefused) {
            "@d<T>() class C {}",
        }) {
     for (const bool minify : {false, true}) {
-      try {
-        if (check_round_trip(source, kTypeScript, {.minify = minify})) ++printed;
-      } catch (const codegen::UnsupportedNode& refused) {
-        EXPECT_TRUE(std::string_view(refused.what()).ends_with("nodes is not supported yet"))
-            << source;
-      }
+      if (check_round_trip(source, kTypeScript, {.minify = minify})) ++printed;
     }
   }
   EXPECT_GT(printed, 0u);
