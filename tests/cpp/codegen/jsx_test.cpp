@@ -1,6 +1,7 @@
 // Printing JSX: each form normal and minified, what minifying must keep apart, the "</script"
-// guard, attribute strings without source text, comments, source maps, and round trips on
-// components, on the parser's own cases and on random pieces.
+// guard, attribute strings without source text, comments, source maps, the checks of JSX trees
+// that come from outside, and round trips on components, on the parser's own cases and on random
+// pieces.
 
 #include <random>
 
@@ -51,7 +52,7 @@ TEST(JsxPrinter, Attributes) {
       {"<a b=<c>d</c>></a>", "<a b=<c>d</c>></a>;\n", "<a b=<c>d</c>/>;"},
       {"<a b={{c}} d={function () {}} />", "<a b={{ c }} d={function() {\n}} />;\n",
        "<a b={{c}}d={function(){}}/>;"},
-      // Braces end the head of a for statement's `in` rule.
+      // Inside braces `in` is an operator again, also in the head of a for statement.
       {"for (x = <a b={c in d} />;;);", "for (x = <a b={c in d} />; ; ) ;\n",
        "for(x=<a b={c in d}/>;;);"},
   });
