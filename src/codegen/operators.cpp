@@ -128,7 +128,14 @@ void Printer::print_binary_expression(Operand operand) {
 }
 
 void Printer::print_binary_operator_and_right(BinaryFrame frame) {
-  write_space_unless_minify();
+  // TypeScript reads `a < b >` before a line break as type arguments, so a comment between the
+  // operands, which may end its line, goes before the `>` instead of after it.
+  bool spaced = false;
+  if (frame.text == ">" && is_typescript(ast.sections().lang)) [[unlikely]] {
+    flush_comments_before(ast.span(frame.right).start, false);
+    spaced = out.last_byte() == ' ' || out.last_byte() == '\n';
+  }
+  if (!spaced) write_space_unless_minify();
   if (is_word(frame.text)) {
     print_word(frame.text);
   } else {

@@ -36,6 +36,17 @@ TEST(Comments, OnLinesOfTheirOwnOrInline) {
   });
 }
 
+// In TypeScript, `a < b >` at the end of a line reads as type arguments.
+TEST(Comments, ACommentBetweenOperandsGoesBeforeAClosingAngle) {
+  expect_printed(
+      {
+          {"x = a < b // c\n> d", "x = a < b // c\n> d;\n", "x=a<b// c\n>d;"},
+          {"x = a < b /* c */ > d", "x = a < b /* c */ > d;\n", "x=a<b/* c */>d;"},
+          {"x = a > // c\nb", "x = a // c\n> b;\n", "x=a// c\n>b;"},
+      },
+      {.lang = ast::Lang::Ts});
+}
+
 TEST(Comments, BlockCommentsAreIndentedAnew) {
   expect_printed({
       {"{\n  /** a\n     * b\n     */\n  x;\n}", "{\n  /** a\n   * b\n   */\n  x;\n}\n",
