@@ -129,6 +129,18 @@ TEST(JsxPrinter, TsxParenthesizesElementsAfterNewAndExtends) {
       kTsx);
 }
 
+TEST(JsxPrinter, TsxTypeArgumentsAfterNames) {
+  expect_printed_sources(
+      {
+          {"<C<T> d=\"e\" />", "<C<T> d=\"e\" />;\n", "<C<T>d=\"e\"/>;"},
+          {"<C<string, T[]>></C>", "<C<string, T[]>></C>;\n", "<C<string,T[]>/>;"},
+          {"<a.b<A<B>>>c</a.b>", "<a.b<A<B>>>c</a.b>;\n", "<a.b<A<B>>>c</a.b>;"},
+          {"a < <C<T>/>", "a < <C<T> />;\n", "a< <C<T>/>;"},
+          {"f<{ [<a<T> />]: 1 }>()", "f<{\n  [<a<T> />]: 1;\n}>();\n", "f<{[<a<T>/>]:1}>();"},
+      },
+      kTsx);
+}
+
 // Minified attributes are kept apart only where names would run together, and a name may end
 // in '-'.
 TEST(JsxPrinter, MinifiedNamesStayApart) {
@@ -533,23 +545,32 @@ bool round_trips(std::string_view source, parser::ParseFlags flags) {
          check_round_trip(source, without_parens(flags), {.minify = true, .print_comments = true});
 }
 
-std::vector<SourceFile> fixtures() {
-  std::vector<SourceFile> files;
+struct Fixture {
+  std::string name;
+  std::string text;
+  // A .tsx file holds types, which only TSX reads; a .jsx file is read as TSX too.
+  std::vector<parser::ParseFlags> langs;
+};
+
+std::vector<Fixture> fixtures() {
+  std::vector<Fixture> files;
   for (const auto& entry : std::filesystem::directory_iterator(ZARN_ROOT "/tests/fixtures/jsx")) {
     std::ostringstream text;
     text << std::ifstream(entry.path()).rdbuf();
-    files.push_back({text.str(), true});
+    const bool typed = entry.path().extension() == ".tsx";
+    files.push_back({entry.path().filename().string(), text.str(),
+                     typed ? std::vector{kTsx} : std::vector{kJsx, kTsx}});
   }
   return files;
 }
 
 TEST(JsxRoundTrip, Components) {
-  const std::vector<SourceFile> files = fixtures();
-  ASSERT_GE(files.size(), 3u);
-  for (const SourceFile& file : files) {
-    for (const parser::ParseFlags flags : {kJsx, kTsx}) {
-      EXPECT_EQ(Parsed(file.text, flags).problems(), "");
-      EXPECT_TRUE(round_trips(file.text, flags));
+  const std::vector<Fixture> files = fixtures();
+  ASSERT_GE(files.size(), 4u);
+  for (const Fixture& file : files) {
+    for (const parser::ParseFlags flags : file.langs) {
+      EXPECT_EQ(Parsed(file.text, flags).problems(), "") << file.name;
+      EXPECT_TRUE(round_trips(file.text, flags)) << file.name;
     }
   }
 }
@@ -558,7 +579,8 @@ TEST(JsxRoundTrip, Components) {
 // braces comments, and wherever the printer puts them the program means what it meant.
 TEST(JsxRoundTrip, CommentsAnywhere) {
   size_t checked = 0;
-  for (const SourceFile& file : fixtures()) {
+  for (const Fixture& file : fixtures()) {
+    const parser::ParseFlags flags = without_parens(file.langs[0]);
     size_t spaces = 0;
     for (size_t at = 0; at < file.text.size(); ++at) {
       if (file.text[at] != ' ' || ++spaces % 3 != 1) continue;
@@ -566,8 +588,7 @@ TEST(JsxRoundTrip, CommentsAnywhere) {
         std::string source = file.text;
         source.insert(at, comment);
         for (const bool minify : {false, true}) {
-          checked += check_round_trip(source, without_parens(kJsx),
-                                      {.minify = minify, .print_comments = true});
+          checked += check_round_trip(source, flags, {.minify = minify, .print_comments = true});
         }
       }
     }
@@ -629,7 +650,9 @@ TEST(JsxRoundTrip, ParserCases) {
     EXPECT_TRUE(round_trips(source, kJsx)) << source;
   }
   for (const char* source :
-       {"<T>(x)</T>", "<T>x</T>", "a < <b/>", "<a>{b < c}{d > e}</a>", "new (<a/>)"}) {
+       {"<T>(x)</T>", "<T>x</T>", "a < <b/>", "<a>{b < c}{d > e}</a>", "new (<a/>)",
+        "<C<string> prop=\"x\" />", "<C<T> data-x/* c */ {...y}/>", "<a.b<A<B>>>c</a.b>",
+        "f<{ [<a<T> />]: 1 }>()", "<a/> as T", "class A extends (<a/>) {}"}) {
     EXPECT_TRUE(round_trips(source, kTsx)) << source;
   }
 }
