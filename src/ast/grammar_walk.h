@@ -124,17 +124,6 @@ inline constexpr Flags kLexical = 1 << 10;
 inline constexpr Flags kLabelLoopKnown = 1 << 11;
 inline constexpr Flags kLabelLoop = 1 << 12;
 
-// How tightly a type binds as the printer prints it, from loosest to tightest.
-enum class TypePrecedence : uint8_t {
-  Any = 0,
-  Function = 1,
-  Conditional = 2,
-  Union = 3,
-  Intersection = 4,
-  Operator = 5,
-  Postfix = 6,
-};
-
 // What a place asks of the type in it, in a type frame's `flags`.
 // A parse reads the type as an operand, not through the entry of a whole type.
 inline constexpr Flags kTypeOperand = 1 << 0;

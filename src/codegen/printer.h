@@ -15,6 +15,7 @@
 #include "allocator/stack_guard.h"
 #include "ast/byte_scan.h"
 #include "ast/js_number.h"
+#include "ast/precedence.h"
 #include "ast/statement_category.h"
 #include "ast/unicode.h"
 #include "ast/utf8.h"
@@ -92,25 +93,7 @@ enum class OperatorTokenClass : uint8_t {
   TypeClose,
 };
 
-// How tightly the forms of a type bind, from loosest to tightest. Each place asks one of these of
-// the type that stands there, and a type that binds more loosely is written in parentheses.
-enum class TypePrecedence : uint8_t {
-  // Annotations, type arguments, the branches of a conditional type, members of tuples and type
-  // literals.
-  Any = 0,
-  // Function and constructor types. Asked of their return types.
-  Function = 1,
-  Conditional = 2,
-  // Asked of the check type of a conditional type.
-  Union = 3,
-  // Asked of the members of a union.
-  Intersection = 4,
-  // Type operators and `infer`. Asked of their operands, of the members of an intersection and of
-  // the operands of the JSDoc `?` and `!`.
-  Operator = 5,
-  // Asked of array elements, of the objects of indexed accesses and of optional tuple elements.
-  Postfix = 6,
-};
+using ast::TypePrecedence;
 
 // Where a type stands, for the forms that the grammar reads differently there.
 enum class TypeContext : uint8_t {
