@@ -138,7 +138,7 @@ void GrammarWalk::visit_statement(const Frame& frame) {
     case ExportNamedDeclaration:
     case ExportDefaultDeclaration:
     case ExportAllDeclaration:
-      if (!admits_module_items(position, module_)) {
+      if (!admits_module_items(position, module_items_)) {
         fail(node, "imports and exports stand only at the top level of a module");
       }
       return visit_module_statement(frame);

@@ -24,6 +24,9 @@ GrammarWalk::GrammarWalk(const AstView& view, uint32_t max_nesting_depth)
     : view_(view),
       max_nesting_depth_(max_nesting_depth),
       module_(view.sections().source_type == SourceType::Module),
+      // TypeScript compiles the imports and exports of a CommonJS file to require and exports.
+      module_items_(module_ || (view.sections().source_type == SourceType::CommonJs &&
+                                ast::is_typescript(view.sections().lang))),
       checked_bytes_budget_(kChecksPerTextByte * (view.sections().texts.source.size() +
                                                   view.sections().texts.store.size()) +
                             kCheckedBytesPerNode * view.sections().node_count +

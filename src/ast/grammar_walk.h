@@ -355,6 +355,8 @@ class GrammarWalk {
   const AstView& view_;
   const uint32_t max_nesting_depth_;
   const bool module_;
+  // Imports and exports may stand at the top level.
+  const bool module_items_;
   std::vector<Frame> stack_;
   uint32_t next_label_scope_ = 1;
   // What charge() has counted; it bounds the work of the checks of texts that many nodes share.

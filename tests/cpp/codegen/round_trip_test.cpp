@@ -136,7 +136,7 @@ size_t round_trip_folder(const std::string& folder, auto select) {
   for (const auto& entry :
        std::filesystem::recursive_directory_iterator(ZARN_ROOT "/node_modules/" + folder)) {
     const std::string path = entry.path().string();
-    if (!entry.is_regular_file() || !select(path)) continue;
+    if (!entry.is_regular_file() || !select(path) || ships_invalid_typescript(path)) continue;
     const parser::ParseFlags flags{.source_type = pipeline::source_type_from_path(path),
                                    .lang = pipeline::lang_from_path(path)};
     const std::string source = read_file(path);

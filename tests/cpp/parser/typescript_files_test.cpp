@@ -24,6 +24,7 @@ std::vector<size_t> expect_files_parse(auto select, std::initializer_list<std::s
        std::filesystem::recursive_directory_iterator(ZARN_ROOT "/node_modules")) {
     const std::string path = entry.path().string();
     if (!entry.is_regular_file() || !select(entry.path().filename().string())) continue;
+    if (ships_invalid_typescript(path)) continue;
     std::ostringstream contents;
     contents << std::ifstream(entry.path()).rdbuf();
     const parser::ParseFlags flags{.source_type = pipeline::source_type_from_path(path),

@@ -17,6 +17,13 @@
 
 namespace zarn::testing {
 
+// Declaration files shipped under node_modules that are not TypeScript: the source-map package
+// that @babel/generator brings writes `export = function f(): T;`, a function expression without a
+// body, which typescript and Babel reject as zarn does.
+inline bool ships_invalid_typescript(std::string_view path) {
+  return path.find("/@jridgewell/trace-mapping/types/") != path.npos && path.ends_with(".d.cts");
+}
+
 struct Case {
   std::string_view input;
   std::string_view expected;
