@@ -7,21 +7,14 @@
 #include <string>
 #include <string_view>
 
+#include "ast/escapes.h"
 #include "parser/lexer/token.h"
 
 namespace zarn::parser {
 
-struct Escape {
-  char32_t value;
-  // The offset after the escape.
-  size_t end;
-};
-
-// Exactly `count` hexadecimal digits at `at`.
-std::optional<Escape> parse_hex_digits(std::string_view text, size_t at, size_t count);
-
-// What follows "\u": four digits, or up to U+10FFFF in braces.
-std::optional<Escape> parse_unicode_escape_body(std::string_view text, size_t at);
+using ast::Escape;
+using ast::parse_hex_digits;
+using ast::parse_unicode_escape_body;
 
 // Replaces `out` by the name with its escapes decoded. The lexer has accepted `name`.
 void unescape_identifier(std::string_view name, std::string& out);
