@@ -91,6 +91,9 @@ void declare_source_module(SemanticBuilder& builder, NodeId program, ast::ExtraR
 
 }  // namespace
 
+const NameMap<SymbolId> SemanticTables::kNoBindings;
+const NameMap<DeclarationId> SemanticTables::kNoHoistedVars;
+
 SemanticTables::SemanticTables(allocator::Arena& arena)
     : arena(arena), symbols(arena), references(arena), declarations(arena), node_links(arena) {}
 
@@ -148,10 +151,7 @@ SemanticBuilder::SemanticBuilder(const ast::Ast& ast, allocator::Arena& arena,
 }
 
 void ensure_scope_maps(SemanticTables& tables, uint32_t count) {
-  const size_t maps = tables.binding_maps.size();
-  if (count <= maps) return;
-  tables.binding_maps.resize(count);
-  tables.hoisted_var_maps.resize(count);
+  if (count > tables.binding_maps.size()) tables.reach_scope(ScopeId{count});
 }
 
 void finish_semantic_builder(SemanticBuilder& builder) {

@@ -231,7 +231,9 @@ TEST(Redeclaration, DuplicateParameters) {
     builder.node_path.clear();
     pop_scopes_owned_by(builder, parameters);
     EXPECT_EQ(semantic.problems().empty(), !reported) << source << semantic.problems();
-    if (reported) EXPECT_NE(semantic.problems().find("as a parameter here"), std::string::npos);
+    if (reported) {
+      EXPECT_NE(semantic.problems().find("as a parameter here"), std::string::npos);
+    }
   }
 }
 
