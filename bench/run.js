@@ -89,7 +89,8 @@ function transformers({ name, text, sourceType, lang }, { minify = false, source
   if (lang === 'tsx') {
     const plugins = ['typescript', 'jsx'];
     const options = { sourceMaps: sourceMap, sourceFileName: name };
-    const print = () => generate(babel.parse(text, { sourceType, plugins }), options, text);
+    // The generator makes its map only when it is read.
+    const print = () => generate(babel.parse(text, { sourceType, plugins }), options, text).map;
     return { zarn: own, '@babel': print };
   }
   const loader = lang === 'jsx' ? { loader: 'jsx', jsx: 'preserve' } : {};
