@@ -15,6 +15,7 @@
 
 #include "allocator/arena.h"
 #include "allocator/arena_vec.h"
+#include "allocator/failure.h"
 #include "ast/ids.h"
 
 namespace zarn::semantic {
@@ -429,6 +430,18 @@ struct PropertyAssignmentSite {
 struct ScopeFacts;
 struct ImportMeaningTable;
 
+// An element that the tables must hold; a missing one is a broken invariant.
+template <typename T>
+T& checked_element(std::vector<T>& items, uint32_t index) {
+  if (index >= items.size()) fatal("index out of bounds");
+  return items[index];
+}
+template <typename T>
+const T& checked_element(const std::vector<T>& items, uint32_t index) {
+  if (index >= items.size()) fatal("index out of bounds");
+  return items[index];
+}
+
 struct SemanticTables {
   explicit SemanticTables(allocator::Arena& arena);
   SemanticTables(const SemanticTables&) = delete;
@@ -439,15 +452,21 @@ struct SemanticTables {
   Declaration& declaration(DeclarationId id) { return declarations[id.index()]; }
   const Declaration& declaration(DeclarationId id) const { return declarations[id.index()]; }
   Reference& reference(ReferenceId id) { return references[id.index()]; }
-  MemberTable& member_table(MemberTableId id) { return member_tables.at(id.index()); }
-  const MemberTable& member_table(MemberTableId id) const { return member_tables.at(id.index()); }
+  MemberTable& member_table(MemberTableId id) { return checked_element(member_tables, id.index()); }
+  const MemberTable& member_table(MemberTableId id) const {
+    return checked_element(member_tables, id.index());
+  }
   NodeSemanticLink& link(ast::NodeId node) { return node_links[node.index]; }
   const NodeSemanticLink& link(ast::NodeId node) const { return node_links[node.index]; }
-  NameMap<SymbolId>& binding_map(ScopeId id) { return binding_maps.at(id.index()); }
-  const NameMap<SymbolId>& binding_map(ScopeId id) const { return binding_maps.at(id.index()); }
-  NameMap<DeclarationId>& hoisted_var_map(ScopeId id) { return hoisted_var_maps.at(id.index()); }
+  NameMap<SymbolId>& binding_map(ScopeId id) { return checked_element(binding_maps, id.index()); }
+  const NameMap<SymbolId>& binding_map(ScopeId id) const {
+    return checked_element(binding_maps, id.index());
+  }
+  NameMap<DeclarationId>& hoisted_var_map(ScopeId id) {
+    return checked_element(hoisted_var_maps, id.index());
+  }
   const NameMap<DeclarationId>& hoisted_var_map(ScopeId id) const {
-    return hoisted_var_maps.at(id.index());
+    return checked_element(hoisted_var_maps, id.index());
   }
 
   std::vector<NamespaceContext> namespace_contexts;

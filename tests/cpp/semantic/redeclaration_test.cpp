@@ -1,0 +1,1 @@
+#include "semantic/core_case.h"
