@@ -259,6 +259,9 @@ void visit_identifier_reference(SemanticBuilder& builder, NodeId node) {
       !checks.has(Check::AwaitIdentifier)) {
     return;
   }
+  // Most names are none of the few that a check looks at.
+  const uint32_t length = name_range.end - name_range.start;
+  if (length < 3 || length > 10) return;
   const std::string_view name = builder.text(name_range);
   enter_node(builder, node);
   if (builder.child_context.meaning != ReferenceMeaning::Type) {

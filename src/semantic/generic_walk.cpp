@@ -134,35 +134,35 @@ bool makes_ambient(const ast::Ast& ast, NodeId node, NodeKind kind) {
 
 // One node whose children are being walked.
 struct Frame {
-  NodeId node;
+  const uint32_t* payload = nullptr;
+  const uint32_t* record = nullptr;
+  uint32_t next_element = 0;
+  NodeKind kind{};
   uint8_t next_field = 0;
   uint8_t restores_child_context = 0;
   uint8_t restores_ambient = 0;
-  uint8_t saved_ambient = 0;
-  uint32_t next_element = 0;
   // The node context that each child starts with.
   ReferenceContext child_node_context;
   ReferenceContext saved_child_context;
+  uint8_t saved_ambient = 0;
 };
 
 // The next child of the frame's node, advancing past it; none when all have been walked.
 NodeId next_child(const ast::Ast& ast, Frame& frame) {
-  const ChildFields& children = kChildren[static_cast<size_t>(ast.kind(frame.node))];
-  const ast::NodePayload& payload = ast.nodes.payload(frame.node);
+  const ChildFields& children = kChildren[static_cast<size_t>(frame.kind)];
   while (frame.next_field < children.count) {
     const ChildField field = children.fields[frame.next_field];
-    const uint32_t* words = field.in_record ? &ast.extra_data[payload.words[ast::kRecordIndexWord]]
-                                            : payload.words.data();
-    const uint32_t first = words[field.offset / 4];
+    const uint32_t* words = (field.in_record ? frame.record : frame.payload) + field.offset / 4;
     if (!field.is_list) {
       ++frame.next_field;
-      if (first != UINT32_MAX) return NodeId{first};
+      if (words[0] != UINT32_MAX) return NodeId{words[0]};
       continue;
     }
-    const uint32_t end = words[field.offset / 4 + 1];
-    while (first + frame.next_element < end) {
-      const NodeId element{ast.extra_data[first + frame.next_element++]};
-      if (element) return element;
+    const uint32_t* elements = ast.extra_data.data() + words[0];
+    const uint32_t size = words[1] - words[0];
+    while (frame.next_element < size) {
+      const uint32_t element = elements[frame.next_element++];
+      if (element != UINT32_MAX) return NodeId{element};
     }
     ++frame.next_field;
     frame.next_element = 0;
@@ -293,48 +293,88 @@ void visit_module_block(SemanticBuilder& builder, NodeId node) {
   pop_scopes_owned_by(builder, node);
 }
 
-// A node that is visited by a routine of its own rather than child by child. False when the node
-// is to be walked generically.
-bool visit_special(SemanticBuilder& builder, NodeId node, NodeKind kind) {
-  switch (kind) {
-    case NodeKind::IdentifierReference: visit_identifier_reference(builder, node); return true;
-    case NodeKind::StringLiteral: visit_string_literal(builder, node); return true;
-    case NodeKind::RegExpLiteral:
-      enter_node(builder, node);
+// What the walk does with a node of each kind.
+enum class Action : uint8_t {
+  // Entered, its children walked, left.
+  Children,
+  // Holds no child and nothing to check: passed over.
+  Nothing,
+  Reference,
+  String,
+  RegularExpression,
+  Function,
+  Arrow,
+  Class,
+  StaticBlock,
+  FunctionBody,
+  ModuleBlock,
+};
+
+constexpr auto kActions = [] {
+  std::array<Action, ast::kNodeKindCount> actions{};
+  for (size_t kind = 0; kind < actions.size(); ++kind) {
+    actions[kind] = kChildren[kind].count == 0 ? Action::Nothing : Action::Children;
+  }
+  const auto set = [&](NodeKind kind, Action action) {
+    actions[static_cast<size_t>(kind)] = action;
+  };
+  set(NodeKind::IdentifierReference, Action::Reference);
+  set(NodeKind::StringLiteral, Action::String);
+  set(NodeKind::RegExpLiteral, Action::RegularExpression);
+  set(NodeKind::Function, Action::Function);
+  set(NodeKind::ArrowFunctionExpression, Action::Arrow);
+  set(NodeKind::Class, Action::Class);
+  set(NodeKind::StaticBlock, Action::StaticBlock);
+  set(NodeKind::FunctionBody, Action::FunctionBody);
+  set(NodeKind::TsModuleBlock, Action::ModuleBlock);
+  return actions;
+}();
+
+constexpr Action action_of(NodeKind kind) { return kActions[static_cast<size_t>(kind)]; }
+
+// Visits a node whose action is not Children. Leaves are not entered: nothing that a walk of
+// them would do depends on the path.
+void visit_special(SemanticBuilder& builder, NodeId node, Action action) {
+  switch (action) {
+    case Action::Children:
+    case Action::Nothing: break;
+    case Action::Reference: visit_identifier_reference(builder, node); break;
+    case Action::String:
+      if (builder.check_options.any()) check_string_octal_escape(builder, node);
+      break;
+    case Action::RegularExpression:
       if (builder.check_options.any()) validate_regex_literal(builder, node);
-      leave_node(builder);
-      return true;
-    case NodeKind::ThisExpression:
-    case NodeKind::BooleanLiteral: builder.node_context = builder.child_context; return true;
-    case NodeKind::Function: visit_function(builder, node); return true;
-    case NodeKind::ArrowFunctionExpression: visit_arrow(builder, node); return true;
-    case NodeKind::Class: visit_class(builder, node); return true;
-    case NodeKind::StaticBlock: visit_static_block(builder, node); return true;
-    case NodeKind::FunctionBody: visit_function_body(builder, node); return true;
-    case NodeKind::TsModuleBlock: visit_module_block(builder, node); return true;
-    default: return false;
+      break;
+    case Action::Function: visit_function(builder, node); break;
+    case Action::Arrow: visit_arrow(builder, node); break;
+    case Action::Class: visit_class(builder, node); break;
+    case Action::StaticBlock: visit_static_block(builder, node); break;
+    case Action::FunctionBody: visit_function_body(builder, node); break;
+    case Action::ModuleBlock: visit_module_block(builder, node); break;
   }
 }
 
 // Enters the node and sets up what its children see.
-Frame open_frame(SemanticBuilder& builder, NodeId node, NodeKind kind) {
-  Frame frame;
-  frame.node = node;
+void open_frame(SemanticBuilder& builder, Frame& frame, NodeId node, NodeKind kind) {
+  frame.kind = kind;
+  frame.payload = builder.ast.nodes.payload(node).words.data();
+  if (ast::record_words(kind) != 0) {
+    frame.record = &builder.ast.extra_data[frame.payload[ast::kRecordIndexWord]];
+  }
   const ReferenceContext incoming = builder.node_context;
   enter_node(builder, node);
   frame.child_node_context = passes_context(kind) ? incoming : builder.child_context;
-  if (is_type_kind(kind) && builder.child_context.meaning != ReferenceMeaning::Type) {
+  if (is_type_kind(kind) && builder.child_context.meaning != ReferenceMeaning::Type) [[unlikely]] {
     frame.restores_child_context = 1;
     frame.saved_child_context = builder.child_context;
     builder.child_context = builder.node_context =
         frame.child_node_context = {ReferenceMeaning::Type, 0};
   }
-  if (makes_ambient(builder.ast, node, kind)) {
+  if (makes_ambient(builder.ast, node, kind)) [[unlikely]] {
     frame.restores_ambient = 1;
     frame.saved_ambient = builder.tables.binding_context.ambient;
     builder.tables.binding_context.ambient = 1;
   }
-  return frame;
 }
 
 void close_frame(SemanticBuilder& builder, const Frame& frame) {
@@ -349,25 +389,27 @@ void close_frame(SemanticBuilder& builder, const Frame& frame) {
 
 void visit_expression(SemanticBuilder& builder, NodeId root) {
   const ast::Ast& ast = builder.ast;
-  if (visit_special(builder, root, ast.kind(root))) return;
-  absl::InlinedVector<Frame, 4> stack;
-  stack.push_back(open_frame(builder, root, ast.kind(root)));
+  const NodeKind root_kind = ast.kind(root);
+  if (action_of(root_kind) != Action::Children)
+    return visit_special(builder, root, action_of(root_kind));
+  absl::InlinedVector<Frame, 8> stack;
+  open_frame(builder, stack.emplace_back(), root, root_kind);
   while (!stack.empty()) {
-    const NodeId child = next_child(ast, stack.back());
+    Frame& top = stack.back();
+    const NodeId child = next_child(ast, top);
     if (!child) {
-      close_frame(builder, stack.back());
+      close_frame(builder, top);
       stack.pop_back();
       continue;
     }
-    builder.node_context = stack.back().child_node_context;
+    builder.node_context = top.child_node_context;
     const NodeKind kind = ast.kind(child);
-    if (visit_special(builder, child, kind)) continue;
-    if (kChildren[static_cast<size_t>(kind)].count == 0) {
-      enter_node(builder, child);
-      leave_node(builder);
-      continue;
+    const Action action = action_of(kind);
+    if (action == Action::Children) {
+      open_frame(builder, stack.emplace_back(), child, kind);
+    } else {
+      visit_special(builder, child, action);
     }
-    stack.push_back(open_frame(builder, child, kind));
   }
 }
 
