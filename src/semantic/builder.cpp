@@ -61,11 +61,6 @@ bool has_explicit_export_form(const ast::Ast& ast, ast::ExtraRange statements) {
   return false;
 }
 
-template <typename T>
-void reserve(allocator::ArenaVec<T>& vec, uint32_t capacity) {
-  vec.reserve(capacity);
-}
-
 // The TypeScript source module is a namespace-like symbol with an empty name, whose member table
 // the module scope sees.
 void declare_source_module(SemanticBuilder& builder, NodeId program, ast::ExtraRange statements) {
@@ -91,6 +86,9 @@ void declare_source_module(SemanticBuilder& builder, NodeId program, ast::ExtraR
 
 }  // namespace
 
+const NameMap<SymbolId> SemanticTables::kNoBindings;
+const NameMap<DeclarationId> SemanticTables::kNoHoistedVars;
+
 SemanticTables::SemanticTables(allocator::Arena& arena)
     : arena(arena), symbols(arena), references(arena), declarations(arena), node_links(arena) {}
 
@@ -103,7 +101,7 @@ SemanticBuilder::SemanticBuilder(const ast::Ast& ast, allocator::Arena& arena,
   const auto fields = ast.get<ast::payload::Program>(program);
   const bool use_strict = has_use_strict_directive(ast, fields.directives);
 
-  reserve(scopes, std::max(n / 16, 16u));
+  scopes.reserve(std::max(n / 16, 16u));
   scopes.push({program,
                {},
                {},
@@ -127,9 +125,9 @@ SemanticBuilder::SemanticBuilder(const ast::Ast& ast, allocator::Arena& arena,
 
   tables.node_links.extend(n);
   std::fill(tables.node_links.begin(), tables.node_links.end(), NodeSemanticLink{});
-  reserve(tables.symbols, std::max(n / 12, 16u));
-  reserve(tables.references, n / 4 >= 17 ? n / 4 : 16);
-  reserve(tables.declarations, std::max(n / 12, 16u));
+  tables.symbols.reserve(std::max(n / 12, 16u));
+  tables.references.reserve(n / 4 >= 17 ? n / 4 : 16);
+  tables.declarations.reserve(std::max(n / 12, 16u));
   const uint32_t map_capacity = n / 16 >= 9 ? n / 16 : 8;
   tables.binding_maps.reserve(map_capacity);
   tables.hoisted_var_maps.reserve(map_capacity);
@@ -148,10 +146,7 @@ SemanticBuilder::SemanticBuilder(const ast::Ast& ast, allocator::Arena& arena,
 }
 
 void ensure_scope_maps(SemanticTables& tables, uint32_t count) {
-  const size_t maps = tables.binding_maps.size();
-  if (count <= maps) return;
-  tables.binding_maps.resize(count);
-  tables.hoisted_var_maps.resize(count);
+  if (count > tables.binding_maps.size()) tables.reach_scope(ScopeId{count});
 }
 
 void finish_semantic_builder(SemanticBuilder& builder) {

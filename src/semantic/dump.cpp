@@ -57,6 +57,8 @@ class Dumper {
     for (uint32_t i = 0; i < tables_.node_links.size(); ++i) link(NodeId{i});
     for (uint32_t i = 0; i < tables_.member_tables.size(); ++i) member_table(i);
     for (const MemberLinkRange& range : tables_.member_link_ranges) link_range(range);
+    hidden_names();
+    declaration_meanings();
     if (tables_.module_context) module(*tables_.module_context);
     return std::move(out_);
   }
@@ -191,6 +193,36 @@ class Dumper {
                             std::string(kLinkKindNames[static_cast<uint8_t>(link.kind)]));
     }
     out_ += '\n';
+  }
+
+  // Sorted by scope and name, so that the lines do not depend on hashing.
+  void hidden_names() {
+    std::vector<std::string> lines;
+    for (const auto& [key, symbol] : tables_.hidden_names) {
+      lines.push_back(
+          absl::StrFormat("hidden scope %u %s %s\n", key.scope.raw, text(key.name), id(symbol)));
+    }
+    append_sorted(lines);
+  }
+
+  void declaration_meanings() {
+    std::vector<std::string> lines;
+    for (const auto& [key, meaning] : tables_.declaration_meanings) {
+      std::string line = absl::StrFormat("meaning scope %u %s %s function %u value %u",
+                                         key.scope.raw, quoted(key.name.text), id(meaning.symbol),
+                                         meaning.is_function, meaning.has_value);
+      if (meaning.default_declared) {
+        line +=
+            absl::StrFormat(" default %s 0x%x", node(meaning.default_node), meaning.default_flags);
+      }
+      lines.push_back(line + "\n");
+    }
+    append_sorted(lines);
+  }
+
+  void append_sorted(std::vector<std::string>& lines) {
+    std::sort(lines.begin(), lines.end());
+    for (const std::string& line : lines) out_ += line;
   }
 
   void module(const ModuleContext& module) {

@@ -458,15 +458,28 @@ struct SemanticTables {
   }
   NodeSemanticLink& link(ast::NodeId node) { return node_links[node.index]; }
   const NodeSemanticLink& link(ast::NodeId node) const { return node_links[node.index]; }
-  NameMap<SymbolId>& binding_map(ScopeId id) { return checked_element(binding_maps, id.index()); }
+  // The maps of a scope. A scope that the maps have not reached yet reads as empty, and writing
+  // grows the maps to it.
+  NameMap<SymbolId>& binding_map(ScopeId id) {
+    reach_scope(id);
+    return binding_maps[id.index()];
+  }
   const NameMap<SymbolId>& binding_map(ScopeId id) const {
-    return checked_element(binding_maps, id.index());
+    return id.index() < binding_maps.size() ? binding_maps[id.index()] : kNoBindings;
   }
   NameMap<DeclarationId>& hoisted_var_map(ScopeId id) {
-    return checked_element(hoisted_var_maps, id.index());
+    reach_scope(id);
+    return hoisted_var_maps[id.index()];
   }
   const NameMap<DeclarationId>& hoisted_var_map(ScopeId id) const {
-    return checked_element(hoisted_var_maps, id.index());
+    return id.index() < hoisted_var_maps.size() ? hoisted_var_maps[id.index()] : kNoHoistedVars;
+  }
+  void reach_scope(ScopeId id) {
+    if (!id) fatal("index out of bounds");
+    if (id.index() >= binding_maps.size()) {
+      binding_maps.resize(id.raw);
+      hoisted_var_maps.resize(id.raw);
+    }
   }
 
   std::vector<NamespaceContext> namespace_contexts;
@@ -483,9 +496,11 @@ struct SemanticTables {
   allocator::ArenaVec<NodeSemanticLink> node_links;
   // One map per scope, at the scope's index.
   std::vector<NameMap<SymbolId>> binding_maps;
+  static const NameMap<SymbolId> kNoBindings;
   // Per scope: the `var` declarations hoisted through it on their way to their var scope. An
   // empty map stands for one not yet made.
   std::vector<NameMap<DeclarationId>> hoisted_var_maps;
+  static const NameMap<DeclarationId> kNoHoistedVars;
   std::vector<AnnexBCandidate> annex_b_candidates;
   absl::flat_hash_map<ScopeId, SymbolId> type_parameter_owners;
   absl::flat_hash_map<SymbolId, NameMap<SymbolId>> shared_type_parameters;

@@ -55,16 +55,14 @@ TEST(DeclareSymbol, DeclarationsOfOneNameShareASymbol) {
   };
   for (const auto& [source, contexts, expected] : cases) {
     SemanticCase semantic(source);
-    int nth = 0;
-    for (const BindingContext& context : contexts) {
-      ast::NodeId node;
-      for (ast::NodeId id{0}, seen{0}; id.index < semantic.ast().nodes.size(); ++id.index) {
-        if (semantic.ast().kind(id) == NodeKind::BindingIdentifier && seen.index++ == nth) {
-          node = id;
-          break;
-        }
-      }
-      ++nth;
+    std::vector<ast::NodeId> bindings;
+    for (ast::NodeId id{0}; id.index < semantic.ast().nodes.size(); ++id.index) {
+      if (semantic.ast().kind(id) == NodeKind::BindingIdentifier) bindings.push_back(id);
+    }
+    ASSERT_EQ(bindings.size(), contexts.size()) << source;
+    for (size_t i = 0; i < contexts.size(); ++i) {
+      const ast::NodeId node = bindings[i];
+      const BindingContext& context = contexts[i];
       const DeclarationId declaration = semantic.declare(node, context);
       EXPECT_EQ(semantic.tables().link(node).tag, LinkTag::Symbol);
       EXPECT_EQ(semantic.tables().link(node).id,
@@ -324,7 +322,7 @@ TEST(DeclareSymbol, UnionFindJoinsClasses) {
     std::string out = std::to_string(first.index());
     for (SymbolId next = union_find.at(first).next; next != first;
          next = union_find.at(next).next) {
-      out += " " + std::to_string(next.index());
+      out.append(" ").append(std::to_string(next.index()));
     }
     return out;
   };

@@ -17,7 +17,7 @@ TEST(SemanticDiagnostics, LossyUtf8ReplacesEachMaximalSubpart) {
       {"\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80", "\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80"},
       // A lone surrogate in WTF-8: ED is never followed by A0, so each byte stands alone.
       {"\xED\xA0\x80", std::string(kFffd) + std::string(kFffd) + std::string(kFffd)},
-      {"a\xE2\x82z", "a" + std::string(kFffd) + "z"},
+      {"a\xE2\x82z", std::string("a").append(kFffd).append("z")},
       {"\xF0\x9F\x98", std::string(kFffd)},
       {"\xC0\xAF", std::string(kFffd) + std::string(kFffd)},
       {"\xF4\x90\x80\x80",
