@@ -1,6 +1,8 @@
 // Declaring binding identifiers, walking the patterns that hold them, and the identifier
 // references of assignment targets, with the early errors of single names.
 
+#include <absl/container/inlined_vector.h>
+
 #include <string>
 
 #include "semantic/declare.h"
@@ -113,6 +115,7 @@ void declare_binding_identifier(SemanticBuilder& builder, NodeId node) {
 }
 
 void visit_binding_pattern(SemanticBuilder& builder, NodeId pattern) {
+  check_stack(builder);
   const ast::Ast& ast = builder.ast;
   const NodeKind kind = ast.kind(pattern);
   switch (kind) {
@@ -291,27 +294,37 @@ void visit_identifier_reference(SemanticBuilder& builder, NodeId node) {
 }
 
 bool pattern_has_expression(const ast::Ast& ast, NodeId pattern) {
-  switch (ast.kind(pattern)) {
-    case NodeKind::AssignmentPattern: return true;
-    case NodeKind::BindingRestElement:
-      return pattern_has_expression(ast, ast.get<payload::BindingRestElement>(pattern).target);
-    case NodeKind::ArrayPattern: {
-      const auto array = ast.get<payload::ArrayPattern>(pattern);
-      for (const NodeId element : node_list(ast, array.elements)) {
-        if (element && pattern_has_expression(ast, element)) return true;
+  // A search with a list of its own: the pattern may be nested as deeply as the parser allows.
+  absl::InlinedVector<NodeId, 8> pending = {pattern};
+  while (!pending.empty()) {
+    const NodeId node = pending.back();
+    pending.pop_back();
+    switch (ast.kind(node)) {
+      case NodeKind::AssignmentPattern: return true;
+      case NodeKind::BindingRestElement:
+        pending.push_back(ast.get<payload::BindingRestElement>(node).target);
+        break;
+      case NodeKind::ArrayPattern: {
+        const auto array = ast.get<payload::ArrayPattern>(node);
+        for (const NodeId element : node_list(ast, array.elements)) {
+          if (element) pending.push_back(element);
+        }
+        if (array.rest) pending.push_back(array.rest);
+        break;
       }
-      return array.rest && pattern_has_expression(ast, array.rest);
+      case NodeKind::ObjectPattern:
+        for (const NodeId property :
+             node_list(ast, ast.get<payload::ObjectPattern>(node).properties)) {
+          if (ast.kind(property) != NodeKind::BindingProperty) continue;
+          const auto fields = ast.get<payload::BindingProperty>(property);
+          if (fields.computed) return true;
+          pending.push_back(fields.value);
+        }
+        break;
+      default: break;
     }
-    case NodeKind::ObjectPattern:
-      for (const NodeId property :
-           node_list(ast, ast.get<payload::ObjectPattern>(pattern).properties)) {
-        if (ast.kind(property) != NodeKind::BindingProperty) continue;
-        const auto fields = ast.get<payload::BindingProperty>(property);
-        if (fields.computed || pattern_has_expression(ast, fields.value)) return true;
-      }
-      return false;
-    default: return false;
   }
+  return false;
 }
 
 void check_await_identifier(SemanticBuilder& builder, NodeId node, std::string_view message) {

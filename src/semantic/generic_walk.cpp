@@ -205,6 +205,7 @@ void save_undeclaring_context(SemanticTables& tables) {
 }
 
 void visit_function(SemanticBuilder& builder, NodeId node) {
+  check_stack(builder);
   const auto function = builder.ast.get<payload::Function>(node);
   const bool strict = current_scope_is_strict(builder) || has_use_strict(builder, function.body);
   push_scope(builder, node, ScopeKind::Function, strict, true);
@@ -222,6 +223,7 @@ void visit_function(SemanticBuilder& builder, NodeId node) {
 }
 
 void visit_arrow(SemanticBuilder& builder, NodeId node) {
+  check_stack(builder);
   const auto arrow = builder.ast.get<payload::ArrowFunctionExpression>(node);
   const bool strict = current_scope_is_strict(builder) || has_use_strict(builder, arrow.body);
   push_scope(builder, node, ScopeKind::Function, strict, false);
@@ -241,6 +243,7 @@ void visit_arrow(SemanticBuilder& builder, NodeId node) {
 }
 
 void visit_class(SemanticBuilder& builder, NodeId node) {
+  check_stack(builder);
   const auto fields = builder.ast.get<payload::Class>(node);
   const ScopeId outside = builder.current_scope;
   push_scope(builder, node, ScopeKind::Class, true, false);
@@ -267,6 +270,7 @@ void visit_class(SemanticBuilder& builder, NodeId node) {
 }
 
 void visit_static_block(SemanticBuilder& builder, NodeId node) {
+  check_stack(builder);
   push_scope(builder, node, ScopeKind::StaticBlock, current_scope_is_strict(builder), true);
   enter_node(builder, node);
   save_undeclaring_context(builder.tables);
@@ -281,6 +285,7 @@ void visit_static_block(SemanticBuilder& builder, NodeId node) {
 
 // The body of a namespace, an ambient module or a global augmentation.
 void visit_module_block(SemanticBuilder& builder, NodeId node) {
+  check_stack(builder);
   const auto block = builder.ast.get<payload::TsModuleBlock>(node);
   push_scope(builder, node, ScopeKind::TsModuleBlock, current_scope_is_strict(builder), false);
   ++builder.ts_module_depth;

@@ -1,6 +1,8 @@
 // The semantic pass over a whole program, in the order that parseSync and transformSync share:
 // the Program's directives, its statements, its hashbang, then the checks of the end of the walk.
 
+#include <string_view>
+
 #include "semantic/walk.h"
 
 namespace zarn::semantic {
@@ -21,7 +23,15 @@ void run_semantic_walk(SemanticBuilder& builder) {
 
 std::vector<ast::Diagnostic> semantic_diagnostics(const ast::Ast& ast, allocator::Arena& arena) {
   SemanticBuilder builder(ast, arena, kAllChecks);
-  run_semantic_walk(builder);
+  try {
+    run_semantic_walk(builder);
+  } catch (const LimitError& limit) {
+    if (std::string_view(limit.what()) != kNestingTooDeep) throw;
+    // The path still holds the nodes that the walk had entered.
+    const ast::NodeId deepest =
+        builder.node_path.empty() ? ast.ast_root() : builder.node_path.back();
+    builder.diagnostics.push_back({.message = kNestingTooDeep, .span = ast.span(deepest)});
+  }
   return std::move(builder.diagnostics);
 }
 

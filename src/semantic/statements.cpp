@@ -2,8 +2,8 @@
 // bodies, directives, and what module items record for later (declared imports, the references
 // and pending aliases of export specifiers, the local exports that the end of the walk checks).
 //
-// Each statement kind has its own function, so that the frame of visit_statement, which every
-// level of nesting pays for, stays small.
+// Each statement kind has its own function, out of line, so that visit_statement hands over to it
+// without a frame of its own: a level of nesting costs the stack one small frame.
 
 #include "semantic/declare.h"
 #include "semantic/diagnostics.h"
@@ -50,13 +50,14 @@ void visit_optional_expression(SemanticBuilder& builder, NodeId node) {
 }
 
 // A statement that holds nothing but expressions, or nothing at all.
-void visit_simple_statement(SemanticBuilder& builder, NodeId node, NodeId expression) {
+[[gnu::noinline]] void visit_simple_statement(SemanticBuilder& builder, NodeId node,
+                                              NodeId expression) {
   enter_node(builder, node);
   visit_optional_expression(builder, expression);
   leave_node(builder);
 }
 
-void visit_if(SemanticBuilder& builder, NodeId node) {
+[[gnu::noinline]] void visit_if(SemanticBuilder& builder, NodeId node) {
   const auto statement = builder.ast.get<payload::IfStatement>(node);
   enter_node(builder, node);
   visit_expression(builder, statement.test);
@@ -65,8 +66,8 @@ void visit_if(SemanticBuilder& builder, NodeId node) {
   leave_node(builder);
 }
 
-void visit_loop(SemanticBuilder& builder, NodeId node, NodeId first, NodeId second,
-                bool body_first) {
+[[gnu::noinline]] void visit_loop(SemanticBuilder& builder, NodeId node, NodeId first,
+                                  NodeId second, bool body_first) {
   enter_node(builder, node);
   if (body_first) {
     visit_statement(builder, first);
@@ -78,7 +79,7 @@ void visit_loop(SemanticBuilder& builder, NodeId node, NodeId first, NodeId seco
   leave_node(builder);
 }
 
-void visit_try(SemanticBuilder& builder, NodeId node) {
+[[gnu::noinline]] void visit_try(SemanticBuilder& builder, NodeId node) {
   const auto statement = builder.ast.get<payload::TryStatement>(node);
   enter_node(builder, node);
   visit_block_statement(builder, statement.block);
@@ -91,7 +92,7 @@ void push_block_scope(SemanticBuilder& builder, NodeId owner) {
   push_scope(builder, owner, ScopeKind::Block, current_scope_is_strict(builder), false);
 }
 
-void visit_for(SemanticBuilder& builder, NodeId node) {
+[[gnu::noinline]] void visit_for(SemanticBuilder& builder, NodeId node) {
   const auto statement = builder.ast.get<payload::ForStatement>(node);
   push_block_scope(builder, node);
   enter_node(builder, node);
@@ -103,7 +104,7 @@ void visit_for(SemanticBuilder& builder, NodeId node) {
   leave_node(builder);
 }
 
-void visit_for_in_or_of(SemanticBuilder& builder, NodeId node, bool for_in) {
+[[gnu::noinline]] void visit_for_in_or_of(SemanticBuilder& builder, NodeId node, bool for_in) {
   // Both kinds hold the left side, the right side and the body in the same words.
   const auto statement = builder.ast.get<payload::ForInStatement>(node);
   push_block_scope(builder, node);
@@ -127,7 +128,7 @@ void visit_for_in_or_of(SemanticBuilder& builder, NodeId node, bool for_in) {
   leave_node(builder);
 }
 
-void visit_switch(SemanticBuilder& builder, NodeId node) {
+[[gnu::noinline]] void visit_switch(SemanticBuilder& builder, NodeId node) {
   const auto statement = builder.ast.get<payload::SwitchStatement>(node);
   enter_node(builder, node);
   visit_expression(builder, statement.discriminant);
@@ -155,7 +156,7 @@ void visit_switch(SemanticBuilder& builder, NodeId node) {
   pop_scopes_owned_by(builder, node);
 }
 
-void visit_with(SemanticBuilder& builder, NodeId node) {
+[[gnu::noinline]] void visit_with(SemanticBuilder& builder, NodeId node) {
   const auto statement = builder.ast.get<payload::WithStatement>(node);
   enter_node(builder, node);
   visit_expression(builder, statement.object);
@@ -175,7 +176,7 @@ void visit_label(SemanticBuilder& builder, NodeId label) {
   leave_node(builder);
 }
 
-void visit_labeled(SemanticBuilder& builder, NodeId node) {
+[[gnu::noinline]] void visit_labeled(SemanticBuilder& builder, NodeId node) {
   const auto statement = builder.ast.get<payload::LabeledStatement>(node);
   enter_node(builder, node);
   visit_label(builder, statement.label);
@@ -184,7 +185,7 @@ void visit_labeled(SemanticBuilder& builder, NodeId node) {
   leave_node(builder);
 }
 
-void visit_jump(SemanticBuilder& builder, NodeId node, bool is_continue) {
+[[gnu::noinline]] void visit_jump(SemanticBuilder& builder, NodeId node, bool is_continue) {
   // Both kinds hold only their label.
   const NodeId label = builder.ast.get<payload::BreakStatement>(node).label;
   enter_node(builder, node);
@@ -206,7 +207,7 @@ void visit_module_string(SemanticBuilder& builder, NodeId node) {
   }
 }
 
-void visit_import(SemanticBuilder& builder, NodeId node) {
+[[gnu::noinline]] void visit_import(SemanticBuilder& builder, NodeId node) {
   const ast::Ast& ast = builder.ast;
   const auto declaration = ast.get<payload::ImportDeclaration>(node);
   const bool type_only = declaration.kind == ast::ImportExportKind::Type;
@@ -332,7 +333,7 @@ void visit_export_specifier(SemanticBuilder& builder, NodeId specifier,
   leave_node(builder);
 }
 
-void visit_export_named(SemanticBuilder& builder, NodeId node) {
+[[gnu::noinline]] void visit_export_named(SemanticBuilder& builder, NodeId node) {
   const auto declaration = builder.ast.get<payload::ExportNamedDeclaration>(node);
   enter_node(builder, node);
   BindingContext& context = builder.tables.binding_context;
@@ -350,7 +351,7 @@ void visit_export_named(SemanticBuilder& builder, NodeId node) {
   leave_node(builder);
 }
 
-void visit_export_default(SemanticBuilder& builder, NodeId node) {
+[[gnu::noinline]] void visit_export_default(SemanticBuilder& builder, NodeId node) {
   const ast::Ast& ast = builder.ast;
   const NodeId target = ast.get<payload::ExportDefaultDeclaration>(node).declaration;
   enter_node(builder, node);
@@ -372,7 +373,7 @@ void visit_export_default(SemanticBuilder& builder, NodeId node) {
   leave_node(builder);
 }
 
-void visit_export_all(SemanticBuilder& builder, NodeId node) {
+[[gnu::noinline]] void visit_export_all(SemanticBuilder& builder, NodeId node) {
   const auto declaration = builder.ast.get<payload::ExportAllDeclaration>(node);
   enter_node(builder, node);
   visit_module_string(builder, declaration.exported);
@@ -388,7 +389,7 @@ void visit_export_all(SemanticBuilder& builder, NodeId node) {
   leave_node(builder);
 }
 
-void visit_export_assignment(SemanticBuilder& builder, NodeId node) {
+[[gnu::noinline]] void visit_export_assignment(SemanticBuilder& builder, NodeId node) {
   const NodeId expression = builder.ast.get<payload::TsExportAssignment>(node).expression;
   enter_node(builder, node);
   const ReferenceContext saved = builder.node_context;
@@ -401,7 +402,7 @@ void visit_export_assignment(SemanticBuilder& builder, NodeId node) {
 
 // `export as namespace N` in a declaration file: a global alias of the module that no lookup of
 // the module scope finds.
-void visit_namespace_export(SemanticBuilder& builder, NodeId node) {
+[[gnu::noinline]] void visit_namespace_export(SemanticBuilder& builder, NodeId node) {
   const NodeId name = builder.ast.get<payload::TsNamespaceExportDeclaration>(node).name;
   enter_node(builder, node);
   SemanticTables& tables = builder.tables;
@@ -437,6 +438,7 @@ void visit_string_literal(SemanticBuilder& builder, NodeId node) {
 }
 
 void visit_statement(SemanticBuilder& builder, NodeId node) {
+  check_stack(builder);
   const ast::Ast& ast = builder.ast;
   switch (ast.kind(node)) {
     case NodeKind::VariableDeclaration:

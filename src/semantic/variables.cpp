@@ -205,6 +205,7 @@ void check_for_await_in_static_block(SemanticBuilder& builder, NodeId for_of) {
 
 void check_eval_arguments_target(SemanticBuilder& builder, NodeId target) {
   if (!builder.check_options.has(Check::AssignmentToEvalOrArguments)) return;
+  check_stack(builder);
   const ast::Ast& ast = builder.ast;
   switch (ast.kind(target)) {
     case NodeKind::IdentifierReference: {

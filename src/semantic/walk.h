@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "allocator/arena.h"
+#include "allocator/failure.h"
 #include "ast/ast.h"
 #include "ast/diagnostic.h"
 #include "semantic/builder.h"
@@ -20,11 +21,20 @@ namespace zarn::semantic {
 // The text that a LimitError carries when the thread's stack ends before the tree does.
 inline constexpr const char* kNestingTooDeep = "Maximum nesting depth exceeded";
 
+// Gives up the walk with a LimitError when the thread's stack is about to run out, which a tree of
+// the parser's nesting depth does not reach on a Node.js thread; every recursive visitor asks.
+inline void check_stack(SemanticBuilder& builder) {
+  if (builder.stack_guard.exhausted()) [[unlikely]] {
+    limit_exceeded(kNestingTooDeep);
+  }
+}
+
 // program.cpp: the pass over a whole program, in the calling order that both entry points share.
 void run_semantic_walk(SemanticBuilder& builder);
 
-// Runs a pass with every check on and returns what it reports, in the order found. Throws
-// LimitError when the tables would not fit their ids or the stack ends first.
+// Runs a pass with every check on and returns what it reports, in the order found. When the
+// stack ends first, the pass stops there with "Maximum nesting depth exceeded" at the deepest node
+// it entered. Throws LimitError when the tables would not fit their ids.
 std::vector<ast::Diagnostic> semantic_diagnostics(const ast::Ast& ast, allocator::Arena& arena);
 
 // statements.cpp
