@@ -360,7 +360,8 @@ void visit_special(SemanticBuilder& builder, NodeId node, Action action) {
 }
 
 // Enters the node and sets up what its children see.
-void open_frame(SemanticBuilder& builder, Frame& frame, NodeId node, NodeKind kind) {
+[[gnu::always_inline]] inline void open_frame(SemanticBuilder& builder, Frame& frame, NodeId node,
+                                              NodeKind kind) {
   frame.kind = kind;
   frame.payload = builder.ast.nodes.payload(node).words.data();
   if (ast::record_words(kind) != 0) {
@@ -412,7 +413,9 @@ void visit_expression(SemanticBuilder& builder, NodeId root) {
     const Action action = action_of(kind);
     if (action == Action::Children) {
       open_frame(builder, stack.emplace_back(), child, kind);
-    } else {
+    } else if (action == Action::Reference) {
+      visit_identifier_reference(builder, child);
+    } else if (action != Action::Nothing) {
       visit_special(builder, child, action);
     }
   }
