@@ -123,5 +123,29 @@ TEST(Statements, WithoutChecksTheTablesAreTheSame) {
   EXPECT_EQ(dump_semantic_tables(unchecked.builder()), dump_semantic_tables(checked.builder()));
 }
 
+TEST(Statements, AWalkDeeperThanTheStackStopsWithADiagnostic) {
+  std::string source;
+  for (int i = 0; i < 1900; ++i) source += "if (a) { ";
+  source += "let b; let b;";
+  for (int i = 0; i < 1900; ++i) source += " }";
+  const Parsed parsed(source, kScript);
+  ASSERT_EQ(parsed.problems(), "");
+  const auto walk = [&](size_t stack_bytes) {
+    std::vector<ast::Diagnostic> diagnostics;
+    run_with_stack(stack_bytes, [&] {
+      allocator::Arena arena;
+      diagnostics = semantic_diagnostics(parsed.ast(), arena);
+    });
+    return diagnostics;
+  };
+  const std::vector<ast::Diagnostic> whole = walk(8 << 20);
+  ASSERT_EQ(whole.size(), 1u);
+  EXPECT_EQ(whole[0].message, "Identifier 'b' has already been declared");
+  const std::vector<ast::Diagnostic> cut = walk(256 << 10);
+  ASSERT_EQ(cut.size(), 1u);
+  EXPECT_EQ(cut[0].message, "Maximum nesting depth exceeded");
+  EXPECT_EQ(source.substr(cut[0].span.start, 9), "if (a) { ");
+}
+
 }  // namespace
 }  // namespace zarn::testing
