@@ -188,7 +188,7 @@ void visit_child(SemanticBuilder& builder, NodeId node) {
   visit_expression(builder, node);
 }
 
-void visit_function_body(SemanticBuilder& builder, NodeId body) {
+[[gnu::noinline]] void visit_function_body(SemanticBuilder& builder, NodeId body) {
   if (builder.ast.kind(body) != NodeKind::FunctionBody) return visit_child(builder, body);
   const auto fields = builder.ast.get<payload::FunctionBody>(body);
   enter_node(builder, body);
@@ -204,7 +204,7 @@ void save_undeclaring_context(SemanticTables& tables) {
   tables.binding_context.export_state = ExportState::None;
 }
 
-void visit_function(SemanticBuilder& builder, NodeId node) {
+[[gnu::noinline]] void visit_function(SemanticBuilder& builder, NodeId node) {
   check_stack(builder);
   const auto function = builder.ast.get<payload::Function>(node);
   const bool strict = current_scope_is_strict(builder) || has_use_strict(builder, function.body);
@@ -222,7 +222,7 @@ void visit_function(SemanticBuilder& builder, NodeId node) {
   pop_scopes_owned_by(builder, node);
 }
 
-void visit_arrow(SemanticBuilder& builder, NodeId node) {
+[[gnu::noinline]] void visit_arrow(SemanticBuilder& builder, NodeId node) {
   check_stack(builder);
   const auto arrow = builder.ast.get<payload::ArrowFunctionExpression>(node);
   const bool strict = current_scope_is_strict(builder) || has_use_strict(builder, arrow.body);
@@ -242,7 +242,7 @@ void visit_arrow(SemanticBuilder& builder, NodeId node) {
   leave_node(builder);
 }
 
-void visit_class(SemanticBuilder& builder, NodeId node) {
+[[gnu::noinline]] void visit_class(SemanticBuilder& builder, NodeId node) {
   check_stack(builder);
   const auto fields = builder.ast.get<payload::Class>(node);
   const ScopeId outside = builder.current_scope;
@@ -269,7 +269,7 @@ void visit_class(SemanticBuilder& builder, NodeId node) {
   leave_node(builder);
 }
 
-void visit_static_block(SemanticBuilder& builder, NodeId node) {
+[[gnu::noinline]] void visit_static_block(SemanticBuilder& builder, NodeId node) {
   check_stack(builder);
   push_scope(builder, node, ScopeKind::StaticBlock, current_scope_is_strict(builder), true);
   enter_node(builder, node);
@@ -284,7 +284,7 @@ void visit_static_block(SemanticBuilder& builder, NodeId node) {
 }
 
 // The body of a namespace, an ambient module or a global augmentation.
-void visit_module_block(SemanticBuilder& builder, NodeId node) {
+[[gnu::noinline]] void visit_module_block(SemanticBuilder& builder, NodeId node) {
   check_stack(builder);
   const auto block = builder.ast.get<payload::TsModuleBlock>(node);
   push_scope(builder, node, ScopeKind::TsModuleBlock, current_scope_is_strict(builder), false);
@@ -398,7 +398,7 @@ void visit_expression(SemanticBuilder& builder, NodeId root) {
   const NodeKind root_kind = ast.kind(root);
   if (action_of(root_kind) != Action::Children)
     return visit_special(builder, root, action_of(root_kind));
-  absl::InlinedVector<Frame, 8> stack;
+  absl::InlinedVector<Frame, 4> stack;
   open_frame(builder, stack.emplace_back(), root, root_kind);
   while (!stack.empty()) {
     Frame& top = stack.back();
