@@ -124,10 +124,12 @@ TEST(Statements, WithoutChecksTheTablesAreTheSame) {
 }
 
 TEST(Statements, AWalkDeeperThanTheStackStopsWithADiagnostic) {
+  // Each `if` and each block is a level.
+  const uint32_t depth = parser::kMaxNestingDepth / 2 - 10;
   std::string source;
-  for (int i = 0; i < 1900; ++i) source += "if (a) { ";
+  for (uint32_t i = 0; i < depth; ++i) source += "if (a) { ";
   source += "let b; let b;";
-  for (int i = 0; i < 1900; ++i) source += " }";
+  for (uint32_t i = 0; i < depth; ++i) source += " }";
   const Parsed parsed(source, kScript);
   ASSERT_EQ(parsed.problems(), "");
   const auto walk = [&](size_t stack_bytes) {
@@ -144,7 +146,10 @@ TEST(Statements, AWalkDeeperThanTheStackStopsWithADiagnostic) {
   const std::vector<ast::Diagnostic> cut = walk(256 << 10);
   ASSERT_EQ(cut.size(), 1u);
   EXPECT_EQ(cut[0].message, "Maximum nesting depth exceeded");
-  EXPECT_EQ(source.substr(cut[0].span.start, 9), "if (a) { ");
+  // At the deepest statement that the walk entered, an `if` or its block.
+  const std::string_view deepest = std::string_view(source).substr(cut[0].span.start);
+  EXPECT_TRUE(deepest.starts_with("if (a) { ") || deepest.starts_with("{ if (a) ")) << deepest;
+  EXPECT_GT(cut[0].span.start, 1000u);
 }
 
 }  // namespace
