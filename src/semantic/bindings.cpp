@@ -268,10 +268,13 @@ void visit_identifier_reference(SemanticBuilder& builder, NodeId node) {
   const uint32_t length = name_range.end - name_range.start;
   if (length < 3 || length > 10) return;
   const std::string_view name = builder.text(name_range);
+  const bool arguments = name == "arguments";
+  const bool await = ast::is_typescript(builder.ast.lang) && name == "await";
+  if (!arguments && !await && !is_strict_reserved_word(name)) return;
   enter_node(builder, node);
   if (builder.child_context.meaning != ReferenceMeaning::Type) {
     check_strict_reserved_word(builder, name, node, "an identifier");
-    if (checks.has(Check::ArgumentsInClassInitializer) && name == "arguments") {
+    if (checks.has(Check::ArgumentsInClassInitializer) && arguments) {
       // A field's initializer and a static block are functions of their own, without arguments.
       for (size_t i = builder.node_path.size() - 1; i-- > 0;) {
         const NodeId ancestor = builder.node_path[i];
@@ -289,9 +292,7 @@ void visit_identifier_reference(SemanticBuilder& builder, NodeId node) {
       }
     }
   }
-  if (ast::is_typescript(builder.ast.lang) && name == "await") {
-    check_await_identifier(builder, node, "'await' cannot be used as an identifier here");
-  }
+  if (await) check_await_identifier(builder, node, "'await' cannot be used as an identifier here");
   leave_node(builder);
 }
 

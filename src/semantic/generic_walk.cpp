@@ -8,9 +8,9 @@
 // names are declared only by the statements' own walks, so a function's parameters and a class's
 // name are not declared yet.
 
-#include <absl/container/inlined_vector.h>
-
+#include <algorithm>
 #include <array>
+#include <memory>
 #include <string_view>
 
 #include "ast/node_layout.h"
@@ -134,40 +134,40 @@ bool makes_ambient(const ast::Ast& ast, NodeId node, NodeKind kind) {
 
 // One node whose children are being walked.
 struct Frame {
-  const uint32_t* payload = nullptr;
-  const uint32_t* record = nullptr;
-  uint32_t next_element = 0;
-  NodeKind kind{};
-  uint8_t next_field = 0;
-  uint8_t restores_child_context = 0;
-  uint8_t restores_ambient = 0;
+  const uint32_t* payload;
+  const uint32_t* record;
+  // The elements of the list field being walked that are still to come.
+  const uint32_t* list;
+  uint32_t list_left;
+  NodeKind kind;
+  uint8_t next_field;
+  uint8_t restores_child_context;
+  uint8_t restores_ambient;
   // The node context that each child starts with.
   ReferenceContext child_node_context;
   ReferenceContext saved_child_context;
-  uint8_t saved_ambient = 0;
+  uint8_t saved_ambient;
 };
 
 // The next child of the frame's node, advancing past it; none when all have been walked.
 NodeId next_child(const ast::Ast& ast, Frame& frame) {
-  const ChildFields& children = kChildren[static_cast<size_t>(frame.kind)];
-  while (frame.next_field < children.count) {
-    const ChildField field = children.fields[frame.next_field];
+  for (;;) {
+    while (frame.list_left != 0) {
+      --frame.list_left;
+      const uint32_t element = *frame.list++;
+      if (element != UINT32_MAX) return NodeId{element};
+    }
+    const ChildFields& children = kChildren[static_cast<size_t>(frame.kind)];
+    if (frame.next_field == children.count) return {};
+    const ChildField field = children.fields[frame.next_field++];
     const uint32_t* words = (field.in_record ? frame.record : frame.payload) + field.offset / 4;
     if (!field.is_list) {
-      ++frame.next_field;
       if (words[0] != UINT32_MAX) return NodeId{words[0]};
       continue;
     }
-    const uint32_t* elements = ast.extra_data.data() + words[0];
-    const uint32_t size = words[1] - words[0];
-    while (frame.next_element < size) {
-      const uint32_t element = elements[frame.next_element++];
-      if (element != UINT32_MAX) return NodeId{element};
-    }
-    ++frame.next_field;
-    frame.next_element = 0;
+    frame.list = ast.extra_data.data() + words[0];
+    frame.list_left = words[1] - words[0];
   }
-  return {};
 }
 
 bool has_use_strict(const SemanticBuilder& builder, NodeId body) {
@@ -363,10 +363,14 @@ void visit_special(SemanticBuilder& builder, NodeId node, Action action) {
 [[gnu::always_inline]] inline void open_frame(SemanticBuilder& builder, Frame& frame, NodeId node,
                                               NodeKind kind) {
   frame.kind = kind;
+  frame.next_field = 0;
+  frame.list_left = 0;
+  frame.restores_child_context = 0;
+  frame.restores_ambient = 0;
   frame.payload = builder.ast.nodes.payload(node).words.data();
-  if (ast::record_words(kind) != 0) {
-    frame.record = &builder.ast.extra_data[frame.payload[ast::kRecordIndexWord]];
-  }
+  frame.record = ast::record_words(kind) != 0
+                     ? &builder.ast.extra_data[frame.payload[ast::kRecordIndexWord]]
+                     : nullptr;
   const ReferenceContext incoming = builder.node_context;
   enter_node(builder, node);
   frame.child_node_context = passes_context(kind) ? incoming : builder.child_context;
@@ -391,6 +395,44 @@ void close_frame(SemanticBuilder& builder, const Frame& frame) {
   leave_node(builder);
 }
 
+// The frames of the nodes being walked: the first few on the native stack, more on the heap.
+class FrameStack {
+ public:
+  // The inline frames are left uninitialised: push() hands out each one to be filled in.
+  FrameStack() {}
+  FrameStack(const FrameStack&) = delete;
+  FrameStack& operator=(const FrameStack&) = delete;
+
+  bool empty() const { return size_ == 0; }
+  Frame& top() { return data_[size_ - 1]; }
+  void pop() { --size_; }
+  // A frame for open_frame to fill in.
+  Frame& push() {
+    if (size_ == capacity_) [[unlikely]] {
+      grow();
+    }
+    return data_[size_++];
+  }
+
+ private:
+  void grow() {
+    capacity_ *= 2;
+    std::unique_ptr<Frame[]> larger(new Frame[capacity_]);
+    std::copy_n(data_, size_, larger.get());
+    heap_ = std::move(larger);
+    data_ = heap_.get();
+  }
+
+  static constexpr uint32_t kInline = 4;
+  union {
+    Frame inline_[kInline];
+  };
+  Frame* data_ = inline_;
+  uint32_t size_ = 0;
+  uint32_t capacity_ = kInline;
+  std::unique_ptr<Frame[]> heap_;
+};
+
 }  // namespace
 
 void visit_expression(SemanticBuilder& builder, NodeId root) {
@@ -398,21 +440,23 @@ void visit_expression(SemanticBuilder& builder, NodeId root) {
   const NodeKind root_kind = ast.kind(root);
   if (action_of(root_kind) != Action::Children)
     return visit_special(builder, root, action_of(root_kind));
-  absl::InlinedVector<Frame, 4> stack;
-  open_frame(builder, stack.emplace_back(), root, root_kind);
+  // Every id that a parsed tree holds is one of its nodes.
+  const NodeKind* kinds = ast.nodes.kinds().data();
+  FrameStack stack;
+  open_frame(builder, stack.push(), root, root_kind);
   while (!stack.empty()) {
-    Frame& top = stack.back();
+    Frame& top = stack.top();
     const NodeId child = next_child(ast, top);
     if (!child) {
       close_frame(builder, top);
-      stack.pop_back();
+      stack.pop();
       continue;
     }
     builder.node_context = top.child_node_context;
-    const NodeKind kind = ast.kind(child);
+    const NodeKind kind = kinds[child.index];
     const Action action = action_of(kind);
     if (action == Action::Children) {
-      open_frame(builder, stack.emplace_back(), child, kind);
+      open_frame(builder, stack.push(), child, kind);
     } else if (action == Action::Reference) {
       visit_identifier_reference(builder, child);
     } else if (action != Action::Nothing) {
