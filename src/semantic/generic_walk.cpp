@@ -1,6 +1,6 @@
 // The walk of expressions, patterns outside declarations, functions, classes, JSX and TypeScript
-// declarations and types, until each family has a visitor of its own: every node is entered, its
-// children are walked in source order, and it is left.
+// declarations and types, until each family has a visitor of its own: a node that holds others is
+// entered, its children are walked in source order, and it is left.
 //
 // The walk keeps its own stack, so an expression of any depth and a chain of any length cost no
 // recursion. What opens a scope (a function, an arrow, a class, a static block, a namespace block)
@@ -57,7 +57,8 @@ constexpr std::span<const LayoutField> kLayouts[] = {
 #undef ZARN_NODE
 };
 
-// The fields that a kind's layout lists after one that the source writes before them.
+// The fields that the source writes before some that the layout lists first: they are walked
+// first.
 struct SourceOrder {
   NodeKind kind;
   std::array<std::string_view, 2> first;
