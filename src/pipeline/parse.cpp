@@ -1,8 +1,11 @@
 #include "pipeline/parse.h"
 
+#include <iterator>
+
 #include "ast/flat_ast.h"
 #include "parser/parse.h"
 #include "pipeline/options.h"
+#include "semantic/walk.h"
 
 namespace zarn::pipeline {
 
@@ -10,7 +13,13 @@ void parse_sync(SourceArgument source, uint32_t options_word, const ResultAlloca
   const ParseOptions options = decode_parse_options(options_word);
   allocator::Arena arena;
   const ast::SourceText text = check_source(arena, source);
-  const auto [tree, diagnostics] = parser::parse_source(arena, text, parse_flags(options));
+  auto [tree, diagnostics] = parser::parse_source(arena, text, parse_flags(options));
+  // After the parser's, in the order found; a parse that failed still gets the pass.
+  if (options.semantic.value_or(false)) {
+    std::vector<ast::Diagnostic> found = semantic::semantic_diagnostics(tree, arena);
+    diagnostics.insert(diagnostics.end(), std::make_move_iterator(found.begin()),
+                       std::make_move_iterator(found.end()));
+  }
   const ast::Utf16OffsetTable offsets =
       ast::build_utf16_offset_table(text.view(), source.utf16_length);
   ast::write_flat_ast(tree, diagnostics, offsets,

@@ -1,10 +1,12 @@
 #include "pipeline/transform.h"
 
 #include <algorithm>
+#include <iterator>
 
 #include "ast/wire_diagnostic.h"
 #include "pipeline/options.h"
 #include "pipeline/source_map_json.h"
+#include "semantic/walk.h"
 
 namespace zarn::pipeline {
 namespace {
@@ -29,6 +31,14 @@ TransformOutput transform(allocator::Arena& arena, ast::SourceText source,
   auto [tree, diagnostics] = parser::parse_source(arena, source, parse_flags(options));
   if (has_error(diagnostics)) {
     return {std::move(tree), TextBuffer(), std::move(diagnostics), std::nullopt};
+  }
+  if (options.parse.semantic.value_or(false)) {
+    std::vector<ast::Diagnostic> found = semantic::semantic_diagnostics(tree, arena);
+    diagnostics.insert(diagnostics.end(), std::make_move_iterator(found.begin()),
+                       std::make_move_iterator(found.end()));
+    if (has_error(diagnostics)) {
+      return {std::move(tree), TextBuffer(), std::move(diagnostics), std::nullopt};
+    }
   }
   auto [code, source_map] = codegen::generate_code(tree.view(), codegen_options(options));
   return {std::move(tree), std::move(code), std::move(diagnostics), std::move(source_map)};

@@ -14,6 +14,7 @@
 
 #include "allocator/arena.h"
 #include "allocator/arena_vec.h"
+#include "allocator/stack_guard.h"
 #include "ast/ast.h"
 #include "ast/diagnostic.h"
 #include "semantic/tables.h"
@@ -74,6 +75,8 @@ struct SemanticBuilder {
   ReferenceContext node_context;
   // 1 while the name of a TsModuleDeclaration is walked.
   uint8_t in_namespace_name = 0;
+  // Tells the recursive visitors when the thread's stack is about to run out.
+  allocator::StackGuard stack_guard;
 };
 
 // Grows the binding and hoisted-var maps to `count` scopes; a smaller count changes nothing.

@@ -1,0 +1,421 @@
+// The walk of expressions, patterns outside declarations, functions, classes, JSX and TypeScript
+// declarations and types, until each family has a visitor of its own: every node is entered, its
+// children are walked in source order, and it is left.
+//
+// The walk keeps its own stack, so an expression of any depth and a chain of any length cost no
+// recursion. What opens a scope (a function, an arrow, a class, a static block, a namespace block)
+// is visited by a function of its own, which walks the statements inside with visit_statement;
+// names are declared only by the statements' own walks, so a function's parameters and a class's
+// name are not declared yet.
+
+#include <absl/container/inlined_vector.h>
+
+#include <array>
+#include <string_view>
+
+#include "ast/node_layout.h"
+#include "semantic/walk.h"
+
+namespace zarn::semantic {
+namespace {
+
+using ast::FieldType;
+using ast::NodeId;
+using ast::NodeKind;
+namespace payload = ast::payload;
+
+// Where a node holds a child or a list of children.
+struct ChildField {
+  uint8_t offset = 0;
+  bool in_record = false;
+  bool is_list = false;
+};
+
+struct ChildFields {
+  std::array<ChildField, 8> fields{};
+  uint8_t count = 0;
+};
+
+struct LayoutField {
+  FieldType type = FieldType::Flag;
+  bool in_record = false;
+  uint8_t offset = 0;
+  std::string_view name;
+};
+
+#define FIELD(Type, name, byte) LayoutField{FieldType::Type, false, byte, #name},
+#define RECORD(Type, name, word) LayoutField{FieldType::Type, true, 4 * (word), #name},
+#define ZARN_NODE(Kind, fields) constexpr LayoutField kLayout##Kind[] = {fields LayoutField{}};
+#include "ast/nodes.def"
+#undef ZARN_NODE
+#undef RECORD
+#undef FIELD
+
+constexpr std::span<const LayoutField> kLayouts[] = {
+#define ZARN_NODE(Kind, fields) {kLayout##Kind, std::size(kLayout##Kind) - 1},
+#include "ast/nodes.def"
+#undef ZARN_NODE
+};
+
+// The fields that a kind's layout lists after one that the source writes before them.
+struct SourceOrder {
+  NodeKind kind;
+  std::array<std::string_view, 2> first;
+};
+constexpr SourceOrder kSourceOrder[] = {
+    {NodeKind::Class, {"decorators"}},
+    {NodeKind::MethodDefinition, {"decorators"}},
+    {NodeKind::TsMethodDefinition, {"decorators"}},
+    {NodeKind::FormalParameter, {"decorators"}},
+    {NodeKind::NewExpression, {"callee", "type_arguments"}},
+    {NodeKind::JsxElement, {"opening"}},
+    {NodeKind::JsxFragment, {"opening"}},
+};
+
+constexpr bool is_child(FieldType type) {
+  return type == FieldType::Node || type == FieldType::OptionalNode || type == FieldType::List ||
+         type == FieldType::SparseList;
+}
+
+constexpr ChildField child_field(const LayoutField& field) {
+  return {field.offset, field.in_record,
+          field.type == FieldType::List || field.type == FieldType::SparseList};
+}
+
+constexpr ChildFields children_of(size_t kind) {
+  ChildFields children;
+  const std::span<const LayoutField> layout = kLayouts[kind];
+  std::array<std::string_view, 2> first{};
+  for (const SourceOrder& order : kSourceOrder) {
+    if (static_cast<size_t>(order.kind) == kind) first = order.first;
+  }
+  const auto add = [&](const LayoutField& field) {
+    if (children.count == children.fields.size()) throw "a kind has more children than room";
+    children.fields[children.count++] = child_field(field);
+  };
+  for (const std::string_view name : first) {
+    for (const LayoutField& field : layout) {
+      if (!name.empty() && field.name == name) add(field);
+    }
+  }
+  for (const LayoutField& field : layout) {
+    const bool moved = field.name == first[0] || (!first[1].empty() && field.name == first[1]);
+    if (is_child(field.type) && !moved) add(field);
+  }
+  return children;
+}
+
+constexpr auto kChildren = [] {
+  std::array<ChildFields, ast::kNodeKindCount> table{};
+  for (size_t kind = 0; kind < table.size(); ++kind) table[kind] = children_of(kind);
+  return table;
+}();
+
+// The kinds that hold types, or the declarations made of them, where names are not values.
+constexpr bool is_type_kind(NodeKind kind) {
+  return (kind >= NodeKind::TsTypeAnnotation && kind <= NodeKind::TsIndexSignature) ||
+         (kind >= NodeKind::TsInterfaceBody && kind <= NodeKind::TsClassImplements) ||
+         kind == NodeKind::TsIndexSignatureParameter;
+}
+
+// The kinds that hand their own node context on to their expression.
+constexpr bool passes_context(NodeKind kind) {
+  return kind == NodeKind::ParenthesizedExpression || kind == NodeKind::TsNonNullExpression ||
+         kind == NodeKind::TsAsExpression || kind == NodeKind::TsSatisfiesExpression ||
+         kind == NodeKind::TsTypeAssertion;
+}
+
+// A namespace or global augmentation written with `declare` makes what it holds ambient.
+bool makes_ambient(const ast::Ast& ast, NodeId node, NodeKind kind) {
+  if (kind == NodeKind::TsGlobalDeclaration) return true;
+  return kind == NodeKind::TsModuleDeclaration &&
+         ast.get<payload::TsModuleDeclaration>(node).declare;
+}
+
+// One node whose children are being walked.
+struct Frame {
+  const uint32_t* payload = nullptr;
+  const uint32_t* record = nullptr;
+  uint32_t next_element = 0;
+  NodeKind kind{};
+  uint8_t next_field = 0;
+  uint8_t restores_child_context = 0;
+  uint8_t restores_ambient = 0;
+  // The node context that each child starts with.
+  ReferenceContext child_node_context;
+  ReferenceContext saved_child_context;
+  uint8_t saved_ambient = 0;
+};
+
+// The next child of the frame's node, advancing past it; none when all have been walked.
+NodeId next_child(const ast::Ast& ast, Frame& frame) {
+  const ChildFields& children = kChildren[static_cast<size_t>(frame.kind)];
+  while (frame.next_field < children.count) {
+    const ChildField field = children.fields[frame.next_field];
+    const uint32_t* words = (field.in_record ? frame.record : frame.payload) + field.offset / 4;
+    if (!field.is_list) {
+      ++frame.next_field;
+      if (words[0] != UINT32_MAX) return NodeId{words[0]};
+      continue;
+    }
+    const uint32_t* elements = ast.extra_data.data() + words[0];
+    const uint32_t size = words[1] - words[0];
+    while (frame.next_element < size) {
+      const uint32_t element = elements[frame.next_element++];
+      if (element != UINT32_MAX) return NodeId{element};
+    }
+    ++frame.next_field;
+    frame.next_element = 0;
+  }
+  return {};
+}
+
+bool has_use_strict(const SemanticBuilder& builder, NodeId body) {
+  if (!body || builder.ast.kind(body) != NodeKind::FunctionBody) return false;
+  for (const NodeId directive :
+       node_list(builder.ast, builder.ast.get<payload::FunctionBody>(body).directives)) {
+    if (builder.ast.kind(directive) == NodeKind::Directive &&
+        is_use_strict(builder.text(builder.ast.get<payload::Directive>(directive).raw))) {
+      return true;
+    }
+  }
+  return false;
+}
+
+void visit_child(SemanticBuilder& builder, NodeId node) {
+  if (!node) return;
+  builder.node_context = builder.child_context;
+  visit_expression(builder, node);
+}
+
+void visit_function_body(SemanticBuilder& builder, NodeId body) {
+  if (builder.ast.kind(body) != NodeKind::FunctionBody) return visit_child(builder, body);
+  const auto fields = builder.ast.get<payload::FunctionBody>(body);
+  enter_node(builder, body);
+  visit_statement_list(builder, fields.directives, fields.statements);
+  leave_node(builder);
+}
+
+// Nothing that a construct's own walk meets is declared by the context around it.
+void save_undeclaring_context(SemanticTables& tables) {
+  save_binding_context(tables);
+  tables.binding_context.flags = 0;
+  tables.binding_context.excludes = 0;
+  tables.binding_context.export_state = ExportState::None;
+}
+
+void visit_function(SemanticBuilder& builder, NodeId node) {
+  check_stack(builder);
+  const auto function = builder.ast.get<payload::Function>(node);
+  const bool strict = current_scope_is_strict(builder) || has_use_strict(builder, function.body);
+  push_scope(builder, node, ScopeKind::Function, strict, true);
+  enter_node(builder, node);
+  save_undeclaring_context(builder.tables);
+  visit_child(builder, function.name);
+  visit_child(builder, function.type_parameters);
+  visit_child(builder, function.this_parameter);
+  visit_child(builder, function.parameters);
+  visit_child(builder, function.return_type);
+  visit_function_body(builder, function.body);
+  restore_binding_context(builder.tables);
+  leave_node(builder);
+  pop_scopes_owned_by(builder, node);
+}
+
+void visit_arrow(SemanticBuilder& builder, NodeId node) {
+  check_stack(builder);
+  const auto arrow = builder.ast.get<payload::ArrowFunctionExpression>(node);
+  const bool strict = current_scope_is_strict(builder) || has_use_strict(builder, arrow.body);
+  push_scope(builder, node, ScopeKind::Function, strict, false);
+  save_undeclaring_context(builder.tables);
+  enter_node(builder, node);
+  visit_child(builder, arrow.type_parameters);
+  visit_child(builder, arrow.parameters);
+  visit_child(builder, arrow.return_type);
+  if (builder.ast.kind(arrow.body) == NodeKind::FunctionBody) {
+    visit_function_body(builder, arrow.body);
+  } else {
+    visit_child(builder, arrow.body);
+  }
+  restore_binding_context(builder.tables);
+  pop_scopes_owned_by(builder, node);
+  leave_node(builder);
+}
+
+void visit_class(SemanticBuilder& builder, NodeId node) {
+  check_stack(builder);
+  const auto fields = builder.ast.get<payload::Class>(node);
+  const ScopeId outside = builder.current_scope;
+  push_scope(builder, node, ScopeKind::Class, true, false);
+  enter_node(builder, node);
+  save_undeclaring_context(builder.tables);
+  // A class's decorators are evaluated in the code around it.
+  const ScopeId inside = builder.current_scope;
+  builder.current_scope = outside;
+  for (const NodeId decorator : node_list(builder.ast, fields.decorators)) {
+    visit_child(builder, decorator);
+  }
+  builder.current_scope = inside;
+  visit_child(builder, fields.name);
+  visit_child(builder, fields.type_parameters);
+  visit_child(builder, fields.super_class);
+  visit_child(builder, fields.super_type_arguments);
+  for (const NodeId implements : node_list(builder.ast, fields.implements)) {
+    visit_child(builder, implements);
+  }
+  visit_child(builder, fields.body);
+  restore_binding_context(builder.tables);
+  pop_scopes_owned_by(builder, node);
+  leave_node(builder);
+}
+
+void visit_static_block(SemanticBuilder& builder, NodeId node) {
+  check_stack(builder);
+  push_scope(builder, node, ScopeKind::StaticBlock, current_scope_is_strict(builder), true);
+  enter_node(builder, node);
+  save_undeclaring_context(builder.tables);
+  for (const NodeId statement :
+       node_list(builder.ast, builder.ast.get<payload::StaticBlock>(node).statements)) {
+    visit_statement(builder, statement);
+  }
+  restore_binding_context(builder.tables);
+  pop_scopes_owned_by(builder, node);
+  leave_node(builder);
+}
+
+// The body of a namespace, an ambient module or a global augmentation.
+void visit_module_block(SemanticBuilder& builder, NodeId node) {
+  check_stack(builder);
+  const auto block = builder.ast.get<payload::TsModuleBlock>(node);
+  push_scope(builder, node, ScopeKind::TsModuleBlock, current_scope_is_strict(builder), false);
+  ++builder.ts_module_depth;
+  enter_node(builder, node);
+  save_undeclaring_context(builder.tables);
+  visit_statement_list(builder, block.directives, block.statements);
+  restore_binding_context(builder.tables);
+  leave_node(builder);
+  --builder.ts_module_depth;
+  pop_scopes_owned_by(builder, node);
+}
+
+// What the walk does with a node of each kind.
+enum class Action : uint8_t {
+  // Entered, its children walked, left.
+  Children,
+  // Holds no child and nothing to check: passed over.
+  Nothing,
+  Reference,
+  String,
+  RegularExpression,
+  Function,
+  Arrow,
+  Class,
+  StaticBlock,
+  FunctionBody,
+  ModuleBlock,
+};
+
+constexpr auto kActions = [] {
+  std::array<Action, ast::kNodeKindCount> actions{};
+  for (size_t kind = 0; kind < actions.size(); ++kind) {
+    actions[kind] = kChildren[kind].count == 0 ? Action::Nothing : Action::Children;
+  }
+  const auto set = [&](NodeKind kind, Action action) {
+    actions[static_cast<size_t>(kind)] = action;
+  };
+  set(NodeKind::IdentifierReference, Action::Reference);
+  set(NodeKind::StringLiteral, Action::String);
+  set(NodeKind::RegExpLiteral, Action::RegularExpression);
+  set(NodeKind::Function, Action::Function);
+  set(NodeKind::ArrowFunctionExpression, Action::Arrow);
+  set(NodeKind::Class, Action::Class);
+  set(NodeKind::StaticBlock, Action::StaticBlock);
+  set(NodeKind::FunctionBody, Action::FunctionBody);
+  set(NodeKind::TsModuleBlock, Action::ModuleBlock);
+  return actions;
+}();
+
+constexpr Action action_of(NodeKind kind) { return kActions[static_cast<size_t>(kind)]; }
+
+// Visits a node whose action is not Children. Leaves are not entered: nothing that a walk of
+// them would do depends on the path.
+void visit_special(SemanticBuilder& builder, NodeId node, Action action) {
+  switch (action) {
+    case Action::Children:
+    case Action::Nothing: break;
+    case Action::Reference: visit_identifier_reference(builder, node); break;
+    case Action::String:
+      if (builder.check_options.any()) check_string_octal_escape(builder, node);
+      break;
+    case Action::RegularExpression:
+      if (builder.check_options.any()) validate_regex_literal(builder, node);
+      break;
+    case Action::Function: visit_function(builder, node); break;
+    case Action::Arrow: visit_arrow(builder, node); break;
+    case Action::Class: visit_class(builder, node); break;
+    case Action::StaticBlock: visit_static_block(builder, node); break;
+    case Action::FunctionBody: visit_function_body(builder, node); break;
+    case Action::ModuleBlock: visit_module_block(builder, node); break;
+  }
+}
+
+// Enters the node and sets up what its children see.
+void open_frame(SemanticBuilder& builder, Frame& frame, NodeId node, NodeKind kind) {
+  frame.kind = kind;
+  frame.payload = builder.ast.nodes.payload(node).words.data();
+  if (ast::record_words(kind) != 0) {
+    frame.record = &builder.ast.extra_data[frame.payload[ast::kRecordIndexWord]];
+  }
+  const ReferenceContext incoming = builder.node_context;
+  enter_node(builder, node);
+  frame.child_node_context = passes_context(kind) ? incoming : builder.child_context;
+  if (is_type_kind(kind) && builder.child_context.meaning != ReferenceMeaning::Type) [[unlikely]] {
+    frame.restores_child_context = 1;
+    frame.saved_child_context = builder.child_context;
+    builder.child_context = builder.node_context =
+        frame.child_node_context = {ReferenceMeaning::Type, 0};
+  }
+  if (makes_ambient(builder.ast, node, kind)) [[unlikely]] {
+    frame.restores_ambient = 1;
+    frame.saved_ambient = builder.tables.binding_context.ambient;
+    builder.tables.binding_context.ambient = 1;
+  }
+}
+
+void close_frame(SemanticBuilder& builder, const Frame& frame) {
+  if (frame.restores_child_context) {
+    builder.child_context = builder.node_context = frame.saved_child_context;
+  }
+  if (frame.restores_ambient) builder.tables.binding_context.ambient = frame.saved_ambient;
+  leave_node(builder);
+}
+
+}  // namespace
+
+void visit_expression(SemanticBuilder& builder, NodeId root) {
+  const ast::Ast& ast = builder.ast;
+  const NodeKind root_kind = ast.kind(root);
+  if (action_of(root_kind) != Action::Children)
+    return visit_special(builder, root, action_of(root_kind));
+  absl::InlinedVector<Frame, 8> stack;
+  open_frame(builder, stack.emplace_back(), root, root_kind);
+  while (!stack.empty()) {
+    Frame& top = stack.back();
+    const NodeId child = next_child(ast, top);
+    if (!child) {
+      close_frame(builder, top);
+      stack.pop_back();
+      continue;
+    }
+    builder.node_context = top.child_node_context;
+    const NodeKind kind = ast.kind(child);
+    const Action action = action_of(kind);
+    if (action == Action::Children) {
+      open_frame(builder, stack.emplace_back(), child, kind);
+    } else {
+      visit_special(builder, child, action);
+    }
+  }
+}
+
+}  // namespace zarn::semantic

@@ -1,0 +1,163 @@
+// The semantic walk: one pass over a finished Ast that opens scopes, declares names and reports
+// the early errors that depend on context, in the order of the source.
+//
+// Statements are walked by recursion, one call per level of nesting, which the parser bounds;
+// everything between them is walked by generic_walk.cpp with a work list, so that the chains the
+// parser builds in a loop cost no recursion.
+
+#pragma once
+
+#include <string_view>
+#include <vector>
+
+#include "allocator/arena.h"
+#include "allocator/failure.h"
+#include "ast/ast.h"
+#include "ast/diagnostic.h"
+#include "semantic/builder.h"
+
+namespace zarn::semantic {
+
+// The text that a LimitError carries when the thread's stack ends before the tree does.
+inline constexpr const char* kNestingTooDeep = "Maximum nesting depth exceeded";
+
+// Gives up the walk with a LimitError when the thread's stack is about to run out, which a tree of
+// the parser's nesting depth does not reach on a Node.js thread; every recursive visitor asks.
+inline void check_stack(SemanticBuilder& builder) {
+  if (builder.stack_guard.exhausted()) [[unlikely]] {
+    limit_exceeded(kNestingTooDeep);
+  }
+}
+
+// program.cpp: the pass over a whole program, in the calling order that both entry points share.
+void run_semantic_walk(SemanticBuilder& builder);
+
+// Runs a pass with every check on and returns what it reports, in the order found. When the
+// stack ends first, the pass stops there with "Maximum nesting depth exceeded" at the deepest node
+// it entered. Throws LimitError when the tables would not fit their ids.
+std::vector<ast::Diagnostic> semantic_diagnostics(const ast::Ast& ast, allocator::Arena& arena);
+
+// statements.cpp
+
+void visit_statement(SemanticBuilder& builder, ast::NodeId node);
+// One directive of a program's or a function body's prologue.
+void visit_directive(SemanticBuilder& builder, ast::NodeId node);
+void visit_block_statement(SemanticBuilder& builder, ast::NodeId node);
+void visit_catch_clause(SemanticBuilder& builder, ast::NodeId node);
+void visit_for_init(SemanticBuilder& builder, ast::NodeId node);
+void visit_import_attributes(SemanticBuilder& builder, ast::ExtraRange attributes);
+// A declaration statement, or the declaration of an `export`.
+void bind_declaration(SemanticBuilder& builder, ast::NodeId node);
+// Enters a StringLiteral, checks its escapes and leaves it.
+void visit_string_literal(SemanticBuilder& builder, ast::NodeId node);
+// Directives, then statements, as a function body or a namespace block holds them.
+void visit_statement_list(SemanticBuilder& builder, ast::ExtraRange directives,
+                          ast::ExtraRange statements);
+
+// statement_checks.cpp: the statement-level early errors. Each returns at once when its check is
+// off.
+
+void check_strict_reserved_word(SemanticBuilder& builder, std::string_view name, ast::NodeId node,
+                                std::string_view used_as);
+void check_break(SemanticBuilder& builder, ast::NodeId statement);
+void check_continue(SemanticBuilder& builder, ast::NodeId statement);
+// After the body of the labeled statement, which is the last node of the path.
+void check_duplicate_label(SemanticBuilder& builder, ast::NodeId statement);
+void check_duplicate_default_clause(SemanticBuilder& builder, ast::NodeId statement);
+// After the body, in the scope around the `with`.
+void check_with_in_strict_code(SemanticBuilder& builder, ast::NodeId statement);
+// The item is the last node of the path. `in_script` names the item in "Cannot use {} outside a
+// module", `nested` in "{} may only appear at the top level".
+void check_module_item_placement(SemanticBuilder& builder, ast::NodeId item,
+                                 std::string_view in_script, std::string_view nested);
+void check_export_named_placement(SemanticBuilder& builder, ast::NodeId declaration);
+void check_duplicate_export(SemanticBuilder& builder, std::string_view name, ast::NodeId node);
+void check_duplicate_import_attribute(SemanticBuilder& builder, ast::ExtraRange attributes);
+// The exported expression of an export statement that is the last node of the path.
+void check_ts_export_assignment(SemanticBuilder& builder, ast::NodeId expression);
+void check_string_octal_escape(SemanticBuilder& builder, ast::NodeId literal);
+// A "use strict" directive, the last node of the path, in a function whose parameters are not
+// simple.
+void check_use_strict_parameters(SemanticBuilder& builder, ast::NodeId directive);
+
+// variables.cpp
+
+void visit_variable_declaration(SemanticBuilder& builder, ast::NodeId node);
+// The left side of a for-in or for-of head, under the node context that the statement set.
+void visit_for_in_of_left(SemanticBuilder& builder, ast::NodeId node);
+void check_for_in_of_declaration(SemanticBuilder& builder, ast::NodeId left, bool for_in);
+// Also runs the declaration and target checks that every for-of head gets.
+void check_for_await_in_static_block(SemanticBuilder& builder, ast::NodeId for_of);
+// Reports an `eval` or `arguments` that the target, or a pattern in it, writes to. The caller
+// decides that the code is strict.
+void check_eval_arguments_target(SemanticBuilder& builder, ast::NodeId target);
+
+// bindings.cpp
+
+// Declares a BindingIdentifier under the current binding context, with the checks of its name.
+void declare_binding_identifier(SemanticBuilder& builder, ast::NodeId node);
+// A binding or assignment pattern, or a simple target, under the incoming node context.
+void visit_binding_pattern(SemanticBuilder& builder, ast::NodeId pattern);
+void visit_binding_property(SemanticBuilder& builder, ast::NodeId property);
+// An expression that a pattern or a for-in or for-of head writes to.
+void visit_assignment_target(SemanticBuilder& builder, ast::NodeId node);
+// Records the reference with the node context and checks its name.
+void visit_identifier_reference(SemanticBuilder& builder, ast::NodeId node);
+// Whether a pattern holds a default value or a computed key.
+bool pattern_has_expression(const ast::Ast& ast, ast::NodeId pattern);
+void check_await_identifier(SemanticBuilder& builder, ast::NodeId node, std::string_view message);
+
+// generic_walk.cpp: the kinds whose own visitors are not written yet, walked child by child in
+// source order. Functions, classes, static blocks and namespace blocks get their scopes, and the
+// statements inside them are walked by visit_statement.
+void visit_expression(SemanticBuilder& builder, ast::NodeId node);
+
+// regex_hook.cpp: every regular-expression literal passes here.
+void validate_regex_literal(SemanticBuilder& builder, ast::NodeId node);
+
+// Small readers shared by the walk.
+
+inline ast::NodeList node_list(const ast::Ast& ast, ast::ExtraRange range) {
+  return {reinterpret_cast<const char*>(ast.extra_data.data() + range.start), range.size()};
+}
+
+// The name text of a node whose payload begins with its StrId: any identifier or a string's value.
+inline ast::StrId name_id(const ast::Ast& ast, ast::NodeId node) {
+  const auto& words = ast.nodes.payload(node).words;
+  return {words[0], words[1]};
+}
+
+inline std::string_view name_text(const SemanticBuilder& builder, ast::NodeId node) {
+  return builder.text(name_id(builder.ast, node));
+}
+
+// The node below the last one on the path, or none.
+inline ast::NodeId path_parent(const SemanticBuilder& builder) {
+  const size_t size = builder.node_path.size();
+  return size >= 2 ? builder.node_path[size - 2] : ast::NodeId{};
+}
+
+inline bool is_function_boundary(ast::NodeKind kind) {
+  return kind == ast::NodeKind::StaticBlock || kind == ast::NodeKind::Function ||
+         kind == ast::NodeKind::ArrowFunctionExpression;
+}
+
+inline bool current_scope_is_strict(const SemanticBuilder& builder) {
+  return builder.scope(builder.current_scope).strict != 0;
+}
+
+// The binding context is ambient by its byte or by the flags it gives.
+inline bool binding_context_is_ambient(const SemanticTables& tables) {
+  return tables.binding_context.ambient != 0 ||
+         (tables.binding_context.flags & symbol_flags::kAmbient) != 0;
+}
+
+// The expression inside any number of ParenthesizedExpressions.
+inline ast::NodeId without_parentheses(const ast::Ast& ast, ast::NodeId node) {
+  while (ast.kind(node) == ast::NodeKind::ParenthesizedExpression) {
+    node = ast.get<ast::payload::ParenthesizedExpression>(node).expression;
+  }
+  return node;
+}
+
+}  // namespace zarn::semantic
