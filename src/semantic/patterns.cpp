@@ -109,14 +109,20 @@ void check_parameter_property(SemanticBuilder& builder, NodeId node, NodeId para
   }
 }
 
-// Early error: `super.x` outside the methods, accessors, fields and static blocks that give
-// `super` a home object. Arrow functions take `super` from the code around them.
+// Early error: `super.x` outside the methods, accessors, field initializers and static blocks that
+// give `super` a home object. Arrow functions take `super` from the code around them, and so does a
+// field's computed key, which is evaluated with the class around it.
 bool super_property_allowed(const SemanticBuilder& builder) {
   const ast::Ast& ast = builder.ast;
   const std::vector<NodeId>& path = builder.node_path;
   for (size_t i = path.size(); i-- > 0;) {
     switch (ast.kind(path[i])) {
       case NodeKind::PropertyDefinition:
+        if (i + 1 < path.size() &&
+            ast.get<payload::PropertyDefinition>(path[i]).value == path[i + 1]) {
+          return true;
+        }
+        break;
       case NodeKind::StaticBlock: return true;
       case NodeKind::Function: {
         if (i == 0) return false;
