@@ -76,12 +76,13 @@ void declare_binding_identifier(SemanticBuilder& builder, NodeId node) {
   const ast::StrId name_range = name_id(builder.ast, node);
   const std::string_view name = builder.text(name_range);
   const BindingContext& context = builder.tables.binding_context;
+  // The maps of every scope exist before a check or a declaration looks at them.
+  ensure_scope_maps(builder.tables, builder.scope_count());
   if (checks_names(builder.check_options)) {
     enter_node(builder, node);
     if (context.flags != 0) {
       check_binding_name(builder, node, name);
       if (builder.check_options.has(Check::Redeclaration)) {
-        ensure_scope_maps(builder.tables, builder.scope_count());
         const DeclarationPlan plan = plan_declaration(builder, name_range);
         check_redeclaration(builder, redeclaration_check_for(builder, plan, name_range, node));
       }
@@ -92,7 +93,6 @@ void declare_binding_identifier(SemanticBuilder& builder, NodeId node) {
     }
     leave_node(builder);
   }
-  ensure_scope_maps(builder.tables, builder.scope_count());
   if (context.flags == 0) return;
   const DeclarationId id = builder.check_options.has(Check::Redeclaration)
                                ? declare_symbol(builder, name_range, node)

@@ -197,7 +197,7 @@ void save_undeclaring_context(SemanticTables& tables) {
 
 }  // namespace
 
-void visit_function_body(SemanticBuilder& builder, NodeId body) {
+[[gnu::noinline]] void visit_function_body(SemanticBuilder& builder, NodeId body) {
   if (builder.ast.kind(body) != NodeKind::FunctionBody) return visit_child(builder, body);
   const auto fields = builder.ast.get<payload::FunctionBody>(body);
   enter_node(builder, body);
@@ -205,7 +205,7 @@ void visit_function_body(SemanticBuilder& builder, NodeId body) {
   leave_node(builder);
 }
 
-void visit_formal_parameters(SemanticBuilder& builder, NodeId node) {
+[[gnu::noinline]] void visit_formal_parameters(SemanticBuilder& builder, NodeId node) {
   if (builder.ast.kind(node) != NodeKind::FormalParameters) return visit_child(builder, node);
   const auto parameters = builder.ast.get<payload::FormalParameters>(node);
   enter_node(builder, node);
@@ -223,7 +223,7 @@ void visit_formal_parameters(SemanticBuilder& builder, NodeId node) {
   leave_node(builder);
 }
 
-void visit_function(SemanticBuilder& builder, NodeId node) {
+[[gnu::noinline]] void visit_function(SemanticBuilder& builder, NodeId node) {
   check_stack(builder);
   const auto function = builder.ast.get<payload::Function>(node);
   const bool strict = current_scope_is_strict(builder) || has_use_strict(builder, function.body);
@@ -242,7 +242,7 @@ void visit_function(SemanticBuilder& builder, NodeId node) {
   pop_scopes_owned_by(builder, node);
 }
 
-void visit_class(SemanticBuilder& builder, NodeId node) {
+[[gnu::noinline]] void visit_class(SemanticBuilder& builder, NodeId node) {
   check_stack(builder);
   const auto fields = builder.ast.get<payload::Class>(node);
   push_scope(builder, node, ScopeKind::Class, true, false);
@@ -308,7 +308,7 @@ void visit_jsx_fragment(SemanticBuilder& builder, NodeId node) { visit_generic(b
 
 namespace {
 
-void visit_static_block(SemanticBuilder& builder, NodeId node) {
+[[gnu::noinline]] void visit_static_block(SemanticBuilder& builder, NodeId node) {
   check_stack(builder);
   push_scope(builder, node, ScopeKind::StaticBlock, current_scope_is_strict(builder), true);
   enter_node(builder, node);
@@ -323,7 +323,7 @@ void visit_static_block(SemanticBuilder& builder, NodeId node) {
 }
 
 // The body of a namespace, an ambient module or a global augmentation.
-void visit_module_block(SemanticBuilder& builder, NodeId node) {
+[[gnu::noinline]] void visit_module_block(SemanticBuilder& builder, NodeId node) {
   check_stack(builder);
   const auto block = builder.ast.get<payload::TsModuleBlock>(node);
   push_scope(builder, node, ScopeKind::TsModuleBlock, current_scope_is_strict(builder), false);
@@ -343,6 +343,7 @@ enum class Action : uint8_t {
   Children,
   // Holds no child and nothing to check: passed over.
   Nothing,
+  Reference,
   // Walked by visit_expression.
   Expression,
   FormalParameters,
@@ -363,6 +364,7 @@ constexpr auto kActions = [] {
   for (size_t kind = 0; kind < actions.size(); ++kind) {
     if (has_expression_visitor(static_cast<NodeKind>(kind))) actions[kind] = Action::Expression;
   }
+  set(NodeKind::IdentifierReference, Action::Reference);
   set(NodeKind::FormalParameters, Action::FormalParameters);
   set(NodeKind::Decorator, Action::Decorator);
   set(NodeKind::StaticBlock, Action::StaticBlock);
@@ -378,6 +380,7 @@ void visit_special(SemanticBuilder& builder, NodeId node, Action action) {
   switch (action) {
     case Action::Children:
     case Action::Nothing: break;
+    case Action::Reference: visit_identifier_reference(builder, node); break;
     case Action::Expression: visit_expression(builder, node); break;
     case Action::FormalParameters: visit_formal_parameters(builder, node); break;
     case Action::Decorator: visit_decorator(builder, node); break;
@@ -388,7 +391,8 @@ void visit_special(SemanticBuilder& builder, NodeId node, Action action) {
 }
 
 // Enters the node and sets up what its children see.
-void open_frame(SemanticBuilder& builder, Frame& frame, NodeId node, NodeKind kind) {
+[[gnu::always_inline]] inline void open_frame(SemanticBuilder& builder, Frame& frame, NodeId node,
+                                              NodeKind kind) {
   frame.kind = kind;
   frame.payload = builder.ast.nodes.payload(node).words.data();
   if (ast::record_words(kind) != 0) {
@@ -424,7 +428,7 @@ void visit_generic(SemanticBuilder& builder, NodeId root) {
   const NodeKind root_kind = ast.kind(root);
   if (action_of(root_kind) != Action::Children)
     return visit_special(builder, root, action_of(root_kind));
-  absl::InlinedVector<Frame, 8> stack;
+  absl::InlinedVector<Frame, 4> stack;
   open_frame(builder, stack.emplace_back(), root, root_kind);
   while (!stack.empty()) {
     Frame& top = stack.back();
@@ -439,7 +443,9 @@ void visit_generic(SemanticBuilder& builder, NodeId root) {
     const Action action = action_of(kind);
     if (action == Action::Children) {
       open_frame(builder, stack.emplace_back(), child, kind);
-    } else {
+    } else if (action == Action::Reference) {
+      visit_identifier_reference(builder, child);
+    } else if (action != Action::Nothing) {
       visit_special(builder, child, action);
     }
   }

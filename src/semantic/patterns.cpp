@@ -378,12 +378,14 @@ void visit_identifier_reference(SemanticBuilder& builder, NodeId node) {
   builder.node_context = builder.child_context;
   if (binding_context_is_ambient(builder.tables)) context.flags &= ~reference_flags::kValueUse;
   const ast::StrId name_range = name_id(builder.ast, node);
-  builder.tables.references.push({.scope = builder.current_scope,
-                                  .name = name_range,
-                                  .node = node,
-                                  .resolved = {},
-                                  .meaning = context.meaning,
-                                  .flags = context.flags});
+  // Written field by field where it lies: a record built aside and copied in costs more.
+  Reference& reference = *builder.tables.references.extend(1);
+  reference.scope = builder.current_scope;
+  reference.name = name_range;
+  reference.node = node;
+  reference.resolved = {};
+  reference.meaning = context.meaning;
+  reference.flags = context.flags;
   const CheckOptions checks = builder.check_options;
   if (!checks.has(Check::StrictReservedWord) && !checks.has(Check::ArgumentsInClassInitializer) &&
       !checks.has(Check::AwaitIdentifier)) {
