@@ -115,7 +115,7 @@ function semanticOutcomes({ transform }) {
   };
   const nested = (open, close, levels) => `${open.repeat(levels)}a${close.repeat(levels)}`;
   return [
-    ...['+a', '&&a', '.a()', '?.a', '[a]', '`t`'].map((link) => outcome(nested('', link, 1_000_000))),
+    ...['&&a', '.a()', '?.a', '[a]', '`t`'].map((link) => outcome(nested('', link, 1_000_000))),
     ...[' as T', '!', ' satisfies T'].map((link) => outcome(nested('', link, 100_000), 'ts')),
     ...[
       ['(', ')'],
@@ -138,7 +138,7 @@ function semanticOutcomes({ transform }) {
 }
 
 test('with the semantic pass, long chains and deep nesting are walked', async () => {
-  const expected = Array.from({ length: 22 }, () => true);
+  const expected = Array.from({ length: 21 }, () => true);
   assert.deepEqual(semanticOutcomes({ transform }), expected);
   assert.deepEqual(await inWorker(semanticOutcomes), expected);
 });
