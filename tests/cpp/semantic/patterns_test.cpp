@@ -52,6 +52,28 @@ TEST(Patterns, DecoratorScopes) {
   EXPECT_EQ(decorator.strict, 0);
 }
 
+TEST(Patterns, PatternsThatHoldExpressions) {
+  // Whether the parameter pattern of `function f(P) {}` holds a default value or a computed key.
+  expect_cases(
+      [](std::string_view pattern) {
+        const std::string source = "function f(" + std::string(pattern) + ") {}";
+        const SemanticCase parsed(source);
+        const ast::NodeId parameter = parsed.first(ast::NodeKind::FormalParameter);
+        const ast::NodeId target =
+            parsed.ast().get<ast::payload::FormalParameter>(parameter).target;
+        return std::string(pattern_has_expression(parsed.ast(), target) ? "yes" : "no");
+      },
+      {
+          {"a", "no"},
+          {"{ a: [b], ...c }", "no"},
+          {"[a, , ...b]", "no"},
+          {"{ [k]: v }", "yes"},
+          {"[a = 1]", "yes"},
+          {"[...[{ a = 1 }]]", "yes"},
+          {"{ a: { b: [c = 1] } }", "yes"},
+      });
+}
+
 TEST(Patterns, ParameterEntries) {
   // Decorators, the pattern, its defaults and the type annotation of each parameter, in order.
   EXPECT_EQ(references("class C { m(@d { [k]: v = w }: T = x, ...[r = y]: U) {} }", kTsScript),
