@@ -56,6 +56,7 @@ void visit_template_parts(SemanticBuilder& builder, NodeId node) {
 }
 
 void visit_template(SemanticBuilder& builder, NodeId node) {
+  if (builder.ast.kind(node) != NodeKind::TemplateLiteral) return visit_child(builder, node);
   enter_node(builder, node);
   visit_template_parts(builder, node);
   leave_node(builder);
@@ -361,6 +362,10 @@ void finish_chain_link(SemanticBuilder& builder, NodeId node) {
     }
     case NodeKind::TsInstantiationExpression: {
       const NodeId arguments = ast.get<payload::TsInstantiationExpression>(node).type_arguments;
+      if (ast.kind(arguments) != NodeKind::TsTypeParameterInstantiation) {
+        visit_type_arguments(builder, arguments);
+        break;
+      }
       const ReferenceContext saved_child = builder.child_context;
       const ReferenceContext saved_node = builder.node_context;
       builder.child_context = builder.node_context = kTypeContext;
@@ -538,7 +543,8 @@ bool body_has_use_strict(const SemanticBuilder& builder, NodeId body) {
   const ExportState export_state = context.export_state;
   context.export_state = ExportState::None;
   enter_node(builder, node);
-  if (arrow.type_parameters) {
+  if (arrow.type_parameters &&
+      ast.kind(arrow.type_parameters) == NodeKind::TsTypeParameterDeclaration) {
     const ReferenceContext saved_child = builder.child_context;
     const ReferenceContext saved_node = builder.node_context;
     builder.child_context = kTypeContext;
