@@ -20,6 +20,14 @@ using ast::NodeId;
 using ast::NodeKind;
 namespace payload = ast::payload;
 
+constexpr ReferenceContext kTypeContext{ReferenceMeaning::Type, 0};
+
+// Meanings under which the value of a name is not used.
+bool is_type_like(ReferenceMeaning meaning) {
+  return meaning == ReferenceMeaning::Type || meaning == ReferenceMeaning::Namespace ||
+         meaning == ReferenceMeaning::TypeQueryValue;
+}
+
 bool is_eval_or_arguments(std::string_view name) { return name == "eval" || name == "arguments"; }
 
 // Visits a child under the context for children, which is where a parent leaves it.

@@ -21,6 +21,18 @@ using ast::NodeId;
 using ast::NodeKind;
 namespace payload = ast::payload;
 
+// Meanings under which the value of a name is not used.
+bool is_type_like(ReferenceMeaning meaning) {
+  return meaning == ReferenceMeaning::Type || meaning == ReferenceMeaning::Namespace ||
+         meaning == ReferenceMeaning::TypeQueryValue;
+}
+
+// The context of a value named inside a type, as in `typeof x`.
+ReferenceContext typeof_value(ReferenceContext context) {
+  return {ReferenceMeaning::TypeQueryValue,
+          static_cast<uint8_t>(context.flags & ~reference_flags::kValueUse)};
+}
+
 // The elements of an array pattern or the properties of an object pattern, then its rest, each
 // under the incoming node context.
 void visit_pattern_parts(SemanticBuilder& builder, NodeId pattern, ReferenceContext incoming) {

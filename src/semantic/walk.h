@@ -181,20 +181,6 @@ void visit_identifier_reference(SemanticBuilder& builder, ast::NodeId node);
 void visit_member_expression(SemanticBuilder& builder, ast::NodeId node);
 void check_await_identifier(SemanticBuilder& builder, ast::NodeId node, std::string_view message);
 
-// Meanings under which the value of a name is not used.
-inline bool is_type_like(ReferenceMeaning meaning) {
-  return meaning == ReferenceMeaning::Type || meaning == ReferenceMeaning::Namespace ||
-         meaning == ReferenceMeaning::TypeQueryValue;
-}
-
-// The context of a value named inside a type, as in `typeof x`.
-inline ReferenceContext typeof_value(ReferenceContext context) {
-  return {ReferenceMeaning::TypeQueryValue,
-          static_cast<uint8_t>(context.flags & ~reference_flags::kValueUse)};
-}
-
-inline constexpr ReferenceContext kTypeContext{ReferenceMeaning::Type, 0};
-
 // generic_walk.cpp: the kinds whose own visitors are not written yet, walked child by child in
 // source order. Functions, classes, static blocks and namespace blocks get their scopes, and the
 // statements inside them are walked by visit_statement.
