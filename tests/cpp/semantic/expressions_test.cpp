@@ -15,10 +15,10 @@ std::string references(std::string_view source, parser::ParseFlags flags = kScri
   constexpr std::string_view kMeanings[] = {"value", "type", "namespace", "typeof", "any"};
   std::string out;
   for (const Reference& reference : walk.tables().references) {
-    out += std::string(walk.builder().text(reference.name)) + " ";
-    out += kMeanings[static_cast<uint8_t>(reference.meaning)];
-    out +=
-        " " + std::to_string(reference.flags) + " @" + std::to_string(reference.scope.raw) + "\n";
+    out.append(walk.builder().text(reference.name)).append(" ");
+    out.append(kMeanings[static_cast<uint8_t>(reference.meaning)]).append(" ");
+    out.append(std::to_string(reference.flags)).append(" @");
+    out.append(std::to_string(reference.scope.raw)).append("\n");
   }
   return out;
 }
@@ -148,14 +148,15 @@ TEST(Expressions, ChainsOfAnyLengthAreWalkedInALoop) {
   std::string sum = "a0";
   std::string members = "a";
   for (int i = 1; i < kLinks; ++i) {
-    sum += " + a" + std::to_string(i);
+    sum.append(" + a").append(std::to_string(i));
     members += i % 2 ? ".b" : "(c)";
   }
   WalkCase walk(sum + ";" + members + " = 1;", kModule);
   const auto& recorded = walk.tables().references;
   ASSERT_EQ(recorded.size(), kLinks + kLinks / 2);
   EXPECT_EQ(walk.builder().text(recorded[0].name), "a0");
-  EXPECT_EQ(walk.builder().text(recorded[kLinks - 1].name), "a" + std::to_string(kLinks - 1));
+  EXPECT_EQ(walk.builder().text(recorded[kLinks - 1].name),
+            std::string("a").append(std::to_string(kLinks - 1)));
   EXPECT_EQ(walk.builder().text(recorded[kLinks].name), "a");
   EXPECT_EQ(walk.builder().text(recorded[kLinks + 1].name), "c");
   EXPECT_EQ(walk.report(), "");
