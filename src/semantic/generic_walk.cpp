@@ -1,16 +1,15 @@
-// The walk of expressions, patterns outside declarations, functions, classes, JSX and TypeScript
-// declarations and types, until each family has a visitor of its own: a node that holds others is
-// entered, its children are walked in source order, and it is left.
+// The walk of functions, classes, JSX and TypeScript declarations and types, until each family
+// has a visitor of its own: every node is entered, its children are walked in source order, and it
+// is left. Expressions, parameters and decorators met on the way go to their own visitors.
 //
-// The walk keeps its own stack, so an expression of any depth and a chain of any length cost no
-// recursion. What opens a scope (a function, an arrow, a class, a static block, a namespace block)
-// is visited by a function of its own, which walks the statements inside with visit_statement;
-// names are declared only by the statements' own walks, so a function's parameters and a class's
-// name are not declared yet.
+// The walk keeps its own stack, so a nesting of the kinds it walks costs no recursion. What opens a
+// scope (a function, a class, a static block, a namespace block) is visited by a function of its
+// own, which walks the statements inside with visit_statement; names are declared only by the
+// statements' own walks, so a function's parameters and a class's name are not declared yet.
 
-#include <algorithm>
+#include <absl/container/inlined_vector.h>
+
 #include <array>
-#include <memory>
 #include <string_view>
 
 #include "ast/node_layout.h"
@@ -57,8 +56,7 @@ constexpr std::span<const LayoutField> kLayouts[] = {
 #undef ZARN_NODE
 };
 
-// The fields that the source writes before some that the layout lists first: they are walked
-// first.
+// The fields that a kind's layout lists after one that the source writes before them.
 struct SourceOrder {
   NodeKind kind;
   std::array<std::string_view, 2> first;
@@ -119,13 +117,6 @@ constexpr bool is_type_kind(NodeKind kind) {
          kind == NodeKind::TsIndexSignatureParameter;
 }
 
-// The kinds that hand their own node context on to their expression.
-constexpr bool passes_context(NodeKind kind) {
-  return kind == NodeKind::ParenthesizedExpression || kind == NodeKind::TsNonNullExpression ||
-         kind == NodeKind::TsAsExpression || kind == NodeKind::TsSatisfiesExpression ||
-         kind == NodeKind::TsTypeAssertion;
-}
-
 // A namespace or global augmentation written with `declare` makes what it holds ambient.
 bool makes_ambient(const ast::Ast& ast, NodeId node, NodeKind kind) {
   if (kind == NodeKind::TsGlobalDeclaration) return true;
@@ -135,41 +126,48 @@ bool makes_ambient(const ast::Ast& ast, NodeId node, NodeKind kind) {
 
 // One node whose children are being walked.
 struct Frame {
-  const uint32_t* payload;
-  const uint32_t* record;
-  // The elements of the list field being walked that are still to come.
-  const uint32_t* list;
-  uint32_t list_left;
-  NodeKind kind;
-  uint8_t next_field;
-  uint8_t restores_child_context;
-  uint8_t restores_ambient;
+  const uint32_t* payload = nullptr;
+  const uint32_t* record = nullptr;
+  uint32_t next_element = 0;
+  NodeKind kind{};
+  uint8_t next_field = 0;
+  uint8_t restores_child_context = 0;
+  uint8_t restores_ambient = 0;
   // The node context that each child starts with.
   ReferenceContext child_node_context;
   ReferenceContext saved_child_context;
-  uint8_t saved_ambient;
+  uint8_t saved_ambient = 0;
 };
 
 // The next child of the frame's node, advancing past it; none when all have been walked.
 NodeId next_child(const ast::Ast& ast, Frame& frame) {
-  for (;;) {
-    while (frame.list_left != 0) {
-      --frame.list_left;
-      const uint32_t element = *frame.list++;
-      if (element != UINT32_MAX) return NodeId{element};
-    }
-    const ChildFields& children = kChildren[static_cast<size_t>(frame.kind)];
-    if (frame.next_field == children.count) return {};
-    const ChildField field = children.fields[frame.next_field++];
+  const ChildFields& children = kChildren[static_cast<size_t>(frame.kind)];
+  while (frame.next_field < children.count) {
+    const ChildField field = children.fields[frame.next_field];
     const uint32_t* words = (field.in_record ? frame.record : frame.payload) + field.offset / 4;
     if (!field.is_list) {
+      ++frame.next_field;
       if (words[0] != UINT32_MAX) return NodeId{words[0]};
       continue;
     }
-    frame.list = ast.extra_data.data() + words[0];
-    frame.list_left = words[1] - words[0];
+    const uint32_t* elements = ast.extra_data.data() + words[0];
+    const uint32_t size = words[1] - words[0];
+    while (frame.next_element < size) {
+      const uint32_t element = elements[frame.next_element++];
+      if (element != UINT32_MAX) return NodeId{element};
+    }
+    ++frame.next_field;
+    frame.next_element = 0;
   }
+  return {};
 }
+
+}  // namespace
+
+// Fallbacks for the visitors of functions, classes, private names, types and JSX, until they are
+// written: each walks its node's children, and names are declared only by the statements inside.
+
+namespace {
 
 bool has_use_strict(const SemanticBuilder& builder, NodeId body) {
   if (!body || builder.ast.kind(body) != NodeKind::FunctionBody) return false;
@@ -189,6 +187,16 @@ void visit_child(SemanticBuilder& builder, NodeId node) {
   visit_expression(builder, node);
 }
 
+// Nothing that a construct's own walk meets is declared by the context around it.
+void save_undeclaring_context(SemanticTables& tables) {
+  save_binding_context(tables);
+  tables.binding_context.flags = 0;
+  tables.binding_context.excludes = 0;
+  tables.binding_context.export_state = ExportState::None;
+}
+
+}  // namespace
+
 [[gnu::noinline]] void visit_function_body(SemanticBuilder& builder, NodeId body) {
   if (builder.ast.kind(body) != NodeKind::FunctionBody) return visit_child(builder, body);
   const auto fields = builder.ast.get<payload::FunctionBody>(body);
@@ -197,12 +205,22 @@ void visit_child(SemanticBuilder& builder, NodeId node) {
   leave_node(builder);
 }
 
-// Nothing that a construct's own walk meets is declared by the context around it.
-void save_undeclaring_context(SemanticTables& tables) {
-  save_binding_context(tables);
-  tables.binding_context.flags = 0;
-  tables.binding_context.excludes = 0;
-  tables.binding_context.export_state = ExportState::None;
+[[gnu::noinline]] void visit_formal_parameters(SemanticBuilder& builder, NodeId node) {
+  if (builder.ast.kind(node) != NodeKind::FormalParameters) return visit_child(builder, node);
+  const auto parameters = builder.ast.get<payload::FormalParameters>(node);
+  enter_node(builder, node);
+  save_undeclaring_context(builder.tables);
+  for (const NodeId parameter : node_list(builder.ast, parameters.parameters)) {
+    builder.node_context = builder.child_context;
+    visit_parameter(builder, parameter);
+  }
+  if (parameters.rest) {
+    enter_node(builder, parameters.rest);
+    visit_rest_parameter(builder, parameters.rest);
+    leave_node(builder);
+  }
+  restore_binding_context(builder.tables);
+  leave_node(builder);
 }
 
 [[gnu::noinline]] void visit_function(SemanticBuilder& builder, NodeId node) {
@@ -215,7 +233,8 @@ void save_undeclaring_context(SemanticTables& tables) {
   visit_child(builder, function.name);
   visit_child(builder, function.type_parameters);
   visit_child(builder, function.this_parameter);
-  visit_child(builder, function.parameters);
+  builder.node_context = builder.child_context;
+  visit_formal_parameters(builder, function.parameters);
   visit_child(builder, function.return_type);
   visit_function_body(builder, function.body);
   restore_binding_context(builder.tables);
@@ -223,40 +242,16 @@ void save_undeclaring_context(SemanticTables& tables) {
   pop_scopes_owned_by(builder, node);
 }
 
-[[gnu::noinline]] void visit_arrow(SemanticBuilder& builder, NodeId node) {
-  check_stack(builder);
-  const auto arrow = builder.ast.get<payload::ArrowFunctionExpression>(node);
-  const bool strict = current_scope_is_strict(builder) || has_use_strict(builder, arrow.body);
-  push_scope(builder, node, ScopeKind::Function, strict, false);
-  save_undeclaring_context(builder.tables);
-  enter_node(builder, node);
-  visit_child(builder, arrow.type_parameters);
-  visit_child(builder, arrow.parameters);
-  visit_child(builder, arrow.return_type);
-  if (builder.ast.kind(arrow.body) == NodeKind::FunctionBody) {
-    visit_function_body(builder, arrow.body);
-  } else {
-    visit_child(builder, arrow.body);
-  }
-  restore_binding_context(builder.tables);
-  pop_scopes_owned_by(builder, node);
-  leave_node(builder);
-}
-
 [[gnu::noinline]] void visit_class(SemanticBuilder& builder, NodeId node) {
   check_stack(builder);
   const auto fields = builder.ast.get<payload::Class>(node);
-  const ScopeId outside = builder.current_scope;
   push_scope(builder, node, ScopeKind::Class, true, false);
   enter_node(builder, node);
   save_undeclaring_context(builder.tables);
-  // A class's decorators are evaluated in the code around it.
-  const ScopeId inside = builder.current_scope;
-  builder.current_scope = outside;
   for (const NodeId decorator : node_list(builder.ast, fields.decorators)) {
-    visit_child(builder, decorator);
+    builder.node_context = builder.child_context;
+    visit_decorator(builder, decorator);
   }
-  builder.current_scope = inside;
   visit_child(builder, fields.name);
   visit_child(builder, fields.type_parameters);
   visit_child(builder, fields.super_class);
@@ -269,6 +264,49 @@ void save_undeclaring_context(SemanticTables& tables) {
   pop_scopes_owned_by(builder, node);
   leave_node(builder);
 }
+
+void visit_type_parameter(SemanticBuilder& builder, NodeId node) { visit_generic(builder, node); }
+
+void visit_type_annotation(SemanticBuilder& builder, NodeId node) { visit_generic(builder, node); }
+
+bool private_name_declared(const SemanticBuilder& builder, std::string_view name) {
+  const ast::Ast& ast = builder.ast;
+  for (size_t i = builder.node_path.size(); i-- > 0;) {
+    const NodeId body = builder.node_path[i];
+    if (ast.kind(body) != NodeKind::ClassBody) continue;
+    for (const NodeId member : node_list(ast, ast.get<payload::ClassBody>(body).members)) {
+      NodeId key;
+      switch (ast.kind(member)) {
+        case NodeKind::MethodDefinition:
+          key = ast.get<payload::MethodDefinition>(member).key;
+          break;
+        case NodeKind::TsMethodDefinition:
+          key = ast.get<payload::TsMethodDefinition>(member).key;
+          break;
+        case NodeKind::PropertyDefinition:
+          key = ast.get<payload::PropertyDefinition>(member).key;
+          break;
+        default: continue;
+      }
+      if (ast.kind(key) == NodeKind::PrivateIdentifier && name_text(builder, key) == name) {
+        return true;
+      }
+    }
+  }
+  return false;
+}
+
+void visit_ts_type(SemanticBuilder& builder, NodeId node) { visit_generic(builder, node); }
+
+void visit_assertion_type(SemanticBuilder& builder, NodeId node) { visit_generic(builder, node); }
+
+void visit_type_arguments(SemanticBuilder& builder, NodeId node) { visit_generic(builder, node); }
+
+void visit_jsx_element(SemanticBuilder& builder, NodeId node) { visit_generic(builder, node); }
+
+void visit_jsx_fragment(SemanticBuilder& builder, NodeId node) { visit_generic(builder, node); }
+
+namespace {
 
 [[gnu::noinline]] void visit_static_block(SemanticBuilder& builder, NodeId node) {
   check_stack(builder);
@@ -306,11 +344,10 @@ enum class Action : uint8_t {
   // Holds no child and nothing to check: passed over.
   Nothing,
   Reference,
-  String,
-  RegularExpression,
-  Function,
-  Arrow,
-  Class,
+  // Walked by visit_expression.
+  Expression,
+  FormalParameters,
+  Decorator,
   StaticBlock,
   FunctionBody,
   ModuleBlock,
@@ -324,12 +361,12 @@ constexpr auto kActions = [] {
   const auto set = [&](NodeKind kind, Action action) {
     actions[static_cast<size_t>(kind)] = action;
   };
+  for (size_t kind = 0; kind < actions.size(); ++kind) {
+    if (has_expression_visitor(static_cast<NodeKind>(kind))) actions[kind] = Action::Expression;
+  }
   set(NodeKind::IdentifierReference, Action::Reference);
-  set(NodeKind::StringLiteral, Action::String);
-  set(NodeKind::RegExpLiteral, Action::RegularExpression);
-  set(NodeKind::Function, Action::Function);
-  set(NodeKind::ArrowFunctionExpression, Action::Arrow);
-  set(NodeKind::Class, Action::Class);
+  set(NodeKind::FormalParameters, Action::FormalParameters);
+  set(NodeKind::Decorator, Action::Decorator);
   set(NodeKind::StaticBlock, Action::StaticBlock);
   set(NodeKind::FunctionBody, Action::FunctionBody);
   set(NodeKind::TsModuleBlock, Action::ModuleBlock);
@@ -338,22 +375,15 @@ constexpr auto kActions = [] {
 
 constexpr Action action_of(NodeKind kind) { return kActions[static_cast<size_t>(kind)]; }
 
-// Visits a node whose action is not Children. Leaves are not entered: nothing that a walk of
-// them would do depends on the path.
+// Visits a node whose action is not Children.
 void visit_special(SemanticBuilder& builder, NodeId node, Action action) {
   switch (action) {
     case Action::Children:
     case Action::Nothing: break;
     case Action::Reference: visit_identifier_reference(builder, node); break;
-    case Action::String:
-      if (builder.check_options.any()) check_string_octal_escape(builder, node);
-      break;
-    case Action::RegularExpression:
-      if (builder.check_options.any()) validate_regex_literal(builder, node);
-      break;
-    case Action::Function: visit_function(builder, node); break;
-    case Action::Arrow: visit_arrow(builder, node); break;
-    case Action::Class: visit_class(builder, node); break;
+    case Action::Expression: visit_expression(builder, node); break;
+    case Action::FormalParameters: visit_formal_parameters(builder, node); break;
+    case Action::Decorator: visit_decorator(builder, node); break;
     case Action::StaticBlock: visit_static_block(builder, node); break;
     case Action::FunctionBody: visit_function_body(builder, node); break;
     case Action::ModuleBlock: visit_module_block(builder, node); break;
@@ -364,17 +394,12 @@ void visit_special(SemanticBuilder& builder, NodeId node, Action action) {
 [[gnu::always_inline]] inline void open_frame(SemanticBuilder& builder, Frame& frame, NodeId node,
                                               NodeKind kind) {
   frame.kind = kind;
-  frame.next_field = 0;
-  frame.list_left = 0;
-  frame.restores_child_context = 0;
-  frame.restores_ambient = 0;
   frame.payload = builder.ast.nodes.payload(node).words.data();
-  frame.record = ast::record_words(kind) != 0
-                     ? &builder.ast.extra_data[frame.payload[ast::kRecordIndexWord]]
-                     : nullptr;
-  const ReferenceContext incoming = builder.node_context;
+  if (ast::record_words(kind) != 0) {
+    frame.record = &builder.ast.extra_data[frame.payload[ast::kRecordIndexWord]];
+  }
   enter_node(builder, node);
-  frame.child_node_context = passes_context(kind) ? incoming : builder.child_context;
+  frame.child_node_context = builder.child_context;
   if (is_type_kind(kind) && builder.child_context.meaning != ReferenceMeaning::Type) [[unlikely]] {
     frame.restores_child_context = 1;
     frame.saved_child_context = builder.child_context;
@@ -396,68 +421,28 @@ void close_frame(SemanticBuilder& builder, const Frame& frame) {
   leave_node(builder);
 }
 
-// The frames of the nodes being walked: the first few on the native stack, more on the heap.
-class FrameStack {
- public:
-  // The inline frames are left uninitialised: push() hands out each one to be filled in.
-  FrameStack() {}
-  FrameStack(const FrameStack&) = delete;
-  FrameStack& operator=(const FrameStack&) = delete;
-
-  bool empty() const { return size_ == 0; }
-  Frame& top() { return data_[size_ - 1]; }
-  void pop() { --size_; }
-  // A frame for open_frame to fill in.
-  Frame& push() {
-    if (size_ == capacity_) [[unlikely]] {
-      grow();
-    }
-    return data_[size_++];
-  }
-
- private:
-  void grow() {
-    capacity_ *= 2;
-    std::unique_ptr<Frame[]> larger(new Frame[capacity_]);
-    std::copy_n(data_, size_, larger.get());
-    heap_ = std::move(larger);
-    data_ = heap_.get();
-  }
-
-  static constexpr uint32_t kInline = 4;
-  union {
-    Frame inline_[kInline];
-  };
-  Frame* data_ = inline_;
-  uint32_t size_ = 0;
-  uint32_t capacity_ = kInline;
-  std::unique_ptr<Frame[]> heap_;
-};
-
 }  // namespace
 
-void visit_expression(SemanticBuilder& builder, NodeId root) {
+void visit_generic(SemanticBuilder& builder, NodeId root) {
   const ast::Ast& ast = builder.ast;
   const NodeKind root_kind = ast.kind(root);
   if (action_of(root_kind) != Action::Children)
     return visit_special(builder, root, action_of(root_kind));
-  // Every id that a parsed tree holds is one of its nodes.
-  const NodeKind* kinds = ast.nodes.kinds().data();
-  FrameStack stack;
-  open_frame(builder, stack.push(), root, root_kind);
+  absl::InlinedVector<Frame, 4> stack;
+  open_frame(builder, stack.emplace_back(), root, root_kind);
   while (!stack.empty()) {
-    Frame& top = stack.top();
+    Frame& top = stack.back();
     const NodeId child = next_child(ast, top);
     if (!child) {
       close_frame(builder, top);
-      stack.pop();
+      stack.pop_back();
       continue;
     }
     builder.node_context = top.child_node_context;
-    const NodeKind kind = kinds[child.index];
+    const NodeKind kind = ast.kind(child);
     const Action action = action_of(kind);
     if (action == Action::Children) {
-      open_frame(builder, stack.push(), child, kind);
+      open_frame(builder, stack.emplace_back(), child, kind);
     } else if (action == Action::Reference) {
       visit_identifier_reference(builder, child);
     } else if (action != Action::Nothing) {
