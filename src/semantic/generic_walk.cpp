@@ -1,12 +1,12 @@
-// The walk of expressions, patterns outside declarations, functions, classes, JSX and TypeScript
-// declarations and types, until each family has a visitor of its own: every node is entered, its
-// children are walked in source order, and it is left.
+// The walk of expressions, patterns outside declarations, JSX and TypeScript declarations and
+// types, until each family has a visitor of its own: every node is entered, its children are
+// walked in source order, and it is left.
 //
 // The walk keeps its own stack, so an expression of any depth and a chain of any length cost no
-// recursion. What opens a scope (a function, an arrow, a class, a static block, a namespace block)
-// is visited by a function of its own, which walks the statements inside with visit_statement;
-// names are declared only by the statements' own walks, so a function's parameters and a class's
-// name are not declared yet.
+// recursion. Functions, classes and interfaces are handed to their own visitors; what else opens
+// a scope (an arrow, a namespace block) is visited by a function of its own here, which walks the
+// statements inside with visit_statement. Names are declared only by the declarations' own walks,
+// so an arrow's parameters are not declared yet.
 
 #include <absl/container/inlined_vector.h>
 
@@ -188,38 +188,12 @@ void visit_child(SemanticBuilder& builder, NodeId node) {
   visit_expression(builder, node);
 }
 
-void visit_function_body(SemanticBuilder& builder, NodeId body) {
-  if (builder.ast.kind(body) != NodeKind::FunctionBody) return visit_child(builder, body);
-  const auto fields = builder.ast.get<payload::FunctionBody>(body);
-  enter_node(builder, body);
-  visit_statement_list(builder, fields.directives, fields.statements);
-  leave_node(builder);
-}
-
 // Nothing that a construct's own walk meets is declared by the context around it.
 void save_undeclaring_context(SemanticTables& tables) {
   save_binding_context(tables);
   tables.binding_context.flags = 0;
   tables.binding_context.excludes = 0;
   tables.binding_context.export_state = ExportState::None;
-}
-
-void visit_function(SemanticBuilder& builder, NodeId node) {
-  check_stack(builder);
-  const auto function = builder.ast.get<payload::Function>(node);
-  const bool strict = current_scope_is_strict(builder) || has_use_strict(builder, function.body);
-  push_scope(builder, node, ScopeKind::Function, strict, true);
-  enter_node(builder, node);
-  save_undeclaring_context(builder.tables);
-  visit_child(builder, function.name);
-  visit_child(builder, function.type_parameters);
-  visit_child(builder, function.this_parameter);
-  visit_child(builder, function.parameters);
-  visit_child(builder, function.return_type);
-  visit_function_body(builder, function.body);
-  restore_binding_context(builder.tables);
-  leave_node(builder);
-  pop_scopes_owned_by(builder, node);
 }
 
 void visit_arrow(SemanticBuilder& builder, NodeId node) {
@@ -236,47 +210,6 @@ void visit_arrow(SemanticBuilder& builder, NodeId node) {
     visit_function_body(builder, arrow.body);
   } else {
     visit_child(builder, arrow.body);
-  }
-  restore_binding_context(builder.tables);
-  pop_scopes_owned_by(builder, node);
-  leave_node(builder);
-}
-
-void visit_class(SemanticBuilder& builder, NodeId node) {
-  check_stack(builder);
-  const auto fields = builder.ast.get<payload::Class>(node);
-  const ScopeId outside = builder.current_scope;
-  push_scope(builder, node, ScopeKind::Class, true, false);
-  enter_node(builder, node);
-  save_undeclaring_context(builder.tables);
-  // A class's decorators are evaluated in the code around it.
-  const ScopeId inside = builder.current_scope;
-  builder.current_scope = outside;
-  for (const NodeId decorator : node_list(builder.ast, fields.decorators)) {
-    visit_child(builder, decorator);
-  }
-  builder.current_scope = inside;
-  visit_child(builder, fields.name);
-  visit_child(builder, fields.type_parameters);
-  visit_child(builder, fields.super_class);
-  visit_child(builder, fields.super_type_arguments);
-  for (const NodeId implements : node_list(builder.ast, fields.implements)) {
-    visit_child(builder, implements);
-  }
-  visit_child(builder, fields.body);
-  restore_binding_context(builder.tables);
-  pop_scopes_owned_by(builder, node);
-  leave_node(builder);
-}
-
-void visit_static_block(SemanticBuilder& builder, NodeId node) {
-  check_stack(builder);
-  push_scope(builder, node, ScopeKind::StaticBlock, current_scope_is_strict(builder), true);
-  enter_node(builder, node);
-  save_undeclaring_context(builder.tables);
-  for (const NodeId statement :
-       node_list(builder.ast, builder.ast.get<payload::StaticBlock>(node).statements)) {
-    visit_statement(builder, statement);
   }
   restore_binding_context(builder.tables);
   pop_scopes_owned_by(builder, node);
@@ -308,9 +241,10 @@ enum class Action : uint8_t {
   String,
   RegularExpression,
   Function,
+  TsFunction,
+  Interface,
   Arrow,
   Class,
-  StaticBlock,
   FunctionBody,
   ModuleBlock,
 };
@@ -327,9 +261,10 @@ constexpr auto kActions = [] {
   set(NodeKind::StringLiteral, Action::String);
   set(NodeKind::RegExpLiteral, Action::RegularExpression);
   set(NodeKind::Function, Action::Function);
+  set(NodeKind::TsFunction, Action::TsFunction);
+  set(NodeKind::TsInterfaceDeclaration, Action::Interface);
   set(NodeKind::ArrowFunctionExpression, Action::Arrow);
   set(NodeKind::Class, Action::Class);
-  set(NodeKind::StaticBlock, Action::StaticBlock);
   set(NodeKind::FunctionBody, Action::FunctionBody);
   set(NodeKind::TsModuleBlock, Action::ModuleBlock);
   return actions;
@@ -351,9 +286,10 @@ void visit_special(SemanticBuilder& builder, NodeId node, Action action) {
       if (builder.check_options.any()) validate_regex_literal(builder, node);
       break;
     case Action::Function: visit_function(builder, node); break;
+    case Action::TsFunction: bind_ts_function(builder, node); break;
+    case Action::Interface: bind_interface(builder, node); break;
     case Action::Arrow: visit_arrow(builder, node); break;
     case Action::Class: visit_class(builder, node); break;
-    case Action::StaticBlock: visit_static_block(builder, node); break;
     case Action::FunctionBody: visit_function_body(builder, node); break;
     case Action::ModuleBlock: visit_module_block(builder, node); break;
   }
@@ -417,5 +353,65 @@ void visit_expression(SemanticBuilder& builder, NodeId root) {
     }
   }
 }
+
+// Fallbacks for the visitors of parameters, decorators and types, until their families have
+// their own.
+
+void visit_parameter(SemanticBuilder& builder, NodeId node) {
+  const ast::Ast& ast = builder.ast;
+  NodeId parameter = node;
+  const bool property = ast.kind(node) == NodeKind::TsParameterProperty;
+  if (property) {
+    const auto fields = ast.get<payload::TsParameterProperty>(node);
+    enter_node(builder, node);
+    for (const NodeId decorator : node_list(ast, fields.decorators)) {
+      visit_decorator(builder, decorator);
+    }
+    parameter = fields.parameter;
+  }
+  if (parameter && ast.kind(parameter) == NodeKind::FormalParameter) {
+    const auto fields = ast.get<payload::FormalParameter>(parameter);
+    enter_node(builder, parameter);
+    for (const NodeId decorator : node_list(ast, fields.decorators)) {
+      visit_decorator(builder, decorator);
+    }
+    builder.node_context = builder.child_context;
+    visit_binding_pattern(builder, fields.target);
+    if (fields.type_annotation) visit_type_annotation(builder, fields.type_annotation);
+    visit_child(builder, fields.initializer);
+    leave_node(builder);
+  } else {
+    visit_child(builder, parameter);
+  }
+  if (property) leave_node(builder);
+}
+
+void visit_rest_parameter(SemanticBuilder& builder, NodeId node) {
+  const ast::Ast& ast = builder.ast;
+  if (ast.kind(node) != NodeKind::FormalParameterRest) return visit_child(builder, node);
+  const auto fields = ast.get<payload::FormalParameterRest>(node);
+  for (const NodeId decorator : node_list(ast, fields.decorators)) {
+    visit_decorator(builder, decorator);
+  }
+  builder.node_context = builder.child_context;
+  visit_binding_pattern(builder, fields.target);
+  if (fields.type_annotation) visit_type_annotation(builder, fields.type_annotation);
+}
+
+void visit_decorator(SemanticBuilder& builder, NodeId node) { visit_child(builder, node); }
+
+void visit_ts_type(SemanticBuilder& builder, NodeId type) { visit_expression(builder, type); }
+
+void visit_ts_method_signature(SemanticBuilder& builder, NodeId node) {
+  visit_child(builder, node);
+}
+
+void visit_ts_call_signature(SemanticBuilder& builder, NodeId node) { visit_child(builder, node); }
+
+void visit_ts_construct_signature(SemanticBuilder& builder, NodeId node) {
+  visit_child(builder, node);
+}
+
+void visit_ts_index_signature(SemanticBuilder& builder, NodeId node) { visit_child(builder, node); }
 
 }  // namespace zarn::semantic
