@@ -84,6 +84,8 @@ TEST(Functions, NamesAndTheirFlags) {
       {kTsModule, "export default function () {}",
        "symbol s0 '' 0x440 d0\nsymbol s1 '' 0x8060004 d1\n"},
       {kTsModule, "export default class {}", "symbol s0 '' 0x440 d0\nsymbol s1 '' 0x60008 d1\n"},
+      {kTsModule, "export default function (): void; export default function () {}",
+       "symbol s0 '' 0x440 d0\nsymbol s1 '' 0x8060004 d1 d2\n"},
       {kTsModule, "export default function f() {}",
        "symbol s0 '' 0x440 d0\nsymbol s1 'f' 0x8060004 d1\n"},
       {kModule, "export default function () {}", ""},
@@ -265,6 +267,35 @@ TEST(Functions, TypeParametersOfMergedDeclarationsAreShared) {
   EXPECT_EQ(walk.dump({"symbol"}),
             "symbol s0 'C' 0x88 d0 d2\nsymbol s1 'T' 0x200 d1 d3\nsymbol s2 'U' 0x200 d4\n"
             "symbol s3 'f' 0x8000004 d5\nsymbol s4 'T' 0x200 d6\n");
+}
+
+// `infer U` declares U in the scope of the conditional type whose extends clause holds it, and
+// sees it through a view of its own while its constraint is walked.
+TEST(Functions, InferTypeParametersBelongToTheirConditionalType) {
+  WalkCase walk("type A<T> = T extends (infer U extends V)[] ? U : never;", kTsScript);
+  SemanticBuilder& builder = walk.builder();
+  const ast::NodeId conditional = walk.first(ast::NodeKind::TsConditionalType);
+  const ast::NodeId infer = walk.first(ast::NodeKind::TsInferType);
+  const ScopeId block = push_scope(builder, conditional, ScopeKind::Block, false, false);
+  const ScopeId view = push_view_scope(builder, conditional, ScopeKind::ConditionalExtendsView);
+  builder.node_path = {walk.ast().root, conditional, infer};
+  const uint32_t scopes = builder.scope_count();
+  const uint32_t references = walk.tables().references.size();
+  visit_type_parameter(builder, walk.ast().get<ast::payload::TsInferType>(infer).type_parameter);
+  builder.node_path.clear();
+  EXPECT_EQ(builder.current_scope, view);
+  pop_scope(builder);
+  pop_scopes_owned_by(builder, conditional);
+  const SymbolId u{walk.tables().link(walk.name_node("U")).id};
+  ASSERT_TRUE(u);
+  EXPECT_EQ(walk.tables().declaration(walk.tables().symbol(u).first_declaration).scope, block);
+  EXPECT_EQ(walk.tables().binding_map(block).at(Name::of("U")), u);
+  // The view made for the parameter maps U to that symbol, and the constraint was walked in it.
+  const ScopeId infer_view = ScopeId::of_index(scopes);
+  EXPECT_EQ(builder.scope(infer_view).kind, ScopeKind::InferView);
+  EXPECT_EQ(walk.tables().binding_map(infer_view).at(Name::of("U")), u);
+  EXPECT_EQ(walk.tables().references[references].scope, infer_view);
+  EXPECT_EQ(walk.builder().text(walk.tables().references[references].name), "V");
 }
 
 TEST(Functions, SignatureParametersAreNotValueUses) {
