@@ -196,7 +196,7 @@ void save_undeclaring_context(SemanticTables& tables) {
   tables.binding_context.export_state = ExportState::None;
 }
 
-void visit_arrow(SemanticBuilder& builder, NodeId node) {
+[[gnu::noinline]] void visit_arrow(SemanticBuilder& builder, NodeId node) {
   check_stack(builder);
   const auto arrow = builder.ast.get<payload::ArrowFunctionExpression>(node);
   const bool strict = current_scope_is_strict(builder) || has_use_strict(builder, arrow.body);
@@ -217,7 +217,7 @@ void visit_arrow(SemanticBuilder& builder, NodeId node) {
 }
 
 // The body of a namespace, an ambient module or a global augmentation.
-void visit_module_block(SemanticBuilder& builder, NodeId node) {
+[[gnu::noinline]] void visit_module_block(SemanticBuilder& builder, NodeId node) {
   check_stack(builder);
   const auto block = builder.ast.get<payload::TsModuleBlock>(node);
   push_scope(builder, node, ScopeKind::TsModuleBlock, current_scope_is_strict(builder), false);
@@ -296,7 +296,8 @@ void visit_special(SemanticBuilder& builder, NodeId node, Action action) {
 }
 
 // Enters the node and sets up what its children see.
-void open_frame(SemanticBuilder& builder, Frame& frame, NodeId node, NodeKind kind) {
+[[gnu::always_inline]] inline void open_frame(SemanticBuilder& builder, Frame& frame, NodeId node,
+                                              NodeKind kind) {
   frame.kind = kind;
   frame.payload = builder.ast.nodes.payload(node).words.data();
   if (ast::record_words(kind) != 0) {
@@ -333,7 +334,7 @@ void visit_expression(SemanticBuilder& builder, NodeId root) {
   const NodeKind root_kind = ast.kind(root);
   if (action_of(root_kind) != Action::Children)
     return visit_special(builder, root, action_of(root_kind));
-  absl::InlinedVector<Frame, 8> stack;
+  absl::InlinedVector<Frame, 4> stack;
   open_frame(builder, stack.emplace_back(), root, root_kind);
   while (!stack.empty()) {
     Frame& top = stack.back();
@@ -348,7 +349,9 @@ void visit_expression(SemanticBuilder& builder, NodeId root) {
     const Action action = action_of(kind);
     if (action == Action::Children) {
       open_frame(builder, stack.emplace_back(), child, kind);
-    } else {
+    } else if (action == Action::Reference) {
+      visit_identifier_reference(builder, child);
+    } else if (action != Action::Nothing) {
       visit_special(builder, child, action);
     }
   }
