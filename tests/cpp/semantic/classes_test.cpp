@@ -59,6 +59,16 @@ TEST(Classes, Interfaces) {
             "ref r4 'T' scope 2 IdentifierReference@41 type flags 0 resolved -\n");
 }
 
+// A class's base is a value; its type arguments and the interfaces it implements are types.
+TEST(Classes, Heritage) {
+  WalkCase walk("class C<T> extends B<T> implements I<T> {}", kTsScript);
+  EXPECT_EQ(walk.dump({"ref"}),
+            "ref r0 'B' scope 2 IdentifierReference@19 value flags 1 resolved -\n"
+            "ref r1 'T' scope 2 IdentifierReference@21 type flags 0 resolved -\n"
+            "ref r2 'I' scope 2 IdentifierReference@35 type flags 0 resolved -\n"
+            "ref r3 'T' scope 2 IdentifierReference@37 type flags 0 resolved -\n");
+}
+
 TEST(Classes, EarlyErrorsOfClassBodies) {
   expect_reports(
       kScript,
