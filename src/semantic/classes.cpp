@@ -99,7 +99,7 @@ void visit_type_argument_list(SemanticBuilder& builder, NodeId list) {
 
 // An interface's `extends` clause or a class's `implements` clause: a type named by an entity
 // name, with its type arguments. Both kinds hold the expression, then the type arguments.
-void visit_heritage_clause(SemanticBuilder& builder, NodeId clause) {
+[[gnu::noinline]] void visit_heritage_clause(SemanticBuilder& builder, NodeId clause) {
   const ast::Ast& ast = builder.ast;
   ContextScope contexts(builder);
   builder.child_context = kTypeContext;
@@ -132,7 +132,7 @@ void visit_interface_property(SemanticBuilder& builder, NodeId property) {
   leave_node(builder);
 }
 
-void visit_interface_body(SemanticBuilder& builder, NodeId body) {
+[[gnu::noinline]] void visit_interface_body(SemanticBuilder& builder, NodeId body) {
   const ast::Ast& ast = builder.ast;
   ContextScope contexts(builder);
   builder.child_context = kTypeContext;
@@ -157,7 +157,14 @@ void visit_interface_body(SemanticBuilder& builder, NodeId body) {
   leave_node(builder);
 }
 
-void visit_method(SemanticBuilder& builder, NodeId member) {
+// Early error (TypeScript): an abstract method has no body.
+[[gnu::noinline]] void check_abstract_method_body(SemanticBuilder& builder, NodeId method) {
+  if (!builder.check_options.has(Check::AbstractMethodBody)) return;
+  push_semantic_diagnostic(builder, builder.ast.span(method),
+                           "An abstract method cannot have an implementation");
+}
+
+[[gnu::noinline]] void visit_method(SemanticBuilder& builder, NodeId member) {
   const ast::Ast& ast = builder.ast;
   const auto method = ast.get<payload::MethodDefinition>(member);
   enter_node(builder, member);
@@ -168,14 +175,11 @@ void visit_method(SemanticBuilder& builder, NodeId member) {
   } else {
     visit_child_expression(builder, method.value);
   }
-  if (method.abstract && builder.check_options.has(Check::AbstractMethodBody)) {
-    push_semantic_diagnostic(builder, ast.span(member),
-                             "An abstract method cannot have an implementation");
-  }
+  if (method.abstract) check_abstract_method_body(builder, member);
   leave_node(builder);
 }
 
-void visit_property(SemanticBuilder& builder, NodeId member) {
+[[gnu::noinline]] void visit_property(SemanticBuilder& builder, NodeId member) {
   const auto property = builder.ast.get<payload::PropertyDefinition>(member);
   enter_node(builder, member);
   visit_decorators(builder, property.decorators);
@@ -193,7 +197,7 @@ void visit_property(SemanticBuilder& builder, NodeId member) {
 
 // A static block is a function of its own without parameters: a var scope where `arguments`
 // stops.
-void visit_static_block(SemanticBuilder& builder, NodeId member) {
+[[gnu::noinline]] void visit_static_block(SemanticBuilder& builder, NodeId member) {
   push_scope(builder, member, ScopeKind::StaticBlock, current_scope_is_strict(builder), true);
   enter_node(builder, member);
   for (const NodeId statement :
@@ -204,7 +208,7 @@ void visit_static_block(SemanticBuilder& builder, NodeId member) {
   leave_node(builder);
 }
 
-void visit_ts_method(SemanticBuilder& builder, NodeId member) {
+[[gnu::noinline]] void visit_ts_method(SemanticBuilder& builder, NodeId member) {
   const auto method = builder.ast.get<payload::TsMethodDefinition>(member);
   enter_node(builder, member);
   if (method.decorators.size() != 0) {
@@ -280,7 +284,7 @@ bool is_accessor_pair(const std::optional<MemberFacts>& a, const std::optional<M
 }
 
 // Early errors of a class body, in one pass over its members in source order.
-void check_class_body(SemanticBuilder& builder, ast::NodeList members) {
+[[gnu::noinline]] void check_class_body(SemanticBuilder& builder, ast::NodeList members) {
   const ast::Ast& ast = builder.ast;
   const CheckOptions checks = builder.check_options;
   const bool constructors =

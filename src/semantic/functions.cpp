@@ -93,7 +93,7 @@ void declare_name(SemanticBuilder& builder, NodeId name) {
   builder.tables.binding_context.export_state = ExportState::None;
 }
 
-void visit_this_parameter(SemanticBuilder& builder, NodeId node) {
+[[gnu::noinline]] void visit_this_parameter(SemanticBuilder& builder, NodeId node) {
   if (!node) return;
   enter_node(builder, node);
   push_view_scope(builder, node, ScopeKind::ParametersView);
@@ -111,7 +111,8 @@ void visit_optional_type_annotation(SemanticBuilder& builder, NodeId node) {
 
 // Early error: a function declaration stands only in a statement list, or, in sloppy code, as
 // the body of an `if` (Annex B) or of labels at such a place.
-void check_function_placement(SemanticBuilder& builder, NodeId function, bool strict) {
+[[gnu::noinline]] void check_function_placement(SemanticBuilder& builder, NodeId function,
+                                                bool strict) {
   const std::vector<NodeId>& path = builder.node_path;
   if (path.size() < 2) return;
   const ast::Ast& ast = builder.ast;
@@ -172,7 +173,7 @@ bool parameters_have_expressions(const ast::Ast& ast, NodeId parameters) {
 // A `var` of a parameter's name in a body with its own scope is a binding of its own, which
 // starts with the parameter's value: the two are one runtime binding. Parameters are taken in
 // the order of their declarations.
-void join_parameters_with_vars(SemanticBuilder& builder, ScopeId body_scope) {
+[[gnu::noinline]] void join_parameters_with_vars(SemanticBuilder& builder, ScopeId body_scope) {
   SemanticTables& tables = builder.tables;
   ensure_scope_maps(tables, builder.scope_count());
   const ScopeId function_scope = enclosing_scope(builder, body_scope, "function body has a parent");
