@@ -1,11 +1,11 @@
-// The walk of functions, classes, JSX and TypeScript declarations and types, until each family
-// has a visitor of its own: every node is entered, its children are walked in source order, and it
-// is left. Expressions, parameters and decorators met on the way go to their own visitors.
+// The walk of JSX and TypeScript declarations and types, until each family has a visitor of its
+// own: every node is entered, its children are walked in source order, and it is left.
+// Expressions, functions, classes, parameters and decorators met on the way go to their own
+// visitors.
 //
-// The walk keeps its own stack, so a nesting of the kinds it walks costs no recursion. What opens a
-// scope (a function, a class, a static block, a namespace block) is visited by a function of its
-// own, which walks the statements inside with visit_statement; names are declared only by the
-// statements' own walks, so a function's parameters and a class's name are not declared yet.
+// The walk keeps its own stack, so a nesting of the kinds it walks costs no recursion. A namespace
+// block and a static block met here are visited by functions of their own, which walk the
+// statements inside with visit_statement.
 
 #include <absl/container/inlined_vector.h>
 
@@ -197,105 +197,6 @@ void save_undeclaring_context(SemanticTables& tables) {
 
 }  // namespace
 
-[[gnu::noinline]] void visit_function_body(SemanticBuilder& builder, NodeId body) {
-  if (builder.ast.kind(body) != NodeKind::FunctionBody) return visit_child(builder, body);
-  const auto fields = builder.ast.get<payload::FunctionBody>(body);
-  enter_node(builder, body);
-  visit_statement_list(builder, fields.directives, fields.statements);
-  leave_node(builder);
-}
-
-[[gnu::noinline]] void visit_formal_parameters(SemanticBuilder& builder, NodeId node) {
-  if (builder.ast.kind(node) != NodeKind::FormalParameters) return visit_child(builder, node);
-  const auto parameters = builder.ast.get<payload::FormalParameters>(node);
-  enter_node(builder, node);
-  save_undeclaring_context(builder.tables);
-  for (const NodeId parameter : node_list(builder.ast, parameters.parameters)) {
-    builder.node_context = builder.child_context;
-    visit_parameter(builder, parameter);
-  }
-  if (parameters.rest) {
-    enter_node(builder, parameters.rest);
-    visit_rest_parameter(builder, parameters.rest);
-    leave_node(builder);
-  }
-  restore_binding_context(builder.tables);
-  leave_node(builder);
-}
-
-[[gnu::noinline]] void visit_function(SemanticBuilder& builder, NodeId node) {
-  check_stack(builder);
-  const auto function = builder.ast.get<payload::Function>(node);
-  const bool strict = current_scope_is_strict(builder) || has_use_strict(builder, function.body);
-  push_scope(builder, node, ScopeKind::Function, strict, true);
-  enter_node(builder, node);
-  save_undeclaring_context(builder.tables);
-  visit_child(builder, function.name);
-  visit_child(builder, function.type_parameters);
-  visit_child(builder, function.this_parameter);
-  builder.node_context = builder.child_context;
-  visit_formal_parameters(builder, function.parameters);
-  visit_child(builder, function.return_type);
-  visit_function_body(builder, function.body);
-  restore_binding_context(builder.tables);
-  leave_node(builder);
-  pop_scopes_owned_by(builder, node);
-}
-
-[[gnu::noinline]] void visit_class(SemanticBuilder& builder, NodeId node) {
-  check_stack(builder);
-  const auto fields = builder.ast.get<payload::Class>(node);
-  push_scope(builder, node, ScopeKind::Class, true, false);
-  enter_node(builder, node);
-  save_undeclaring_context(builder.tables);
-  for (const NodeId decorator : node_list(builder.ast, fields.decorators)) {
-    builder.node_context = builder.child_context;
-    visit_decorator(builder, decorator);
-  }
-  visit_child(builder, fields.name);
-  visit_child(builder, fields.type_parameters);
-  visit_child(builder, fields.super_class);
-  visit_child(builder, fields.super_type_arguments);
-  for (const NodeId implements : node_list(builder.ast, fields.implements)) {
-    visit_child(builder, implements);
-  }
-  visit_child(builder, fields.body);
-  restore_binding_context(builder.tables);
-  pop_scopes_owned_by(builder, node);
-  leave_node(builder);
-}
-
-void visit_type_parameter(SemanticBuilder& builder, NodeId node) { visit_generic(builder, node); }
-
-void visit_type_annotation(SemanticBuilder& builder, NodeId node) { visit_generic(builder, node); }
-
-bool private_name_declared(const SemanticBuilder& builder, std::string_view name) {
-  const ast::Ast& ast = builder.ast;
-  for (size_t i = builder.node_path.size(); i-- > 0;) {
-    const NodeId body = builder.node_path[i];
-    if (ast.kind(body) != NodeKind::ClassBody) continue;
-    for (const NodeId member : node_list(ast, ast.get<payload::ClassBody>(body).members)) {
-      NodeId key;
-      switch (ast.kind(member)) {
-        case NodeKind::MethodDefinition:
-          key = ast.get<payload::MethodDefinition>(member).key;
-          break;
-        case NodeKind::TsMethodDefinition:
-          key = ast.get<payload::TsMethodDefinition>(member).key;
-          break;
-        case NodeKind::PropertyDefinition:
-          key = ast.get<payload::PropertyDefinition>(member).key;
-          break;
-        default: continue;
-      }
-      if (ast.kind(key) == NodeKind::PrivateIdentifier && name_text(builder, key) == name) {
-        return true;
-      }
-    }
-  }
-  return false;
-}
-
 void visit_ts_type(SemanticBuilder& builder, NodeId node) { visit_generic(builder, node); }
 
 void visit_assertion_type(SemanticBuilder& builder, NodeId node) { visit_generic(builder, node); }
@@ -351,6 +252,8 @@ enum class Action : uint8_t {
   StaticBlock,
   FunctionBody,
   ModuleBlock,
+  TsFunction,
+  Interface,
 };
 
 constexpr auto kActions = [] {
@@ -370,6 +273,8 @@ constexpr auto kActions = [] {
   set(NodeKind::StaticBlock, Action::StaticBlock);
   set(NodeKind::FunctionBody, Action::FunctionBody);
   set(NodeKind::TsModuleBlock, Action::ModuleBlock);
+  set(NodeKind::TsFunction, Action::TsFunction);
+  set(NodeKind::TsInterfaceDeclaration, Action::Interface);
   return actions;
 }();
 
@@ -387,6 +292,8 @@ void visit_special(SemanticBuilder& builder, NodeId node, Action action) {
     case Action::StaticBlock: visit_static_block(builder, node); break;
     case Action::FunctionBody: visit_function_body(builder, node); break;
     case Action::ModuleBlock: visit_module_block(builder, node); break;
+    case Action::TsFunction: bind_ts_function(builder, node); break;
+    case Action::Interface: bind_interface(builder, node); break;
   }
 }
 
@@ -449,6 +356,24 @@ void visit_generic(SemanticBuilder& builder, NodeId root) {
       visit_special(builder, child, action);
     }
   }
+}
+
+// Stand-ins for the visitors of type members, which walk the member's children.
+
+void visit_ts_method_signature(SemanticBuilder& builder, NodeId node) {
+  visit_generic(builder, node);
+}
+
+void visit_ts_call_signature(SemanticBuilder& builder, NodeId node) {
+  visit_generic(builder, node);
+}
+
+void visit_ts_construct_signature(SemanticBuilder& builder, NodeId node) {
+  visit_generic(builder, node);
+}
+
+void visit_ts_index_signature(SemanticBuilder& builder, NodeId node) {
+  visit_generic(builder, node);
 }
 
 }  // namespace zarn::semantic

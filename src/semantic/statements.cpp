@@ -360,7 +360,11 @@ void visit_export_specifier(SemanticBuilder& builder, NodeId specifier,
   const ReferenceContext saved_child = builder.child_context;
   const ReferenceContext saved_node = builder.node_context;
   builder.node_context.meaning = expression ? export_meaning(ast, target) : ReferenceMeaning::Value;
-  visit_expression(builder, target);
+  if (expression) {
+    visit_expression(builder, target);
+  } else {
+    bind_declaration(builder, target);
+  }
   builder.child_context = saved_child;
   builder.node_context = saved_node;
   builder.tables.binding_context.export_state = ExportState::None;
@@ -493,10 +497,14 @@ void visit_statement(SemanticBuilder& builder, NodeId node) {
 }
 
 [[gnu::noinline]] void bind_declaration(SemanticBuilder& builder, NodeId node) {
-  if (builder.ast.kind(node) == NodeKind::VariableDeclaration) {
-    return visit_variable_declaration(builder, node);
+  switch (builder.ast.kind(node)) {
+    case NodeKind::VariableDeclaration: return visit_variable_declaration(builder, node);
+    case NodeKind::Class: return visit_class(builder, node);
+    case NodeKind::Function: return visit_function(builder, node);
+    case NodeKind::TsFunction: return bind_ts_function(builder, node);
+    case NodeKind::TsInterfaceDeclaration: return bind_interface(builder, node);
+    default: return visit_expression(builder, node);
   }
-  visit_expression(builder, node);
 }
 
 [[gnu::noinline]] void visit_directive(SemanticBuilder& builder, NodeId node) {

@@ -7,6 +7,7 @@
 
 #pragma once
 
+#include <optional>
 #include <string_view>
 #include <vector>
 
@@ -194,28 +195,52 @@ void visit_member_expression(SemanticBuilder& builder, ast::NodeId node);
 void check_await_identifier(SemanticBuilder& builder, ast::NodeId node, std::string_view message);
 
 // generic_walk.cpp: the kinds whose own visitors are not written yet, walked child by child in
-// source order. Functions, classes, static blocks and namespace blocks get their scopes, and the
-// statements inside them are walked by visit_statement.
+// source order, until each family has a visitor of its own.
 void visit_generic(SemanticBuilder& builder, ast::NodeId node);
 
-// Fallbacks, in generic_walk.cpp, for the visitors of functions, classes, private names, types
-// and JSX that are not written yet: each walks its node's children and declares nothing.
+// Fallbacks, in generic_walk.cpp, for the visitors of types and JSX that are not written yet: each
+// walks its node's children and declares nothing.
 
-void visit_function(SemanticBuilder& builder, ast::NodeId node);
-void visit_class(SemanticBuilder& builder, ast::NodeId node);
-void visit_formal_parameters(SemanticBuilder& builder, ast::NodeId node);
-// A FunctionBody; an arrow's expression body goes to visit_expression instead.
-void visit_function_body(SemanticBuilder& builder, ast::NodeId node);
-void visit_type_parameter(SemanticBuilder& builder, ast::NodeId node);
-void visit_type_annotation(SemanticBuilder& builder, ast::NodeId node);
-// Whether a class body on the node path declares the private name (given without its '#').
-bool private_name_declared(const SemanticBuilder& builder, std::string_view name);
 void visit_ts_type(SemanticBuilder& builder, ast::NodeId node);
 // The type of an `as` expression or a type assertion.
 void visit_assertion_type(SemanticBuilder& builder, ast::NodeId node);
 void visit_type_arguments(SemanticBuilder& builder, ast::NodeId node);
 void visit_jsx_element(SemanticBuilder& builder, ast::NodeId node);
 void visit_jsx_fragment(SemanticBuilder& builder, ast::NodeId node);
+void visit_ts_method_signature(SemanticBuilder& builder, ast::NodeId node);
+void visit_ts_call_signature(SemanticBuilder& builder, ast::NodeId node);
+void visit_ts_construct_signature(SemanticBuilder& builder, ast::NodeId node);
+void visit_ts_index_signature(SemanticBuilder& builder, ast::NodeId node);
+
+// functions.cpp: functions and TypeScript function signatures with their scopes, parameter lists
+// and bodies, and the type parameters and type annotations of every declaration.
+
+// A Function, declaration or expression (also the value of a method).
+void visit_function(SemanticBuilder& builder, ast::NodeId node);
+// A TsFunction: an overload signature, a `declare function` or a method without a body.
+void bind_ts_function(SemanticBuilder& builder, ast::NodeId node);
+void visit_formal_parameters(SemanticBuilder& builder, ast::NodeId node);
+// The body of the function or arrow function that is the last node of the path.
+void visit_function_body(SemanticBuilder& builder, ast::NodeId node);
+// A TsTypeParameterDeclaration in a view of its own; nothing when the node is none.
+void visit_type_parameter_declaration(SemanticBuilder& builder, ast::NodeId node);
+// One TsTypeParameter, in a list or under `infer`.
+void visit_type_parameter(SemanticBuilder& builder, ast::NodeId node);
+// A TsTypeAnnotation; the return type of a function-like node gets a view of its own.
+void visit_type_annotation(SemanticBuilder& builder, ast::NodeId node);
+
+// classes.cpp: classes and TypeScript interfaces, with the early errors of class bodies.
+
+void visit_class(SemanticBuilder& builder, ast::NodeId node);
+void bind_interface(SemanticBuilder& builder, ast::NodeId node);
+
+// private_names.cpp
+
+// The private name that a class member declares: the text after `#` of a method's, accessor's or
+// field's key. Nothing for other members and keys.
+std::optional<std::string_view> class_member_private_name(const ast::Ast& ast, ast::NodeId member);
+// Whether a class body on the node path declares the private name (its text after `#`).
+bool private_name_declared(const SemanticBuilder& builder, std::string_view name);
 
 // regex_hook.cpp: every regular-expression literal passes here.
 void validate_regex_literal(SemanticBuilder& builder, ast::NodeId node);

@@ -112,8 +112,9 @@ TEST(Variables, DeclaredNamesAndTheirFlags) {
        "symbol s3 'c' 0x800 d3\n"},
       {kScript, "try {} catch ({ a, b: [c = 1] }) {}",
        "symbol s0 'a' 0x10001 d0\nsymbol s1 'c' 0x10001 d1\n"},
-      // The names of functions and their parameters are declared by their own walk.
-      {kScript, "function f(a) { var b; }", "symbol s0 'b' 0x1 d0\n"},
+      // A function's name, then its parameters, then the vars of its body.
+      {kScript, "function f(a) { var b; }",
+       "symbol s0 'f' 0x8000004 d0\nsymbol s1 'a' 0x8001 d1\nsymbol s2 'b' 0x1 d2\n"},
   };
   for (const auto& [flags, source, symbols] : rows) {
     WalkCase walk(source, flags);
