@@ -77,14 +77,29 @@ function fileParsers(file, text, sourceType, lang) {
   );
 }
 
-/** zarn's parse with the semantic pass against its parse alone: the pass may at most double it. */
+/**
+ * zarn's parse with the semantic pass against its parse alone, which it may at most double. The two
+ * take turns, so that a change in the machine's load weighs on both alike.
+ */
 function compareSemanticPass(megabytes, text, sourceType, lang) {
   const parseWith = (semantic) => {
     const word = wire.encodeParseOptions({ sourceType, lang, semantic });
     return () => zarn.parseSync(Buffer.from(text), text.length, word);
   };
-  const alone = milliseconds(parseWith(false));
-  const time = milliseconds(parseWith(true));
+  const runs = [parseWith(false), parseWith(true)];
+  const times = [[], []];
+  const sample = (budget, keep) => {
+    for (let turns = 0, stop = performance.now() + budget; turns < 3 || performance.now() < stop; turns++) {
+      runs.forEach((run, index) => {
+        const start = performance.now();
+        run();
+        if (keep) times[index].push(performance.now() - start);
+      });
+    }
+  };
+  sample(WARM_UP_MS, false);
+  sample(2 * MEASURE_MS, true);
+  const [alone, time] = times.map((list) => list.sort((a, b) => a - b)[list.length >> 1]);
   const speed = ((1000 * megabytes) / time).toFixed(1);
   console.log('  parse with the semantic pass');
   console.log(
