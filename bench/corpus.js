@@ -5,6 +5,7 @@ const fs = require('node:fs');
 const path = require('node:path');
 const zarn = require('..');
 const wire = require('../lib/wire');
+const { components } = require('./components');
 
 const DEFAULT_FILES = ['typescript/lib/typescript.js', 'three/build/three.module.js'].map((file) =>
   path.join(__dirname, '..', 'node_modules', file),
@@ -14,6 +15,16 @@ const DEFAULT_FILES = ['typescript/lib/typescript.js', 'three/build/three.module
 const DECLARATION_FILES = ['typescript/lib/lib.dom.d.ts', 'typescript/lib/typescript.d.ts'].map(
   (file) => path.join(__dirname, '..', 'node_modules', file),
 );
+
+/**
+ * Sources of React components, JSX and TSX, which bench/components.js writes with a fixed seed: no
+ * package on disk holds JSX of that size.
+ */
+const COMPONENT_SOURCES = [
+  { name: 'components.jsx', typed: false },
+  { name: 'components.tsx', typed: true },
+];
+const COMPONENT_BYTES = 400_000;
 
 /** The diagnostics of zarn's parse. */
 function zarnDiagnostics(text, sourceType, lang) {
@@ -30,14 +41,24 @@ const sourceTypeOf = (text) => (/^(import|export)\b/m.test(text) ? 'module' : 'c
  */
 function load(file) {
   const text = fs.readFileSync(file, 'utf8');
-  const sourceType = sourceTypeOf(text);
-  const lang = zarn.langFromPath(file);
-  const [first] = zarnDiagnostics(text, sourceType, lang);
+  const source = { name: path.basename(file), text, sourceType: sourceTypeOf(text), lang: zarn.langFromPath(file) };
+  return checked(file, source);
+}
+
+/** A source that bench/components.js writes, loaded as a file of that name would be. */
+function generate({ name, typed }) {
+  const text = components({ typed, bytes: COMPONENT_BYTES });
+  const about = `React components that bench/components.js writes with a fixed seed`;
+  return checked(name, { name, about, text, sourceType: 'module', lang: zarn.langFromPath(name) });
+}
+
+function checked(file, source) {
+  const [first] = zarnDiagnostics(source.text, source.sourceType, source.lang);
   if (first) {
-    const line = text.slice(0, first.start).split('\n').length;
+    const line = source.text.slice(0, first.start).split('\n').length;
     throw new Error(`${file}:${line}: zarn reports "${first.message}"; the benchmark times whole files`);
   }
-  return { name: path.basename(file), text, sourceType, lang };
+  return source;
 }
 
 /** Every file under `dir` whose name ends in `extension`, as a build tool reads a package's tree. */
@@ -65,4 +86,13 @@ function readsWhole({ files, lang, sourceType }) {
   return files.every(({ text }) => zarnDiagnostics(text, sourceType, lang).length === 0);
 }
 
-module.exports = { DEFAULT_FILES, DECLARATION_FILES, TREES, load, tree, readsWhole };
+module.exports = {
+  DEFAULT_FILES,
+  DECLARATION_FILES,
+  COMPONENT_SOURCES,
+  TREES,
+  load,
+  generate,
+  tree,
+  readsWhole,
+};

@@ -6,6 +6,7 @@
 
 const path = require('node:path');
 const babel = require('@babel/parser');
+const generate = require('@babel/generator').default;
 const acorn = require('acorn');
 const esbuild = require('esbuild');
 const meriyah = require('meriyah');
@@ -76,12 +77,46 @@ function fileParsers(file, text, sourceType, lang) {
   );
 }
 
-function transformers(text, sourceType, { minify = false, sourceMap = false }) {
-  const options = wire.encodeTransformOptions({ sourceMap, parse: { sourceType }, codegen: { minify } });
-  return {
-    zarn: () => wire.decodeTransformResult(zarn.transformSync(Buffer.from(text), text.length, options)),
-    esbuild: () => esbuild.transformSync(text, { minifyWhitespace: minify, sourcemap: sourceMap }),
-  };
+/** zarn and a peer that does the same work, each printing `text` back. */
+function transformers({ name, text, sourceType, lang }, { minify = false, sourceMap = false }) {
+  const options = wire.encodeTransformOptions({ sourceMap, parse: { sourceType, lang }, codegen: { minify } });
+  const own = () => wire.decodeTransformResult(zarn.transformSync(Buffer.from(text), text.length, options));
+  if (isTypeScript(lang)) {
+    // The printer of typescript neither minifies nor writes a source map: every road times it plain.
+    const print = () => ts.createPrinter().printFile(ts.createSourceFile(name, text, ts.ScriptTarget.Latest));
+    return { zarn: own, typescript: print };
+  }
+  if (lang === 'tsx') {
+    const plugins = ['typescript', 'jsx'];
+    const options = { sourceMaps: sourceMap, sourceFileName: name };
+    // The generator makes its map only when it is read.
+    const print = () => generate(babel.parse(text, { sourceType, plugins }), options, text).map;
+    return { zarn: own, '@babel': print };
+  }
+  const loader = lang === 'jsx' ? { loader: 'jsx', jsx: 'preserve' } : {};
+  const peer = { ...loader, minifyWhitespace: minify, sourcemap: sourceMap };
+  return { zarn: own, esbuild: () => esbuild.transformSync(text, peer) };
+}
+
+/** The transform roads of each language, as [title, options]. */
+function transformRoads(lang) {
+  if (isTypeScript(lang)) {
+    return [
+      ['transform, against typescript: createSourceFile then printFile', {}],
+      ['transform, minified, against the same typescript print (its printer does not minify)', { minify: true }],
+      ['transform with a source map, against the same typescript print (its printer writes no map)', { sourceMap: true }],
+    ];
+  }
+  if (lang === 'tsx') {
+    return [['transform with a source map, against @babel/parser then @babel/generator', { sourceMap: true }]];
+  }
+  const roads = [
+    ['transform', {}],
+    ['transform, minified', { minify: true }],
+    ['transform with a source map', { sourceMap: true }],
+  ];
+  if (lang === 'jsx') return roads.map(([title, options]) => [`${title}, JSX kept as it is`, options]);
+  return [...roads, ['transform, minified with a source map', { minify: true, sourceMap: true }]];
 }
 
 /** A whole package tree, one call a file. */
@@ -110,28 +145,27 @@ if (process.argv.length <= 2) {
   }
 }
 
-const files = process.argv.length > 2 ? process.argv.slice(2) : [...corpus.DEFAULT_FILES, ...corpus.DECLARATION_FILES];
+const generated = new Map(corpus.COMPONENT_SOURCES.map((entry) => [entry.name, entry]));
+const files =
+  process.argv.length > 2
+    ? process.argv.slice(2)
+    : [...corpus.DEFAULT_FILES, ...corpus.DECLARATION_FILES, ...generated.keys()];
 for (const file of files) {
   let loaded;
   try {
-    loaded = corpus.load(file);
+    loaded = generated.has(file) ? corpus.generate(generated.get(file)) : corpus.load(file);
   } catch (error) {
     // Until zarn reads a declaration file whole, it is left out rather than timed on a prefix.
     if (process.argv.length > 2 || !corpus.DECLARATION_FILES.includes(file)) throw error;
     console.log(`${path.basename(file)}: skipped, ${error.message}`);
     continue;
   }
-  const { name, text, sourceType, lang } = loaded;
+  const { name, about, text, sourceType, lang } = loaded;
   const megabytes = Buffer.byteLength(text) / 1e6;
-  console.log(`${name} (${megabytes.toFixed(2)} MB)`);
-  compare('parse', megabytes, fileParsers(file, text, sourceType, lang));
-  if (isTypeScript(lang)) continue;
-  compare('transform', megabytes, transformers(text, sourceType, {}));
-  compare('transform, minified', megabytes, transformers(text, sourceType, { minify: true }));
-  compare('transform with a source map', megabytes, transformers(text, sourceType, { sourceMap: true }));
-  compare(
-    'transform, minified with a source map',
-    megabytes,
-    transformers(text, sourceType, { minify: true, sourceMap: true }),
-  );
+  console.log(`${name} (${megabytes.toFixed(2)} MB)${about ? `: ${about}` : ''}`);
+  // Of the parsers here, only zarn, typescript and Babel read JSX, each with an option of its own.
+  if (lang !== 'jsx' && lang !== 'tsx') {
+    compare('parse', megabytes, fileParsers(file, text, sourceType, lang));
+  }
+  for (const [title, road] of transformRoads(lang)) compare(title, megabytes, transformers(loaded, road));
 }

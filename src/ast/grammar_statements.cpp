@@ -149,13 +149,18 @@ void GrammarWalk::visit_statement(const Frame& frame) {
       }
       return push_expression(frame, view_.get<payload::TsExportAssignment>(node).expression,
                              Precedence::Assignment);
-    case TsNamespaceExportDeclaration:
+    case TsNamespaceExportDeclaration: {
       require_typescript(node);
       if (position != Position::TopLevel && position != Position::ModuleBlock) {
         fail(node, "`export as namespace` stands only at the top level");
       }
-      return check_identifier_text(
-          node, name_of(view_.get<payload::TsNamespaceExportDeclaration>(node).name));
+      // The name of the global that a script sees, which a reserved word cannot be.
+      const NodeId name = view_.get<payload::TsNamespaceExportDeclaration>(node).name;
+      const std::string_view text = name_of(name);
+      check_identifier_text(name, text);
+      if (word_class(text) == WordClass::Reserved) fail(name, quoted(text) + " is a reserved word");
+      return;
+    }
     case TsFunction: {
       const auto function = view_.get<payload::TsFunction>(node);
       // A signature stands where a function declaration may.

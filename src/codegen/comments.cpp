@@ -38,6 +38,17 @@ size_t line_break_length(std::string_view text) {
   return 3;  // U+2028 or U+2029
 }
 
+// How many spaces, tabs and form feeds begin the text. A loop over the bytes, as the indentation
+// of a comment's line is a few bytes long.
+size_t indentation_length(std::string_view text) {
+  size_t length = 0;
+  while (length < text.size() &&
+         (text[length] == ' ' || text[length] == '\t' || text[length] == '\f')) {
+    ++length;
+  }
+  return length;
+}
+
 }  // namespace
 
 std::string_view Printer::comment_text(const Comment& comment) const {
@@ -193,16 +204,17 @@ void Printer::print_block_comment(std::string_view text, bool leading, bool at_s
                                   bool space_after) {
   write_bytes("/*");
   bool multi_line = false;
-  for (size_t line_break; (line_break = find_line_terminator(text, 0)) < text.size();) {
+  // Each line's end is looked for once: it tells whether the line is the last one as well.
+  for (size_t line_break = find_line_terminator(text, 0); line_break < text.size();) {
     write_raw_text(text.substr(0, line_break));
     write_bytes("\n");
     write_indent();
     text.remove_prefix(line_break + line_break_length(text.substr(line_break)));
-    const size_t content = text.find_first_not_of(" \t\f");
-    const size_t indentation = std::min(content, text.size());
+    const size_t indentation = indentation_length(text);
     text.remove_prefix(indentation);
     multi_line = true;
-    const bool is_last = find_line_terminator(text, 0) == text.size();
+    line_break = find_line_terminator(text, 0);
+    const bool is_last = line_break == text.size();
     const bool space_helps =
         (indentation > 0 || text.starts_with('*')) && !(is_last && text.empty());
     write_bytes_if(!options.minify || space_helps, " ");

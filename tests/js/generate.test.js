@@ -798,6 +798,7 @@ test('refuses a TypeScript tree whose code would not read back as it stands, and
     ['class C { m(a = 1) {} }', set('Class', 'declare', true), 'FormalParameter', 'an ambient context holds a parameter initializer'],
     ['import x = require("m"); {}', (t) => t.set(t.find('BlockStatement'), 'statements', [t.find('TsImportEqualsDeclaration')]), 'TsImportEqualsDeclaration', '`import x =` stands outside the top level of a module or namespace'],
     ['import x = A.B;', set('IdentifierName', 'name', 'class'), 'IdentifierName', '`class` is a reserved word'],
+    ['export as namespace N;', set('IdentifierName', 'name', 'enum'), 'IdentifierName', '`enum` is a reserved word'],
     ['enum E { [`a`] }', set('TsEnumMember', 'computed', false), 'TemplateLiteral', "the node stands where an enum member's name belongs"],
     ['class C extends B<T> {}', set('Class', 'superClass', null), 'Class', 'a class has type arguments for a superclass that it does not extend'],
     ['interface I extends A {}', set('TsInterfaceHeritage', 'expression', (t) => t.append('CallExpression', { callee: t.name('f'), arguments: [] })), 'CallExpression', 'the node stands where a heritage name belongs'],
