@@ -125,13 +125,6 @@ constexpr bool passes_context(NodeKind kind) {
          kind == NodeKind::TsTypeAssertion;
 }
 
-// A namespace or global augmentation written with `declare` makes what it holds ambient.
-bool makes_ambient(const ast::Ast& ast, NodeId node, NodeKind kind) {
-  if (kind == NodeKind::TsGlobalDeclaration) return true;
-  return kind == NodeKind::TsModuleDeclaration &&
-         ast.get<payload::TsModuleDeclaration>(node).declare;
-}
-
 // One node whose children are being walked.
 struct Frame {
   const uint32_t* payload = nullptr;
@@ -140,11 +133,9 @@ struct Frame {
   NodeKind kind{};
   uint8_t next_field = 0;
   uint8_t restores_child_context = 0;
-  uint8_t restores_ambient = 0;
   // The node context that each child starts with.
   ReferenceContext child_node_context;
   ReferenceContext saved_child_context;
-  uint8_t saved_ambient = 0;
 };
 
 // The next child of the frame's node, advancing past it; none when all have been walked.
@@ -204,24 +195,6 @@ void save_undeclaring_context(SemanticTables& tables) {
   tables.binding_context.export_state = ExportState::None;
 }
 
-void visit_function(SemanticBuilder& builder, NodeId node) {
-  check_stack(builder);
-  const auto function = builder.ast.get<payload::Function>(node);
-  const bool strict = current_scope_is_strict(builder) || has_use_strict(builder, function.body);
-  push_scope(builder, node, ScopeKind::Function, strict, true);
-  enter_node(builder, node);
-  save_undeclaring_context(builder.tables);
-  visit_child(builder, function.name);
-  visit_child(builder, function.type_parameters);
-  visit_child(builder, function.this_parameter);
-  visit_child(builder, function.parameters);
-  visit_child(builder, function.return_type);
-  visit_function_body(builder, function.body);
-  restore_binding_context(builder.tables);
-  leave_node(builder);
-  pop_scopes_owned_by(builder, node);
-}
-
 void visit_arrow(SemanticBuilder& builder, NodeId node) {
   check_stack(builder);
   const auto arrow = builder.ast.get<payload::ArrowFunctionExpression>(node);
@@ -240,6 +213,234 @@ void visit_arrow(SemanticBuilder& builder, NodeId node) {
   restore_binding_context(builder.tables);
   pop_scopes_owned_by(builder, node);
   leave_node(builder);
+}
+
+// The owners whose type annotation is a return type, seen from a view of its own.
+bool is_function_like(NodeKind kind) {
+  switch (kind) {
+    case NodeKind::Function:
+    case NodeKind::ArrowFunctionExpression:
+    case NodeKind::TsFunction:
+    case NodeKind::TsFunctionType:
+    case NodeKind::TsConstructorType:
+    case NodeKind::TsMethodSignature:
+    case NodeKind::TsCallSignatureDeclaration:
+    case NodeKind::TsConstructSignatureDeclaration:
+    case NodeKind::TsIndexSignature: return true;
+    default: return false;
+  }
+}
+
+void visit_formal_parameter(SemanticBuilder& builder, NodeId node) {
+  const auto parameter = builder.ast.get<payload::FormalParameter>(node);
+  enter_node(builder, node);
+  for (const NodeId decorator : node_list(builder.ast, parameter.decorators)) {
+    visit_child(builder, decorator);
+  }
+  builder.node_context = builder.child_context;
+  visit_binding_pattern(builder, parameter.target);
+  visit_type_annotation(builder, parameter.type_annotation);
+  visit_child(builder, parameter.initializer);
+  leave_node(builder);
+}
+
+// One entry of a parameter list, declared under the parameter binding context.
+void visit_parameter(SemanticBuilder& builder, NodeId node) {
+  const ast::Ast& ast = builder.ast;
+  switch (ast.kind(node)) {
+    case NodeKind::FormalParameter: return visit_formal_parameter(builder, node);
+    case NodeKind::TsParameterProperty: {
+      const auto property = ast.get<payload::TsParameterProperty>(node);
+      enter_node(builder, node);
+      for (const NodeId decorator : node_list(ast, property.decorators)) {
+        visit_child(builder, decorator);
+      }
+      if (ast.kind(property.parameter) == NodeKind::FormalParameter) {
+        visit_formal_parameter(builder, property.parameter);
+      } else {
+        visit_child(builder, property.parameter);
+      }
+      leave_node(builder);
+      return;
+    }
+    default: return visit_expression(builder, node);
+  }
+}
+
+// The rest entry of a parameter list, which the caller has entered.
+void visit_rest_parameter(SemanticBuilder& builder, NodeId node) {
+  const ast::Ast& ast = builder.ast;
+  if (ast.kind(node) != NodeKind::FormalParameterRest) {
+    return visit_binding_pattern(builder, node);
+  }
+  const auto rest = ast.get<payload::FormalParameterRest>(node);
+  for (const NodeId decorator : node_list(ast, rest.decorators)) visit_child(builder, decorator);
+  builder.node_context = builder.child_context;
+  visit_binding_pattern(builder, rest.target);
+  visit_type_annotation(builder, rest.type_annotation);
+}
+
+void visit_static_block(SemanticBuilder& builder, NodeId node) {
+  check_stack(builder);
+  push_scope(builder, node, ScopeKind::StaticBlock, current_scope_is_strict(builder), true);
+  enter_node(builder, node);
+  save_undeclaring_context(builder.tables);
+  for (const NodeId statement :
+       node_list(builder.ast, builder.ast.get<payload::StaticBlock>(node).statements)) {
+    visit_statement(builder, statement);
+  }
+  restore_binding_context(builder.tables);
+  pop_scopes_owned_by(builder, node);
+  leave_node(builder);
+}
+
+// What the walk does with a node of each kind.
+enum class Action : uint8_t {
+  // Entered, its children walked, left.
+  Children,
+  // Holds no child and nothing to check: passed over.
+  Nothing,
+  Reference,
+  String,
+  RegularExpression,
+  Function,
+  Arrow,
+  Class,
+  StaticBlock,
+  FunctionBody,
+  ModuleBlock,
+  TsFunction,
+  Interface,
+  Declaration,
+  Type,
+  TypeAnnotation,
+  TypeMember,
+  JsxElement,
+  JsxFragment,
+};
+
+constexpr auto kActions = [] {
+  std::array<Action, ast::kNodeKindCount> actions{};
+  for (size_t kind = 0; kind < actions.size(); ++kind) {
+    actions[kind] = kChildren[kind].count == 0 ? Action::Nothing : Action::Children;
+  }
+  const auto set = [&](NodeKind kind, Action action) {
+    actions[static_cast<size_t>(kind)] = action;
+  };
+  set(NodeKind::IdentifierReference, Action::Reference);
+  set(NodeKind::StringLiteral, Action::String);
+  set(NodeKind::RegExpLiteral, Action::RegularExpression);
+  set(NodeKind::Function, Action::Function);
+  set(NodeKind::ArrowFunctionExpression, Action::Arrow);
+  set(NodeKind::Class, Action::Class);
+  set(NodeKind::StaticBlock, Action::StaticBlock);
+  set(NodeKind::FunctionBody, Action::FunctionBody);
+  set(NodeKind::TsModuleBlock, Action::ModuleBlock);
+  set(NodeKind::TsFunction, Action::TsFunction);
+  set(NodeKind::TsInterfaceDeclaration, Action::Interface);
+  for (const NodeKind kind : {NodeKind::TsTypeAliasDeclaration, NodeKind::TsEnumDeclaration,
+                              NodeKind::TsModuleDeclaration, NodeKind::TsGlobalDeclaration,
+                              NodeKind::TsImportEqualsDeclaration}) {
+    set(kind, Action::Declaration);
+  }
+  // Keywords and other types without children are passed over as before.
+  for (size_t kind = static_cast<size_t>(NodeKind::TsAnyKeyword);
+       kind <= static_cast<size_t>(NodeKind::TsMappedType); ++kind) {
+    if (kChildren[kind].count != 0) actions[kind] = Action::Type;
+  }
+  set(NodeKind::TsTypeAnnotation, Action::TypeAnnotation);
+  for (size_t kind = static_cast<size_t>(NodeKind::TsPropertySignature);
+       kind <= static_cast<size_t>(NodeKind::TsIndexSignature); ++kind) {
+    actions[kind] = Action::TypeMember;
+  }
+  set(NodeKind::JsxElement, Action::JsxElement);
+  set(NodeKind::JsxFragment, Action::JsxFragment);
+  return actions;
+}();
+
+constexpr Action action_of(NodeKind kind) { return kActions[static_cast<size_t>(kind)]; }
+
+// Visits a node whose action is not Children. Leaves are not entered: nothing that a walk of
+// them would do depends on the path.
+void visit_special(SemanticBuilder& builder, NodeId node, Action action) {
+  switch (action) {
+    case Action::Children:
+    case Action::Nothing: break;
+    case Action::Reference: visit_identifier_reference(builder, node); break;
+    case Action::String:
+      if (builder.check_options.any()) check_string_octal_escape(builder, node);
+      break;
+    case Action::RegularExpression:
+      if (builder.check_options.any()) validate_regex_literal(builder, node);
+      break;
+    case Action::Function: visit_function(builder, node); break;
+    case Action::Arrow: visit_arrow(builder, node); break;
+    case Action::Class: visit_class(builder, node); break;
+    case Action::StaticBlock: visit_static_block(builder, node); break;
+    case Action::FunctionBody: visit_function_body(builder, node); break;
+    case Action::ModuleBlock:
+      // Only in a tree that failed to parse does a module block stand on its own.
+      save_binding_context(builder.tables);
+      enter_ts_module_block(builder, node);
+      restore_binding_context(builder.tables);
+      break;
+    case Action::TsFunction: bind_ts_function(builder, node); break;
+    case Action::Interface: bind_interface(builder, node); break;
+    case Action::Declaration: bind_declaration(builder, node); break;
+    case Action::Type: visit_ts_type(builder, node); break;
+    case Action::TypeAnnotation: visit_type_annotation(builder, node); break;
+    case Action::TypeMember: visit_type_member(builder, node); break;
+    case Action::JsxElement: visit_jsx_element(builder, node); break;
+    case Action::JsxFragment: visit_jsx_fragment(builder, node); break;
+  }
+}
+
+// Enters the node and sets up what its children see.
+void open_frame(SemanticBuilder& builder, Frame& frame, NodeId node, NodeKind kind) {
+  frame.kind = kind;
+  frame.payload = builder.ast.nodes.payload(node).words.data();
+  if (ast::record_words(kind) != 0) {
+    frame.record = &builder.ast.extra_data[frame.payload[ast::kRecordIndexWord]];
+  }
+  const ReferenceContext incoming = builder.node_context;
+  enter_node(builder, node);
+  frame.child_node_context = passes_context(kind) ? incoming : builder.child_context;
+  if (is_type_kind(kind) && builder.child_context.meaning != ReferenceMeaning::Type) [[unlikely]] {
+    frame.restores_child_context = 1;
+    frame.saved_child_context = builder.child_context;
+    builder.child_context = builder.node_context =
+        frame.child_node_context = {ReferenceMeaning::Type, 0};
+  }
+}
+
+void close_frame(SemanticBuilder& builder, const Frame& frame) {
+  if (frame.restores_child_context) {
+    builder.child_context = builder.node_context = frame.saved_child_context;
+  }
+  leave_node(builder);
+}
+
+}  // namespace
+
+// Stand-ins for the visitors of functions, classes, interfaces, type parameters and parameter
+// lists, and for the literal checks, until their own are written.
+
+void visit_function(SemanticBuilder& builder, NodeId node) {
+  check_stack(builder);
+  const auto function = builder.ast.get<payload::Function>(node);
+  const bool strict = current_scope_is_strict(builder) || has_use_strict(builder, function.body);
+  push_scope(builder, node, ScopeKind::Function, strict, true);
+  enter_node(builder, node);
+  save_undeclaring_context(builder.tables);
+  visit_child(builder, function.name);
+  visit_child(builder, function.type_parameters);
+  visit_child(builder, function.this_parameter);
+  visit_child(builder, function.parameters);
+  visit_child(builder, function.return_type);
+  visit_function_body(builder, function.body);
+  restore_binding_context(builder.tables);
+  leave_node(builder);
+  pop_scopes_owned_by(builder, node);
 }
 
 void visit_class(SemanticBuilder& builder, NodeId node) {
@@ -269,128 +470,159 @@ void visit_class(SemanticBuilder& builder, NodeId node) {
   leave_node(builder);
 }
 
-void visit_static_block(SemanticBuilder& builder, NodeId node) {
+void bind_ts_function(SemanticBuilder& builder, NodeId node) {
   check_stack(builder);
-  push_scope(builder, node, ScopeKind::StaticBlock, current_scope_is_strict(builder), true);
+  const auto function = builder.ast.get<payload::TsFunction>(node);
+  push_scope(builder, node, ScopeKind::Function, current_scope_is_strict(builder), true);
   enter_node(builder, node);
   save_undeclaring_context(builder.tables);
-  for (const NodeId statement :
-       node_list(builder.ast, builder.ast.get<payload::StaticBlock>(node).statements)) {
-    visit_statement(builder, statement);
+  visit_child(builder, function.name);
+  visit_type_parameter_declaration(builder, function.type_parameters);
+  visit_child(builder, function.this_parameter);
+  visit_child(builder, function.parameters);
+  visit_child(builder, function.return_type);
+  restore_binding_context(builder.tables);
+  leave_node(builder);
+  pop_scopes_owned_by(builder, node);
+}
+
+void bind_interface(SemanticBuilder& builder, NodeId node) {
+  check_stack(builder);
+  const auto interface = builder.ast.get<payload::TsInterfaceDeclaration>(node);
+  push_scope(builder, node, ScopeKind::Block, current_scope_is_strict(builder), false);
+  enter_node(builder, node);
+  save_undeclaring_context(builder.tables);
+  visit_child(builder, interface.name);
+  visit_type_parameter_declaration(builder, interface.type_parameters);
+  for (const NodeId heritage : node_list(builder.ast, interface.extends)) {
+    visit_child(builder, heritage);
   }
+  visit_child(builder, interface.body);
   restore_binding_context(builder.tables);
   pop_scopes_owned_by(builder, node);
   leave_node(builder);
 }
 
-// The body of a namespace, an ambient module or a global augmentation.
-void visit_module_block(SemanticBuilder& builder, NodeId node) {
+void visit_type_parameter_declaration(SemanticBuilder& builder, NodeId node) {
+  if (!node) return;
+  const ReferenceContext saved = builder.child_context;
+  builder.child_context = kTypeContext;
+  push_view_scope(builder, node, ScopeKind::TypeParametersView);
+  enter_node(builder, node);
+  if (builder.ast.kind(node) == NodeKind::TsTypeParameterDeclaration) {
+    for (const NodeId parameter : node_list(
+             builder.ast, builder.ast.get<payload::TsTypeParameterDeclaration>(node).parameters)) {
+      visit_type_parameter(builder, parameter);
+    }
+  }
+  pop_scope(builder);
+  leave_node(builder);
+  builder.child_context = builder.node_context = saved;
+}
+
+void visit_type_parameter(SemanticBuilder& builder, NodeId node) {
   check_stack(builder);
-  const auto block = builder.ast.get<payload::TsModuleBlock>(node);
-  push_scope(builder, node, ScopeKind::TsModuleBlock, current_scope_is_strict(builder), false);
-  ++builder.ts_module_depth;
+  const ast::Ast& ast = builder.ast;
+  if (ast.kind(node) != NodeKind::TsTypeParameter) return visit_expression(builder, node);
+  const auto parameter = ast.get<payload::TsTypeParameter>(node);
+  const ReferenceContext saved = builder.child_context;
+  builder.child_context = kTypeContext;
   enter_node(builder, node);
-  save_undeclaring_context(builder.tables);
-  visit_statement_list(builder, block.directives, block.statements);
-  restore_binding_context(builder.tables);
+  SemanticTables& tables = builder.tables;
+  save_binding_context(tables);
+  const NodeId parent = path_parent(builder);
+  const bool infer = parent && ast.kind(parent) == NodeKind::TsInferType;
+  // An `infer` name belongs to the conditional type whose extends clause holds it; a listed type
+  // parameter to the declaration that its list's view stands in.
+  ScopeId target = builder.current_scope;
+  if (infer) {
+    for (ScopeId scope = builder.current_scope; scope; scope = builder.scope(scope).parent) {
+      if (builder.scope(scope).kind == ScopeKind::ConditionalExtendsView) {
+        target = builder.scope(scope).parent;
+        break;
+      }
+    }
+  } else if (builder.scope(target).kind == ScopeKind::TypeParametersView) {
+    target = builder.scope(target).parent;
+  }
+  tables.binding_context.target = target;
+  tables.binding_context.flags = symbol_flags::kTypeParameter;
+  tables.binding_context.excludes = 0x801B8;
+  tables.binding_context.export_state = ExportState::None;
+  const bool named = ast.kind(parameter.name) == NodeKind::BindingIdentifier;
+  if (named) declare_binding_identifier(builder, parameter.name);
+  if (infer) {
+    const ScopeId view = push_view_scope(builder, node, ScopeKind::InferView);
+    ensure_scope_maps(tables, builder.scope_count());
+    const NodeSemanticLink link = named ? tables.link(parameter.name) : NodeSemanticLink{};
+    if (link.tag == LinkTag::Symbol) {
+      tables.binding_map(view)[Name::of(name_text(builder, parameter.name))] = SymbolId{link.id};
+    }
+  }
+  if (parameter.constraint) visit_ts_type(builder, parameter.constraint);
+  if (parameter.default_type) visit_ts_type(builder, parameter.default_type);
+  if (infer) pop_scope(builder);
+  restore_binding_context(tables);
   leave_node(builder);
-  --builder.ts_module_depth;
-  pop_scopes_owned_by(builder, node);
+  builder.child_context = builder.node_context = saved;
 }
 
-// What the walk does with a node of each kind.
-enum class Action : uint8_t {
-  // Entered, its children walked, left.
-  Children,
-  // Holds no child and nothing to check: passed over.
-  Nothing,
-  Reference,
-  String,
-  RegularExpression,
-  Function,
-  Arrow,
-  Class,
-  StaticBlock,
-  FunctionBody,
-  ModuleBlock,
-};
-
-constexpr auto kActions = [] {
-  std::array<Action, ast::kNodeKindCount> actions{};
-  for (size_t kind = 0; kind < actions.size(); ++kind) {
-    actions[kind] = kChildren[kind].count == 0 ? Action::Nothing : Action::Children;
-  }
-  const auto set = [&](NodeKind kind, Action action) {
-    actions[static_cast<size_t>(kind)] = action;
-  };
-  set(NodeKind::IdentifierReference, Action::Reference);
-  set(NodeKind::StringLiteral, Action::String);
-  set(NodeKind::RegExpLiteral, Action::RegularExpression);
-  set(NodeKind::Function, Action::Function);
-  set(NodeKind::ArrowFunctionExpression, Action::Arrow);
-  set(NodeKind::Class, Action::Class);
-  set(NodeKind::StaticBlock, Action::StaticBlock);
-  set(NodeKind::FunctionBody, Action::FunctionBody);
-  set(NodeKind::TsModuleBlock, Action::ModuleBlock);
-  return actions;
-}();
-
-constexpr Action action_of(NodeKind kind) { return kActions[static_cast<size_t>(kind)]; }
-
-// Visits a node whose action is not Children. Leaves are not entered: nothing that a walk of
-// them would do depends on the path.
-void visit_special(SemanticBuilder& builder, NodeId node, Action action) {
-  switch (action) {
-    case Action::Children:
-    case Action::Nothing: break;
-    case Action::Reference: visit_identifier_reference(builder, node); break;
-    case Action::String:
-      if (builder.check_options.any()) check_string_octal_escape(builder, node);
-      break;
-    case Action::RegularExpression:
-      if (builder.check_options.any()) validate_regex_literal(builder, node);
-      break;
-    case Action::Function: visit_function(builder, node); break;
-    case Action::Arrow: visit_arrow(builder, node); break;
-    case Action::Class: visit_class(builder, node); break;
-    case Action::StaticBlock: visit_static_block(builder, node); break;
-    case Action::FunctionBody: visit_function_body(builder, node); break;
-    case Action::ModuleBlock: visit_module_block(builder, node); break;
-  }
-}
-
-// Enters the node and sets up what its children see.
-void open_frame(SemanticBuilder& builder, Frame& frame, NodeId node, NodeKind kind) {
-  frame.kind = kind;
-  frame.payload = builder.ast.nodes.payload(node).words.data();
-  if (ast::record_words(kind) != 0) {
-    frame.record = &builder.ast.extra_data[frame.payload[ast::kRecordIndexWord]];
-  }
-  const ReferenceContext incoming = builder.node_context;
+void visit_type_annotation(SemanticBuilder& builder, NodeId node) {
+  if (!node) return;
+  const ast::Ast& ast = builder.ast;
+  const NodeId owner = builder.node_path.empty() ? NodeId{} : builder.node_path.back();
+  const bool returns = owner && is_function_like(ast.kind(owner));
+  if (returns) push_view_scope(builder, node, ScopeKind::ReturnAnnotationView);
+  const ReferenceContext saved = builder.child_context;
+  builder.child_context = kTypeContext;
   enter_node(builder, node);
-  frame.child_node_context = passes_context(kind) ? incoming : builder.child_context;
-  if (is_type_kind(kind) && builder.child_context.meaning != ReferenceMeaning::Type) [[unlikely]] {
-    frame.restores_child_context = 1;
-    frame.saved_child_context = builder.child_context;
-    builder.child_context = builder.node_context =
-        frame.child_node_context = {ReferenceMeaning::Type, 0};
+  if (ast.kind(node) == NodeKind::TsTypeAnnotation) {
+    visit_ts_type(builder, ast.get<payload::TsTypeAnnotation>(node).type);
+  } else {
+    visit_ts_type(builder, node);
   }
-  if (makes_ambient(builder.ast, node, kind)) [[unlikely]] {
-    frame.restores_ambient = 1;
-    frame.saved_ambient = builder.tables.binding_context.ambient;
-    builder.tables.binding_context.ambient = 1;
-  }
+  if (returns) pop_scope(builder);
+  leave_node(builder);
+  builder.child_context = builder.node_context = saved;
 }
 
-void close_frame(SemanticBuilder& builder, const Frame& frame) {
-  if (frame.restores_child_context) {
-    builder.child_context = builder.node_context = frame.saved_child_context;
+void visit_formal_parameters(SemanticBuilder& builder, NodeId node) {
+  const ast::Ast& ast = builder.ast;
+  if (ast.kind(node) != NodeKind::FormalParameters) return visit_expression(builder, node);
+  const auto list = ast.get<payload::FormalParameters>(node);
+  enter_node(builder, node);
+  SemanticTables& tables = builder.tables;
+  if (list.parameters.empty() && !list.rest) {
+    tables.binding_context.export_state = ExportState::None;
+    return leave_node(builder);
   }
-  if (frame.restores_ambient) builder.tables.binding_context.ambient = frame.saved_ambient;
+  save_binding_context(tables);
+  BindingContext& context = tables.binding_context;
+  context.target = builder.current_scope;
+  context.flags =
+      symbol_flags::kParameter | symbol_flags::kVarLike | (context.flags & symbol_flags::kAmbient);
+  context.excludes = 0x8007E;
+  context.export_state = ExportState::None;
+  const bool view = ast::is_typescript(ast.lang);
+  if (view) push_view_scope(builder, node, ScopeKind::ParametersView);
+  for (const NodeId parameter : node_list(ast, list.parameters)) {
+    builder.node_context = builder.child_context;
+    visit_parameter(builder, parameter);
+  }
+  if (list.rest) {
+    builder.node_context = builder.child_context;
+    enter_node(builder, list.rest);
+    visit_rest_parameter(builder, list.rest);
+    leave_node(builder);
+  }
+  if (view) pop_scope(builder);
+  restore_binding_context(tables);
   leave_node(builder);
 }
 
-}  // namespace
+void check_numeric_literal_strict(SemanticBuilder&, NodeId) {}
+
+void check_delete(SemanticBuilder&, NodeId) {}
 
 void visit_expression(SemanticBuilder& builder, NodeId root) {
   const ast::Ast& ast = builder.ast;

@@ -492,13 +492,6 @@ void visit_statement(SemanticBuilder& builder, NodeId node) {
   }
 }
 
-void bind_declaration(SemanticBuilder& builder, NodeId node) {
-  if (builder.ast.kind(node) == NodeKind::VariableDeclaration) {
-    return visit_variable_declaration(builder, node);
-  }
-  visit_expression(builder, node);
-}
-
 void visit_directive(SemanticBuilder& builder, NodeId node) {
   const ast::Ast& ast = builder.ast;
   if (ast.kind(node) != NodeKind::Directive) return visit_statement(builder, node);
