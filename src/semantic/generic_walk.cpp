@@ -644,6 +644,9 @@ void visit_expression(SemanticBuilder& builder, NodeId root) {
     const Action action = action_of(kind);
     if (action == Action::Children) {
       open_frame(builder, stack.emplace_back(), child, kind);
+    } else if (action == Action::Type &&
+               (top.kind == NodeKind::TsAsExpression || top.kind == NodeKind::TsTypeAssertion)) {
+      visit_assertion_type(builder, child);
     } else {
       visit_special(builder, child, action);
     }
