@@ -86,7 +86,7 @@ export interface ParseOptions {
   preserveParens?: boolean;
   /** Whether comments are collected. By default a transform's `commentMode`, else "all". */
   commentMode?: CommentMode;
-  /** Accepted, but without effect so far. */
+  /** Run the semantic checks, whose errors follow the parser's. False by default. */
   semantic?: boolean;
 }
 

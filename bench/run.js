@@ -77,6 +77,22 @@ function fileParsers(file, text, sourceType, lang) {
   );
 }
 
+/** zarn's parse with the semantic pass against its parse alone: the pass may at most double it. */
+function compareSemanticPass(megabytes, text, sourceType, lang) {
+  const parseWith = (semantic) => {
+    const word = wire.encodeParseOptions({ sourceType, lang, semantic });
+    return () => zarn.parseSync(Buffer.from(text), text.length, word);
+  };
+  const alone = milliseconds(parseWith(false));
+  const time = milliseconds(parseWith(true));
+  const speed = ((1000 * megabytes) / time).toFixed(1);
+  console.log('  parse with the semantic pass');
+  console.log(
+    `    ${'zarn'.padEnd(14)} ${time.toFixed(2).padStart(8)} ms ${speed.padStart(7)} MB/s` +
+      `   ${(time / alone).toFixed(2)}x the parse alone (${alone.toFixed(2)} ms; target: at most 2x)`,
+  );
+}
+
 /** zarn and a peer that does the same work, each printing `text` back. */
 function transformers({ name, text, sourceType, lang }, { minify = false, sourceMap = false }) {
   const options = wire.encodeTransformOptions({ sourceMap, parse: { sourceType, lang }, codegen: { minify } });
@@ -167,5 +183,6 @@ for (const file of files) {
   if (lang !== 'jsx' && lang !== 'tsx') {
     compare('parse', megabytes, fileParsers(file, text, sourceType, lang));
   }
+  compareSemanticPass(megabytes, text, sourceType, lang);
   for (const [title, road] of transformRoads(lang)) compare(title, megabytes, transformers(loaded, road));
 }

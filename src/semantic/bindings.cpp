@@ -90,12 +90,13 @@ void declare_binding_identifier(SemanticBuilder& builder, NodeId node) {
   const ast::StrId name_range = name_id(builder.ast, node);
   const std::string_view name = builder.text(name_range);
   const BindingContext& context = builder.tables.binding_context;
+  // The maps of every scope exist before a check or a declaration looks at them.
+  ensure_scope_maps(builder.tables, builder.scope_count());
   if (checks_names(builder.check_options)) {
     enter_node(builder, node);
     if (context.flags != 0) {
       check_binding_name(builder, node, name);
       if (builder.check_options.has(Check::Redeclaration)) {
-        ensure_scope_maps(builder.tables, builder.scope_count());
         const DeclarationPlan plan = plan_declaration(builder, name_range);
         check_redeclaration(builder, redeclaration_check_for(builder, plan, name_range, node));
       }
@@ -106,7 +107,6 @@ void declare_binding_identifier(SemanticBuilder& builder, NodeId node) {
     }
     leave_node(builder);
   }
-  ensure_scope_maps(builder.tables, builder.scope_count());
   if (context.flags == 0) return;
   const DeclarationId id = builder.check_options.has(Check::Redeclaration)
                                ? declare_symbol(builder, name_range, node)
@@ -251,12 +251,14 @@ void visit_identifier_reference(SemanticBuilder& builder, NodeId node) {
   builder.node_context = builder.child_context;
   if (binding_context_is_ambient(builder.tables)) context.flags &= ~reference_flags::kValueUse;
   const ast::StrId name_range = name_id(builder.ast, node);
-  builder.tables.references.push({.scope = builder.current_scope,
-                                  .name = name_range,
-                                  .node = node,
-                                  .resolved = {},
-                                  .meaning = context.meaning,
-                                  .flags = context.flags});
+  // Written field by field where it lies: a record built aside and copied in costs more.
+  Reference& reference = *builder.tables.references.extend(1);
+  reference.scope = builder.current_scope;
+  reference.name = name_range;
+  reference.node = node;
+  reference.resolved = {};
+  reference.meaning = context.meaning;
+  reference.flags = context.flags;
   const CheckOptions checks = builder.check_options;
   if (!checks.has(Check::StrictReservedWord) && !checks.has(Check::ArgumentsInClassInitializer) &&
       !checks.has(Check::AwaitIdentifier)) {
@@ -266,10 +268,13 @@ void visit_identifier_reference(SemanticBuilder& builder, NodeId node) {
   const uint32_t length = name_range.end - name_range.start;
   if (length < 3 || length > 10) return;
   const std::string_view name = builder.text(name_range);
+  const bool arguments = name == "arguments";
+  const bool await = ast::is_typescript(builder.ast.lang) && name == "await";
+  if (!arguments && !await && !is_strict_reserved_word(name)) return;
   enter_node(builder, node);
   if (builder.child_context.meaning != ReferenceMeaning::Type) {
     check_strict_reserved_word(builder, name, node, "an identifier");
-    if (checks.has(Check::ArgumentsInClassInitializer) && name == "arguments") {
+    if (checks.has(Check::ArgumentsInClassInitializer) && arguments) {
       // A field's initializer and a static block are functions of their own, without arguments.
       for (size_t i = builder.node_path.size() - 1; i-- > 0;) {
         const NodeId ancestor = builder.node_path[i];
@@ -287,9 +292,7 @@ void visit_identifier_reference(SemanticBuilder& builder, NodeId node) {
       }
     }
   }
-  if (ast::is_typescript(builder.ast.lang) && name == "await") {
-    check_await_identifier(builder, node, "'await' cannot be used as an identifier here");
-  }
+  if (await) check_await_identifier(builder, node, "'await' cannot be used as an identifier here");
   leave_node(builder);
 }
 

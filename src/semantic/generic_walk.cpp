@@ -1,16 +1,17 @@
-// The walk of expressions, patterns outside declarations, functions, classes, JSX and TypeScript
-// declarations and types, until each family has a visitor of its own: every node is entered, its
-// children are walked in source order, and it is left.
+// The walk of expressions, patterns outside declarations, functions and classes, until each
+// family has a visitor of its own: a node that holds others is entered, its children are walked in
+// source order, and it is left. Types, JSX and the TypeScript declarations are handed to their own
+// visitors.
 //
 // The walk keeps its own stack, so an expression of any depth and a chain of any length cost no
-// recursion. What opens a scope (a function, an arrow, a class, a static block, a namespace block)
-// is visited by a function of its own, which walks the statements inside with visit_statement;
-// names are declared only by the statements' own walks, so a function's parameters and a class's
-// name are not declared yet.
+// recursion. What opens a scope (a function, an arrow, a class, a static block, an interface, a
+// function signature) is visited by a function of its own, which walks the statements inside with
+// visit_statement; a function's parameters and a class's name are not declared yet, the type
+// parameters of all of them are.
 
-#include <absl/container/inlined_vector.h>
-
+#include <algorithm>
 #include <array>
+#include <memory>
 #include <string_view>
 
 #include "ast/node_layout.h"
@@ -57,7 +58,8 @@ constexpr std::span<const LayoutField> kLayouts[] = {
 #undef ZARN_NODE
 };
 
-// The fields that a kind's layout lists after one that the source writes before them.
+// The fields that the source writes before some that the layout lists first: they are walked
+// first.
 struct SourceOrder {
   NodeKind kind;
   std::array<std::string_view, 2> first;
@@ -127,12 +129,14 @@ constexpr bool passes_context(NodeKind kind) {
 
 // One node whose children are being walked.
 struct Frame {
-  const uint32_t* payload = nullptr;
-  const uint32_t* record = nullptr;
-  uint32_t next_element = 0;
-  NodeKind kind{};
-  uint8_t next_field = 0;
-  uint8_t restores_child_context = 0;
+  const uint32_t* payload;
+  const uint32_t* record;
+  // The elements of the list field being walked that are still to come.
+  const uint32_t* list;
+  uint32_t list_left;
+  NodeKind kind;
+  uint8_t next_field;
+  uint8_t restores_child_context;
   // The node context that each child starts with.
   ReferenceContext child_node_context;
   ReferenceContext saved_child_context;
@@ -140,25 +144,23 @@ struct Frame {
 
 // The next child of the frame's node, advancing past it; none when all have been walked.
 NodeId next_child(const ast::Ast& ast, Frame& frame) {
-  const ChildFields& children = kChildren[static_cast<size_t>(frame.kind)];
-  while (frame.next_field < children.count) {
-    const ChildField field = children.fields[frame.next_field];
+  for (;;) {
+    while (frame.list_left != 0) {
+      --frame.list_left;
+      const uint32_t element = *frame.list++;
+      if (element != UINT32_MAX) return NodeId{element};
+    }
+    const ChildFields& children = kChildren[static_cast<size_t>(frame.kind)];
+    if (frame.next_field == children.count) return {};
+    const ChildField field = children.fields[frame.next_field++];
     const uint32_t* words = (field.in_record ? frame.record : frame.payload) + field.offset / 4;
     if (!field.is_list) {
-      ++frame.next_field;
       if (words[0] != UINT32_MAX) return NodeId{words[0]};
       continue;
     }
-    const uint32_t* elements = ast.extra_data.data() + words[0];
-    const uint32_t size = words[1] - words[0];
-    while (frame.next_element < size) {
-      const uint32_t element = elements[frame.next_element++];
-      if (element != UINT32_MAX) return NodeId{element};
-    }
-    ++frame.next_field;
-    frame.next_element = 0;
+    frame.list = ast.extra_data.data() + words[0];
+    frame.list_left = words[1] - words[0];
   }
-  return {};
 }
 
 bool has_use_strict(const SemanticBuilder& builder, NodeId body) {
@@ -179,7 +181,7 @@ void visit_child(SemanticBuilder& builder, NodeId node) {
   visit_expression(builder, node);
 }
 
-void visit_function_body(SemanticBuilder& builder, NodeId body) {
+[[gnu::noinline]] void visit_function_body(SemanticBuilder& builder, NodeId body) {
   if (builder.ast.kind(body) != NodeKind::FunctionBody) return visit_child(builder, body);
   const auto fields = builder.ast.get<payload::FunctionBody>(body);
   enter_node(builder, body);
@@ -195,7 +197,7 @@ void save_undeclaring_context(SemanticTables& tables) {
   tables.binding_context.export_state = ExportState::None;
 }
 
-void visit_arrow(SemanticBuilder& builder, NodeId node) {
+[[gnu::noinline]] void visit_arrow(SemanticBuilder& builder, NodeId node) {
   check_stack(builder);
   const auto arrow = builder.ast.get<payload::ArrowFunctionExpression>(node);
   const bool strict = current_scope_is_strict(builder) || has_use_strict(builder, arrow.body);
@@ -280,7 +282,7 @@ void visit_rest_parameter(SemanticBuilder& builder, NodeId node) {
   visit_type_annotation(builder, rest.type_annotation);
 }
 
-void visit_static_block(SemanticBuilder& builder, NodeId node) {
+[[gnu::noinline]] void visit_static_block(SemanticBuilder& builder, NodeId node) {
   check_stack(builder);
   push_scope(builder, node, ScopeKind::StaticBlock, current_scope_is_strict(builder), true);
   enter_node(builder, node);
@@ -396,12 +398,16 @@ void visit_special(SemanticBuilder& builder, NodeId node, Action action) {
 }
 
 // Enters the node and sets up what its children see.
-void open_frame(SemanticBuilder& builder, Frame& frame, NodeId node, NodeKind kind) {
+[[gnu::always_inline]] inline void open_frame(SemanticBuilder& builder, Frame& frame, NodeId node,
+                                              NodeKind kind) {
   frame.kind = kind;
+  frame.next_field = 0;
+  frame.list_left = 0;
+  frame.restores_child_context = 0;
   frame.payload = builder.ast.nodes.payload(node).words.data();
-  if (ast::record_words(kind) != 0) {
-    frame.record = &builder.ast.extra_data[frame.payload[ast::kRecordIndexWord]];
-  }
+  frame.record = ast::record_words(kind) != 0
+                     ? &builder.ast.extra_data[frame.payload[ast::kRecordIndexWord]]
+                     : nullptr;
   const ReferenceContext incoming = builder.node_context;
   enter_node(builder, node);
   frame.child_node_context = passes_context(kind) ? incoming : builder.child_context;
@@ -420,12 +426,50 @@ void close_frame(SemanticBuilder& builder, const Frame& frame) {
   leave_node(builder);
 }
 
+// The frames of the nodes being walked: the first few on the native stack, more on the heap.
+class FrameStack {
+ public:
+  // The inline frames are left uninitialised: push() hands out each one to be filled in.
+  FrameStack() {}
+  FrameStack(const FrameStack&) = delete;
+  FrameStack& operator=(const FrameStack&) = delete;
+
+  bool empty() const { return size_ == 0; }
+  Frame& top() { return data_[size_ - 1]; }
+  void pop() { --size_; }
+  // A frame for open_frame to fill in.
+  Frame& push() {
+    if (size_ == capacity_) [[unlikely]] {
+      grow();
+    }
+    return data_[size_++];
+  }
+
+ private:
+  void grow() {
+    capacity_ *= 2;
+    std::unique_ptr<Frame[]> larger(new Frame[capacity_]);
+    std::copy_n(data_, size_, larger.get());
+    heap_ = std::move(larger);
+    data_ = heap_.get();
+  }
+
+  static constexpr uint32_t kInline = 4;
+  union {
+    Frame inline_[kInline];
+  };
+  Frame* data_ = inline_;
+  uint32_t size_ = 0;
+  uint32_t capacity_ = kInline;
+  std::unique_ptr<Frame[]> heap_;
+};
+
 }  // namespace
 
 // Stand-ins for the visitors of functions, classes, interfaces, type parameters and parameter
 // lists, and for the literal checks, until their own are written.
 
-void visit_function(SemanticBuilder& builder, NodeId node) {
+[[gnu::noinline]] void visit_function(SemanticBuilder& builder, NodeId node) {
   check_stack(builder);
   const auto function = builder.ast.get<payload::Function>(node);
   const bool strict = current_scope_is_strict(builder) || has_use_strict(builder, function.body);
@@ -443,7 +487,7 @@ void visit_function(SemanticBuilder& builder, NodeId node) {
   pop_scopes_owned_by(builder, node);
 }
 
-void visit_class(SemanticBuilder& builder, NodeId node) {
+[[gnu::noinline]] void visit_class(SemanticBuilder& builder, NodeId node) {
   check_stack(builder);
   const auto fields = builder.ast.get<payload::Class>(node);
   const ScopeId outside = builder.current_scope;
@@ -470,7 +514,7 @@ void visit_class(SemanticBuilder& builder, NodeId node) {
   leave_node(builder);
 }
 
-void bind_ts_function(SemanticBuilder& builder, NodeId node) {
+[[gnu::noinline]] void bind_ts_function(SemanticBuilder& builder, NodeId node) {
   check_stack(builder);
   const auto function = builder.ast.get<payload::TsFunction>(node);
   push_scope(builder, node, ScopeKind::Function, current_scope_is_strict(builder), true);
@@ -486,7 +530,7 @@ void bind_ts_function(SemanticBuilder& builder, NodeId node) {
   pop_scopes_owned_by(builder, node);
 }
 
-void bind_interface(SemanticBuilder& builder, NodeId node) {
+[[gnu::noinline]] void bind_interface(SemanticBuilder& builder, NodeId node) {
   check_stack(builder);
   const auto interface = builder.ast.get<payload::TsInterfaceDeclaration>(node);
   push_scope(builder, node, ScopeKind::Block, current_scope_is_strict(builder), false);
@@ -629,25 +673,29 @@ void visit_expression(SemanticBuilder& builder, NodeId root) {
   const NodeKind root_kind = ast.kind(root);
   if (action_of(root_kind) != Action::Children)
     return visit_special(builder, root, action_of(root_kind));
-  absl::InlinedVector<Frame, 8> stack;
-  open_frame(builder, stack.emplace_back(), root, root_kind);
+  // Every id that a parsed tree holds is one of its nodes.
+  const NodeKind* kinds = ast.nodes.kinds().data();
+  FrameStack stack;
+  open_frame(builder, stack.push(), root, root_kind);
   while (!stack.empty()) {
-    Frame& top = stack.back();
+    Frame& top = stack.top();
     const NodeId child = next_child(ast, top);
     if (!child) {
       close_frame(builder, top);
-      stack.pop_back();
+      stack.pop();
       continue;
     }
     builder.node_context = top.child_node_context;
-    const NodeKind kind = ast.kind(child);
+    const NodeKind kind = kinds[child.index];
     const Action action = action_of(kind);
     if (action == Action::Children) {
-      open_frame(builder, stack.emplace_back(), child, kind);
+      open_frame(builder, stack.push(), child, kind);
     } else if (action == Action::Type &&
                (top.kind == NodeKind::TsAsExpression || top.kind == NodeKind::TsTypeAssertion)) {
       visit_assertion_type(builder, child);
-    } else {
+    } else if (action == Action::Reference) {
+      visit_identifier_reference(builder, child);
+    } else if (action != Action::Nothing) {
       visit_special(builder, child, action);
     }
   }

@@ -137,13 +137,10 @@ void check_use_strict_parameters(SemanticBuilder& builder, NodeId directive) {
 
 void check_strict_reserved_word(SemanticBuilder& builder, std::string_view name, NodeId node,
                                 std::string_view used_as) {
-  static constexpr std::array<std::string_view, 9> kReserved = {
-      "let",     "yield",     "static",    "public",    "private",
-      "package", "protected", "interface", "implements"};
-  if (!builder.check_options.has(Check::StrictReservedWord) || !current_scope_is_strict(builder)) {
+  if (!is_strict_reserved_word(name) || !builder.check_options.has(Check::StrictReservedWord) ||
+      !current_scope_is_strict(builder)) {
     return;
   }
-  if (std::find(kReserved.begin(), kReserved.end(), name) == kReserved.end()) return;
   std::string message = with_name("'", name, "' is reserved in strict mode and cannot be used as ");
   message += used_as;
   push_semantic_diagnostic_owned(builder, span_of(builder, node), std::move(message));

@@ -431,7 +431,7 @@ void visit_export_specifier(SemanticBuilder& builder, NodeId specifier,
 
 }  // namespace
 
-void visit_string_literal(SemanticBuilder& builder, NodeId node) {
+[[gnu::noinline]] void visit_string_literal(SemanticBuilder& builder, NodeId node) {
   enter_node(builder, node);
   if (builder.check_options.any()) check_string_octal_escape(builder, node);
   leave_node(builder);
@@ -492,7 +492,7 @@ void visit_statement(SemanticBuilder& builder, NodeId node) {
   }
 }
 
-void visit_directive(SemanticBuilder& builder, NodeId node) {
+[[gnu::noinline]] void visit_directive(SemanticBuilder& builder, NodeId node) {
   const ast::Ast& ast = builder.ast;
   if (ast.kind(node) != NodeKind::Directive) return visit_statement(builder, node);
   const auto directive = ast.get<payload::Directive>(node);
@@ -508,7 +508,7 @@ void visit_directive(SemanticBuilder& builder, NodeId node) {
   leave_node(builder);
 }
 
-void visit_block_statement(SemanticBuilder& builder, NodeId node) {
+[[gnu::noinline]] void visit_block_statement(SemanticBuilder& builder, NodeId node) {
   const ast::Ast& ast = builder.ast;
   if (ast.kind(node) != NodeKind::BlockStatement) return visit_statement(builder, node);
   // A catch body shares the clause's scope unless the parameter holds expressions, which are
@@ -530,7 +530,7 @@ void visit_block_statement(SemanticBuilder& builder, NodeId node) {
   leave_node(builder);
 }
 
-void visit_catch_clause(SemanticBuilder& builder, NodeId node) {
+[[gnu::noinline]] void visit_catch_clause(SemanticBuilder& builder, NodeId node) {
   const ast::Ast& ast = builder.ast;
   if (ast.kind(node) != NodeKind::CatchClause) return visit_expression(builder, node);
   const auto clause = ast.get<payload::CatchClause>(node);
@@ -550,7 +550,7 @@ void visit_catch_clause(SemanticBuilder& builder, NodeId node) {
   leave_node(builder);
 }
 
-void visit_for_init(SemanticBuilder& builder, NodeId node) {
+[[gnu::noinline]] void visit_for_init(SemanticBuilder& builder, NodeId node) {
   if (builder.ast.kind(node) == NodeKind::VariableDeclaration) {
     return visit_variable_declaration(builder, node);
   }

@@ -55,6 +55,18 @@ void visit_statement_list(SemanticBuilder& builder, ast::ExtraRange directives,
 // statement_checks.cpp: the statement-level early errors. Each returns at once when its check is
 // off.
 
+// The words that strict code reserves, which are names elsewhere.
+inline bool is_strict_reserved_word(std::string_view name) {
+  switch (name.size()) {
+    case 3: return name == "let";
+    case 5: return name == "yield";
+    case 6: return name == "static" || name == "public";
+    case 7: return name == "private" || name == "package";
+    case 9: return name == "protected" || name == "interface";
+    case 10: return name == "implements";
+    default: return false;
+  }
+}
 void check_strict_reserved_word(SemanticBuilder& builder, std::string_view name, ast::NodeId node,
                                 std::string_view used_as);
 void check_break(SemanticBuilder& builder, ast::NodeId statement);

@@ -123,5 +123,34 @@ TEST(Statements, WithoutChecksTheTablesAreTheSame) {
   EXPECT_EQ(dump_semantic_tables(unchecked.builder()), dump_semantic_tables(checked.builder()));
 }
 
+TEST(Statements, AWalkDeeperThanTheStackStopsWithADiagnostic) {
+  // Each `if` and each block is a level.
+  const uint32_t depth = parser::kMaxNestingDepth / 2 - 10;
+  std::string source;
+  for (uint32_t i = 0; i < depth; ++i) source += "if (a) { ";
+  source += "let b; let b;";
+  for (uint32_t i = 0; i < depth; ++i) source += " }";
+  const Parsed parsed(source, kScript);
+  ASSERT_EQ(parsed.problems(), "");
+  const auto walk = [&](size_t stack_bytes) {
+    std::vector<ast::Diagnostic> diagnostics;
+    run_with_stack(stack_bytes, [&] {
+      allocator::Arena arena;
+      diagnostics = semantic_diagnostics(parsed.ast(), arena);
+    });
+    return diagnostics;
+  };
+  const std::vector<ast::Diagnostic> whole = walk(8 << 20);
+  ASSERT_EQ(whole.size(), 1u);
+  EXPECT_EQ(whole[0].message, "Identifier 'b' has already been declared");
+  const std::vector<ast::Diagnostic> cut = walk(256 << 10);
+  ASSERT_EQ(cut.size(), 1u);
+  EXPECT_EQ(cut[0].message, "Maximum nesting depth exceeded");
+  // At the deepest statement that the walk entered, an `if` or its block.
+  const std::string_view deepest = std::string_view(source).substr(cut[0].span.start);
+  EXPECT_TRUE(deepest.starts_with("if (a) { ") || deepest.starts_with("{ if (a) ")) << deepest;
+  EXPECT_GT(cut[0].span.start, 1000u);
+}
+
 }  // namespace
 }  // namespace zarn::testing
