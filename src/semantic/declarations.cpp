@@ -37,7 +37,7 @@ void declare_name(SemanticBuilder& builder, NodeId name) {
 
 // `type T<U> = ...`: the name belongs to the enclosing scope, the type parameters to the alias's
 // own block scope.
-void visit_type_alias(SemanticBuilder& builder, NodeId node) {
+[[gnu::noinline]] void visit_type_alias(SemanticBuilder& builder, NodeId node) {
   const auto alias = builder.ast.get<payload::TsTypeAliasDeclaration>(node);
   const ScopeId scope =
       push_scope(builder, node, ScopeKind::Block, current_scope_is_strict(builder), false);
@@ -130,7 +130,7 @@ void visit_enum_member(SemanticBuilder& builder, NodeId node, ScopeId body) {
   leave_node(builder);
 }
 
-void visit_enum(SemanticBuilder& builder, NodeId node) {
+[[gnu::noinline]] void visit_enum(SemanticBuilder& builder, NodeId node) {
   const ast::Ast& ast = builder.ast;
   const auto declaration = ast.get<payload::TsEnumDeclaration>(node);
   enter_node(builder, node);
@@ -230,7 +230,7 @@ void check_global_augmentation(SemanticBuilder& builder, NodeId node, NodeId nam
 
 // `declare global { ... }`: every declaration of the body is an exported member of the global
 // table and is also bound in the root scope.
-void visit_global_augmentation(SemanticBuilder& builder, NodeId node) {
+[[gnu::noinline]] void visit_global_augmentation(SemanticBuilder& builder, NodeId node) {
   const auto declaration = builder.ast.get<payload::TsGlobalDeclaration>(node);
   enter_node(builder, node);
   SemanticTables& tables = builder.tables;
@@ -281,7 +281,7 @@ ReferenceId last_reference_of(const SemanticTables& tables, NodeId node) {
 
 // `import X = A.B` and `import X = require("m")`, with `import type` forms: an alias whose entity
 // name the binder follows through the alias record.
-void visit_import_equals(SemanticBuilder& builder, NodeId node) {
+[[gnu::noinline]] void visit_import_equals(SemanticBuilder& builder, NodeId node) {
   const ast::Ast& ast = builder.ast;
   const auto declaration = ast.get<payload::TsImportEqualsDeclaration>(node);
   const bool type_only = declaration.kind == ast::ImportExportKind::Type;

@@ -2,6 +2,10 @@
 // body gives, the member tables and the links of bodies, the members of dotted names, implicit
 // exports, and the placement reports.
 
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
 #include "semantic/walk_lines.h"
 
 namespace zarn::testing {
@@ -158,6 +162,26 @@ TEST(Namespaces, ImportsAndExportsOfCommonJsTypeScript) {
   expect_reports(kTsScript, {{"export {};",
                               "Cannot use 'export' declaration outside a module @ "
                               "`export {};`\n"}});
+}
+
+// The declaration files that come with TypeScript hold every form of namespace, ambient module and
+// global augmentation; none of them is an early error.
+TEST(Namespaces, TypeScriptsOwnDeclarationFilesAreValid) {
+  namespace fs = std::filesystem;
+  const fs::path lib = fs::path(ZARN_ROOT) / "node_modules" / "typescript" / "lib";
+  int walked = 0;
+  for (const auto& entry : fs::directory_iterator(lib)) {
+    const std::string name = entry.path().filename().string();
+    if (!name.ends_with(".d.ts")) continue;
+    std::ifstream in(entry.path(), std::ios::binary);
+    std::stringstream source;
+    source << in.rdbuf();
+    const std::string text = source.str();
+    WalkCase walk(text, {.source_type = ast::SourceType::Unambiguous, .lang = ast::Lang::Dts});
+    EXPECT_EQ(walk.report(), "") << name;
+    ++walked;
+  }
+  EXPECT_GT(walked, 50);
 }
 
 }  // namespace
