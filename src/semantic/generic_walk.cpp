@@ -1,17 +1,15 @@
-// The walk of expressions, patterns outside declarations, functions and classes, until each
-// family has a visitor of its own: a node that holds others is entered, its children are walked in
-// source order, and it is left. Types, JSX and the TypeScript declarations are handed to their own
-// visitors.
+// The walk of functions and classes, until they have visitors of their own: every node is entered,
+// its children are walked in source order, and it is left. Expressions, parameters, decorators,
+// types, JSX and the TypeScript declarations met on the way go to their own visitors.
 //
-// The walk keeps its own stack, so an expression of any depth and a chain of any length cost no
-// recursion. What opens a scope (a function, an arrow, a class, a static block, an interface, a
-// function signature) is visited by a function of its own, which walks the statements inside with
-// visit_statement; a function's parameters and a class's name are not declared yet, the type
-// parameters of all of them are.
+// The walk keeps its own stack, so a nesting of the kinds it walks costs no recursion. What opens a
+// scope (a function, a class, a static block, an interface, a function signature) is visited by a
+// function of its own, which walks the statements inside with visit_statement; a function's
+// parameters and a class's name are not declared yet, the type parameters of all of them are.
 
-#include <algorithm>
+#include <absl/container/inlined_vector.h>
+
 #include <array>
-#include <memory>
 #include <string_view>
 
 #include "ast/node_layout.h"
@@ -58,8 +56,7 @@ constexpr std::span<const LayoutField> kLayouts[] = {
 #undef ZARN_NODE
 };
 
-// The fields that the source writes before some that the layout lists first: they are walked
-// first.
+// The fields that a kind's layout lists after one that the source writes before them.
 struct SourceOrder {
   NodeKind kind;
   std::array<std::string_view, 2> first;
@@ -120,23 +117,14 @@ constexpr bool is_type_kind(NodeKind kind) {
          kind == NodeKind::TsIndexSignatureParameter;
 }
 
-// The kinds that hand their own node context on to their expression.
-constexpr bool passes_context(NodeKind kind) {
-  return kind == NodeKind::ParenthesizedExpression || kind == NodeKind::TsNonNullExpression ||
-         kind == NodeKind::TsAsExpression || kind == NodeKind::TsSatisfiesExpression ||
-         kind == NodeKind::TsTypeAssertion;
-}
-
 // One node whose children are being walked.
 struct Frame {
-  const uint32_t* payload;
-  const uint32_t* record;
-  // The elements of the list field being walked that are still to come.
-  const uint32_t* list;
-  uint32_t list_left;
-  NodeKind kind;
-  uint8_t next_field;
-  uint8_t restores_child_context;
+  const uint32_t* payload = nullptr;
+  const uint32_t* record = nullptr;
+  uint32_t next_element = 0;
+  NodeKind kind{};
+  uint8_t next_field = 0;
+  uint8_t restores_child_context = 0;
   // The node context that each child starts with.
   ReferenceContext child_node_context;
   ReferenceContext saved_child_context;
@@ -144,24 +132,35 @@ struct Frame {
 
 // The next child of the frame's node, advancing past it; none when all have been walked.
 NodeId next_child(const ast::Ast& ast, Frame& frame) {
-  for (;;) {
-    while (frame.list_left != 0) {
-      --frame.list_left;
-      const uint32_t element = *frame.list++;
-      if (element != UINT32_MAX) return NodeId{element};
-    }
-    const ChildFields& children = kChildren[static_cast<size_t>(frame.kind)];
-    if (frame.next_field == children.count) return {};
-    const ChildField field = children.fields[frame.next_field++];
+  const ChildFields& children = kChildren[static_cast<size_t>(frame.kind)];
+  while (frame.next_field < children.count) {
+    const ChildField field = children.fields[frame.next_field];
     const uint32_t* words = (field.in_record ? frame.record : frame.payload) + field.offset / 4;
     if (!field.is_list) {
+      ++frame.next_field;
       if (words[0] != UINT32_MAX) return NodeId{words[0]};
       continue;
     }
-    frame.list = ast.extra_data.data() + words[0];
-    frame.list_left = words[1] - words[0];
+    const uint32_t* elements = ast.extra_data.data() + words[0];
+    const uint32_t size = words[1] - words[0];
+    while (frame.next_element < size) {
+      const uint32_t element = elements[frame.next_element++];
+      if (element != UINT32_MAX) return NodeId{element};
+    }
+    ++frame.next_field;
+    frame.next_element = 0;
   }
+  return {};
 }
+
+}  // namespace
+
+// Fallbacks for the visitors of functions, classes, interfaces, function signatures, private
+// names, type parameters, type annotations and parameter lists, until they are written: each walks
+// its node's children. The type parameters, and the parameters of the signatures that the type walk
+// meets, are declared as their own visitors will declare them.
+
+namespace {
 
 bool has_use_strict(const SemanticBuilder& builder, NodeId body) {
   if (!body || builder.ast.kind(body) != NodeKind::FunctionBody) return false;
@@ -181,14 +180,6 @@ void visit_child(SemanticBuilder& builder, NodeId node) {
   visit_expression(builder, node);
 }
 
-[[gnu::noinline]] void visit_function_body(SemanticBuilder& builder, NodeId body) {
-  if (builder.ast.kind(body) != NodeKind::FunctionBody) return visit_child(builder, body);
-  const auto fields = builder.ast.get<payload::FunctionBody>(body);
-  enter_node(builder, body);
-  visit_statement_list(builder, fields.directives, fields.statements);
-  leave_node(builder);
-}
-
 // Nothing that a construct's own walk meets is declared by the context around it.
 void save_undeclaring_context(SemanticTables& tables) {
   save_binding_context(tables);
@@ -197,24 +188,16 @@ void save_undeclaring_context(SemanticTables& tables) {
   tables.binding_context.export_state = ExportState::None;
 }
 
-[[gnu::noinline]] void visit_arrow(SemanticBuilder& builder, NodeId node) {
-  check_stack(builder);
-  const auto arrow = builder.ast.get<payload::ArrowFunctionExpression>(node);
-  const bool strict = current_scope_is_strict(builder) || has_use_strict(builder, arrow.body);
-  push_scope(builder, node, ScopeKind::Function, strict, false);
-  save_undeclaring_context(builder.tables);
-  enter_node(builder, node);
-  visit_child(builder, arrow.type_parameters);
-  visit_child(builder, arrow.parameters);
-  visit_child(builder, arrow.return_type);
-  if (builder.ast.kind(arrow.body) == NodeKind::FunctionBody) {
-    visit_function_body(builder, arrow.body);
-  } else {
-    visit_child(builder, arrow.body);
+// The signatures of the type walk, whose parameters it declares in the signature's own scope.
+bool is_type_signature(NodeKind kind) {
+  switch (kind) {
+    case NodeKind::TsFunctionType:
+    case NodeKind::TsConstructorType:
+    case NodeKind::TsMethodSignature:
+    case NodeKind::TsCallSignatureDeclaration:
+    case NodeKind::TsConstructSignatureDeclaration: return true;
+    default: return false;
   }
-  restore_binding_context(builder.tables);
-  pop_scopes_owned_by(builder, node);
-  leave_node(builder);
 }
 
 // The owners whose type annotation is a return type, seen from a view of its own.
@@ -233,241 +216,57 @@ bool is_function_like(NodeKind kind) {
   }
 }
 
-void visit_formal_parameter(SemanticBuilder& builder, NodeId node) {
-  const auto parameter = builder.ast.get<payload::FormalParameter>(node);
-  enter_node(builder, node);
-  for (const NodeId decorator : node_list(builder.ast, parameter.decorators)) {
-    visit_child(builder, decorator);
-  }
-  builder.node_context = builder.child_context;
-  visit_binding_pattern(builder, parameter.target);
-  visit_type_annotation(builder, parameter.type_annotation);
-  visit_child(builder, parameter.initializer);
-  leave_node(builder);
-}
-
-// One entry of a parameter list, declared under the parameter binding context.
-void visit_parameter(SemanticBuilder& builder, NodeId node) {
-  const ast::Ast& ast = builder.ast;
-  switch (ast.kind(node)) {
-    case NodeKind::FormalParameter: return visit_formal_parameter(builder, node);
-    case NodeKind::TsParameterProperty: {
-      const auto property = ast.get<payload::TsParameterProperty>(node);
-      enter_node(builder, node);
-      for (const NodeId decorator : node_list(ast, property.decorators)) {
-        visit_child(builder, decorator);
-      }
-      if (ast.kind(property.parameter) == NodeKind::FormalParameter) {
-        visit_formal_parameter(builder, property.parameter);
-      } else {
-        visit_child(builder, property.parameter);
-      }
-      leave_node(builder);
-      return;
-    }
-    default: return visit_expression(builder, node);
-  }
-}
-
-// The rest entry of a parameter list, which the caller has entered.
-void visit_rest_parameter(SemanticBuilder& builder, NodeId node) {
-  const ast::Ast& ast = builder.ast;
-  if (ast.kind(node) != NodeKind::FormalParameterRest) {
-    return visit_binding_pattern(builder, node);
-  }
-  const auto rest = ast.get<payload::FormalParameterRest>(node);
-  for (const NodeId decorator : node_list(ast, rest.decorators)) visit_child(builder, decorator);
-  builder.node_context = builder.child_context;
-  visit_binding_pattern(builder, rest.target);
-  visit_type_annotation(builder, rest.type_annotation);
-}
-
-[[gnu::noinline]] void visit_static_block(SemanticBuilder& builder, NodeId node) {
-  check_stack(builder);
-  push_scope(builder, node, ScopeKind::StaticBlock, current_scope_is_strict(builder), true);
-  enter_node(builder, node);
-  save_undeclaring_context(builder.tables);
-  for (const NodeId statement :
-       node_list(builder.ast, builder.ast.get<payload::StaticBlock>(node).statements)) {
-    visit_statement(builder, statement);
-  }
-  restore_binding_context(builder.tables);
-  pop_scopes_owned_by(builder, node);
-  leave_node(builder);
-}
-
-// What the walk does with a node of each kind.
-enum class Action : uint8_t {
-  // Entered, its children walked, left.
-  Children,
-  // Holds no child and nothing to check: passed over.
-  Nothing,
-  Reference,
-  String,
-  RegularExpression,
-  Function,
-  Arrow,
-  Class,
-  StaticBlock,
-  FunctionBody,
-  ModuleBlock,
-  TsFunction,
-  Interface,
-  Declaration,
-  Type,
-  TypeAnnotation,
-  TypeMember,
-  JsxElement,
-  JsxFragment,
-};
-
-constexpr auto kActions = [] {
-  std::array<Action, ast::kNodeKindCount> actions{};
-  for (size_t kind = 0; kind < actions.size(); ++kind) {
-    actions[kind] = kChildren[kind].count == 0 ? Action::Nothing : Action::Children;
-  }
-  const auto set = [&](NodeKind kind, Action action) {
-    actions[static_cast<size_t>(kind)] = action;
-  };
-  set(NodeKind::IdentifierReference, Action::Reference);
-  set(NodeKind::StringLiteral, Action::String);
-  set(NodeKind::RegExpLiteral, Action::RegularExpression);
-  set(NodeKind::Function, Action::Function);
-  set(NodeKind::ArrowFunctionExpression, Action::Arrow);
-  set(NodeKind::Class, Action::Class);
-  set(NodeKind::StaticBlock, Action::StaticBlock);
-  set(NodeKind::FunctionBody, Action::FunctionBody);
-  set(NodeKind::TsModuleBlock, Action::ModuleBlock);
-  set(NodeKind::TsFunction, Action::TsFunction);
-  set(NodeKind::TsInterfaceDeclaration, Action::Interface);
-  for (const NodeKind kind : {NodeKind::TsTypeAliasDeclaration, NodeKind::TsEnumDeclaration,
-                              NodeKind::TsModuleDeclaration, NodeKind::TsGlobalDeclaration,
-                              NodeKind::TsImportEqualsDeclaration}) {
-    set(kind, Action::Declaration);
-  }
-  // Keywords and other types without children are passed over as before.
-  for (size_t kind = static_cast<size_t>(NodeKind::TsAnyKeyword);
-       kind <= static_cast<size_t>(NodeKind::TsMappedType); ++kind) {
-    if (kChildren[kind].count != 0) actions[kind] = Action::Type;
-  }
-  set(NodeKind::TsTypeAnnotation, Action::TypeAnnotation);
-  for (size_t kind = static_cast<size_t>(NodeKind::TsPropertySignature);
-       kind <= static_cast<size_t>(NodeKind::TsIndexSignature); ++kind) {
-    actions[kind] = Action::TypeMember;
-  }
-  set(NodeKind::JsxElement, Action::JsxElement);
-  set(NodeKind::JsxFragment, Action::JsxFragment);
-  return actions;
-}();
-
-constexpr Action action_of(NodeKind kind) { return kActions[static_cast<size_t>(kind)]; }
-
-// Visits a node whose action is not Children. Leaves are not entered: nothing that a walk of
-// them would do depends on the path.
-void visit_special(SemanticBuilder& builder, NodeId node, Action action) {
-  switch (action) {
-    case Action::Children:
-    case Action::Nothing: break;
-    case Action::Reference: visit_identifier_reference(builder, node); break;
-    case Action::String:
-      if (builder.check_options.any()) check_string_octal_escape(builder, node);
-      break;
-    case Action::RegularExpression:
-      if (builder.check_options.any()) validate_regex_literal(builder, node);
-      break;
-    case Action::Function: visit_function(builder, node); break;
-    case Action::Arrow: visit_arrow(builder, node); break;
-    case Action::Class: visit_class(builder, node); break;
-    case Action::StaticBlock: visit_static_block(builder, node); break;
-    case Action::FunctionBody: visit_function_body(builder, node); break;
-    case Action::ModuleBlock:
-      // Only in a tree that failed to parse does a module block stand on its own.
-      save_binding_context(builder.tables);
-      enter_ts_module_block(builder, node);
-      restore_binding_context(builder.tables);
-      break;
-    case Action::TsFunction: bind_ts_function(builder, node); break;
-    case Action::Interface: bind_interface(builder, node); break;
-    case Action::Declaration: bind_declaration(builder, node); break;
-    case Action::Type: visit_ts_type(builder, node); break;
-    case Action::TypeAnnotation: visit_type_annotation(builder, node); break;
-    case Action::TypeMember: visit_type_member(builder, node); break;
-    case Action::JsxElement: visit_jsx_element(builder, node); break;
-    case Action::JsxFragment: visit_jsx_fragment(builder, node); break;
-  }
-}
-
-// Enters the node and sets up what its children see.
-[[gnu::always_inline]] inline void open_frame(SemanticBuilder& builder, Frame& frame, NodeId node,
-                                              NodeKind kind) {
-  frame.kind = kind;
-  frame.next_field = 0;
-  frame.list_left = 0;
-  frame.restores_child_context = 0;
-  frame.payload = builder.ast.nodes.payload(node).words.data();
-  frame.record = ast::record_words(kind) != 0
-                     ? &builder.ast.extra_data[frame.payload[ast::kRecordIndexWord]]
-                     : nullptr;
-  const ReferenceContext incoming = builder.node_context;
-  enter_node(builder, node);
-  frame.child_node_context = passes_context(kind) ? incoming : builder.child_context;
-  if (is_type_kind(kind) && builder.child_context.meaning != ReferenceMeaning::Type) [[unlikely]] {
-    frame.restores_child_context = 1;
-    frame.saved_child_context = builder.child_context;
-    builder.child_context = builder.node_context =
-        frame.child_node_context = {ReferenceMeaning::Type, 0};
-  }
-}
-
-void close_frame(SemanticBuilder& builder, const Frame& frame) {
-  if (frame.restores_child_context) {
-    builder.child_context = builder.node_context = frame.saved_child_context;
-  }
-  leave_node(builder);
-}
-
-// The frames of the nodes being walked: the first few on the native stack, more on the heap.
-class FrameStack {
- public:
-  // The inline frames are left uninitialised: push() hands out each one to be filled in.
-  FrameStack() {}
-  FrameStack(const FrameStack&) = delete;
-  FrameStack& operator=(const FrameStack&) = delete;
-
-  bool empty() const { return size_ == 0; }
-  Frame& top() { return data_[size_ - 1]; }
-  void pop() { --size_; }
-  // A frame for open_frame to fill in.
-  Frame& push() {
-    if (size_ == capacity_) [[unlikely]] {
-      grow();
-    }
-    return data_[size_++];
-  }
-
- private:
-  void grow() {
-    capacity_ *= 2;
-    std::unique_ptr<Frame[]> larger(new Frame[capacity_]);
-    std::copy_n(data_, size_, larger.get());
-    heap_ = std::move(larger);
-    data_ = heap_.get();
-  }
-
-  static constexpr uint32_t kInline = 4;
-  union {
-    Frame inline_[kInline];
-  };
-  Frame* data_ = inline_;
-  uint32_t size_ = 0;
-  uint32_t capacity_ = kInline;
-  std::unique_ptr<Frame[]> heap_;
-};
-
 }  // namespace
 
-// Stand-ins for the visitors of functions, classes, interfaces, type parameters and parameter
-// lists, and for the literal checks, until their own are written.
+[[gnu::noinline]] void visit_function_body(SemanticBuilder& builder, NodeId body) {
+  if (builder.ast.kind(body) != NodeKind::FunctionBody) return visit_child(builder, body);
+  const auto fields = builder.ast.get<payload::FunctionBody>(body);
+  enter_node(builder, body);
+  visit_statement_list(builder, fields.directives, fields.statements);
+  leave_node(builder);
+}
+
+// The parameters of the signatures that the type walk meets are declared; those of functions,
+// arrows and function signatures wait for the visitors of functions.
+[[gnu::noinline]] void visit_formal_parameters(SemanticBuilder& builder, NodeId node) {
+  const ast::Ast& ast = builder.ast;
+  if (ast.kind(node) != NodeKind::FormalParameters) return visit_child(builder, node);
+  const auto list = ast.get<payload::FormalParameters>(node);
+  const bool declares =
+      !builder.node_path.empty() && is_type_signature(ast.kind(builder.node_path.back()));
+  enter_node(builder, node);
+  SemanticTables& tables = builder.tables;
+  if (declares && list.parameters.empty() && !list.rest) {
+    tables.binding_context.export_state = ExportState::None;
+    return leave_node(builder);
+  }
+  if (!declares) {
+    save_undeclaring_context(tables);
+  } else {
+    save_binding_context(tables);
+    BindingContext& context = tables.binding_context;
+    context.target = builder.current_scope;
+    context.flags = symbol_flags::kParameter | symbol_flags::kVarLike |
+                    (context.flags & symbol_flags::kAmbient);
+    context.excludes = 0x8007E;
+    context.export_state = ExportState::None;
+  }
+  const bool view = declares && ast::is_typescript(ast.lang);
+  if (view) push_view_scope(builder, node, ScopeKind::ParametersView);
+  for (const NodeId parameter : node_list(ast, list.parameters)) {
+    builder.node_context = builder.child_context;
+    visit_parameter(builder, parameter);
+  }
+  if (list.rest) {
+    builder.node_context = builder.child_context;
+    enter_node(builder, list.rest);
+    visit_rest_parameter(builder, list.rest);
+    leave_node(builder);
+  }
+  if (view) pop_scope(builder);
+  restore_binding_context(tables);
+  leave_node(builder);
+}
 
 [[gnu::noinline]] void visit_function(SemanticBuilder& builder, NodeId node) {
   check_stack(builder);
@@ -479,7 +278,8 @@ class FrameStack {
   visit_child(builder, function.name);
   visit_child(builder, function.type_parameters);
   visit_child(builder, function.this_parameter);
-  visit_child(builder, function.parameters);
+  builder.node_context = builder.child_context;
+  visit_formal_parameters(builder, function.parameters);
   visit_child(builder, function.return_type);
   visit_function_body(builder, function.body);
   restore_binding_context(builder.tables);
@@ -490,17 +290,13 @@ class FrameStack {
 [[gnu::noinline]] void visit_class(SemanticBuilder& builder, NodeId node) {
   check_stack(builder);
   const auto fields = builder.ast.get<payload::Class>(node);
-  const ScopeId outside = builder.current_scope;
   push_scope(builder, node, ScopeKind::Class, true, false);
   enter_node(builder, node);
   save_undeclaring_context(builder.tables);
-  // A class's decorators are evaluated in the code around it.
-  const ScopeId inside = builder.current_scope;
-  builder.current_scope = outside;
   for (const NodeId decorator : node_list(builder.ast, fields.decorators)) {
-    visit_child(builder, decorator);
+    builder.node_context = builder.child_context;
+    visit_decorator(builder, decorator);
   }
-  builder.current_scope = inside;
   visit_child(builder, fields.name);
   visit_child(builder, fields.type_parameters);
   visit_child(builder, fields.super_class);
@@ -630,69 +426,189 @@ void visit_type_annotation(SemanticBuilder& builder, NodeId node) {
   builder.child_context = builder.node_context = saved;
 }
 
-void visit_formal_parameters(SemanticBuilder& builder, NodeId node) {
+bool private_name_declared(const SemanticBuilder& builder, std::string_view name) {
   const ast::Ast& ast = builder.ast;
-  if (ast.kind(node) != NodeKind::FormalParameters) return visit_expression(builder, node);
-  const auto list = ast.get<payload::FormalParameters>(node);
+  for (size_t i = builder.node_path.size(); i-- > 0;) {
+    const NodeId body = builder.node_path[i];
+    if (ast.kind(body) != NodeKind::ClassBody) continue;
+    for (const NodeId member : node_list(ast, ast.get<payload::ClassBody>(body).members)) {
+      NodeId key;
+      switch (ast.kind(member)) {
+        case NodeKind::MethodDefinition:
+          key = ast.get<payload::MethodDefinition>(member).key;
+          break;
+        case NodeKind::TsMethodDefinition:
+          key = ast.get<payload::TsMethodDefinition>(member).key;
+          break;
+        case NodeKind::PropertyDefinition:
+          key = ast.get<payload::PropertyDefinition>(member).key;
+          break;
+        default: continue;
+      }
+      if (ast.kind(key) == NodeKind::PrivateIdentifier && name_text(builder, key) == name) {
+        return true;
+      }
+    }
+  }
+  return false;
+}
+
+namespace {
+
+[[gnu::noinline]] void visit_static_block(SemanticBuilder& builder, NodeId node) {
+  check_stack(builder);
+  push_scope(builder, node, ScopeKind::StaticBlock, current_scope_is_strict(builder), true);
   enter_node(builder, node);
-  SemanticTables& tables = builder.tables;
-  if (list.parameters.empty() && !list.rest) {
-    tables.binding_context.export_state = ExportState::None;
-    return leave_node(builder);
+  save_undeclaring_context(builder.tables);
+  for (const NodeId statement :
+       node_list(builder.ast, builder.ast.get<payload::StaticBlock>(node).statements)) {
+    visit_statement(builder, statement);
   }
-  save_binding_context(tables);
-  BindingContext& context = tables.binding_context;
-  context.target = builder.current_scope;
-  context.flags =
-      symbol_flags::kParameter | symbol_flags::kVarLike | (context.flags & symbol_flags::kAmbient);
-  context.excludes = 0x8007E;
-  context.export_state = ExportState::None;
-  const bool view = ast::is_typescript(ast.lang);
-  if (view) push_view_scope(builder, node, ScopeKind::ParametersView);
-  for (const NodeId parameter : node_list(ast, list.parameters)) {
-    builder.node_context = builder.child_context;
-    visit_parameter(builder, parameter);
-  }
-  if (list.rest) {
-    builder.node_context = builder.child_context;
-    enter_node(builder, list.rest);
-    visit_rest_parameter(builder, list.rest);
-    leave_node(builder);
-  }
-  if (view) pop_scope(builder);
-  restore_binding_context(tables);
+  restore_binding_context(builder.tables);
+  pop_scopes_owned_by(builder, node);
   leave_node(builder);
 }
 
-void check_numeric_literal_strict(SemanticBuilder&, NodeId) {}
+// What the walk does with a node of each kind.
+enum class Action : uint8_t {
+  // Entered, its children walked, left.
+  Children,
+  // Holds no child and nothing to check: passed over.
+  Nothing,
+  Reference,
+  // Walked by visit_expression.
+  Expression,
+  FormalParameters,
+  Decorator,
+  StaticBlock,
+  FunctionBody,
+  ModuleBlock,
+  TsFunction,
+  Interface,
+  Declaration,
+  Type,
+  TypeAnnotation,
+  TypeMember,
+  JsxElement,
+  JsxFragment,
+};
 
-void check_delete(SemanticBuilder&, NodeId) {}
+constexpr auto kActions = [] {
+  std::array<Action, ast::kNodeKindCount> actions{};
+  for (size_t kind = 0; kind < actions.size(); ++kind) {
+    actions[kind] = kChildren[kind].count == 0 ? Action::Nothing : Action::Children;
+  }
+  const auto set = [&](NodeKind kind, Action action) {
+    actions[static_cast<size_t>(kind)] = action;
+  };
+  for (size_t kind = 0; kind < actions.size(); ++kind) {
+    if (has_expression_visitor(static_cast<NodeKind>(kind))) actions[kind] = Action::Expression;
+  }
+  set(NodeKind::IdentifierReference, Action::Reference);
+  set(NodeKind::FormalParameters, Action::FormalParameters);
+  set(NodeKind::Decorator, Action::Decorator);
+  set(NodeKind::StaticBlock, Action::StaticBlock);
+  set(NodeKind::FunctionBody, Action::FunctionBody);
+  set(NodeKind::TsModuleBlock, Action::ModuleBlock);
+  set(NodeKind::TsFunction, Action::TsFunction);
+  set(NodeKind::TsInterfaceDeclaration, Action::Interface);
+  for (const NodeKind kind : {NodeKind::TsTypeAliasDeclaration, NodeKind::TsEnumDeclaration,
+                              NodeKind::TsModuleDeclaration, NodeKind::TsGlobalDeclaration,
+                              NodeKind::TsImportEqualsDeclaration}) {
+    set(kind, Action::Declaration);
+  }
+  // Keywords and other types without children are passed over as before.
+  for (size_t kind = static_cast<size_t>(NodeKind::TsAnyKeyword);
+       kind <= static_cast<size_t>(NodeKind::TsMappedType); ++kind) {
+    if (kChildren[kind].count != 0) actions[kind] = Action::Type;
+  }
+  set(NodeKind::TsTypeAnnotation, Action::TypeAnnotation);
+  for (size_t kind = static_cast<size_t>(NodeKind::TsPropertySignature);
+       kind <= static_cast<size_t>(NodeKind::TsIndexSignature); ++kind) {
+    actions[kind] = Action::TypeMember;
+  }
+  set(NodeKind::JsxElement, Action::JsxElement);
+  set(NodeKind::JsxFragment, Action::JsxFragment);
+  return actions;
+}();
 
-void visit_expression(SemanticBuilder& builder, NodeId root) {
+constexpr Action action_of(NodeKind kind) { return kActions[static_cast<size_t>(kind)]; }
+
+// Visits a node whose action is not Children.
+void visit_special(SemanticBuilder& builder, NodeId node, Action action) {
+  switch (action) {
+    case Action::Children:
+    case Action::Nothing: break;
+    case Action::Reference: visit_identifier_reference(builder, node); break;
+    case Action::Expression: visit_expression(builder, node); break;
+    case Action::FormalParameters: visit_formal_parameters(builder, node); break;
+    case Action::Decorator: visit_decorator(builder, node); break;
+    case Action::StaticBlock: visit_static_block(builder, node); break;
+    case Action::FunctionBody: visit_function_body(builder, node); break;
+    case Action::ModuleBlock:
+      // Only in a tree that failed to parse does a module block stand on its own.
+      save_binding_context(builder.tables);
+      enter_ts_module_block(builder, node);
+      restore_binding_context(builder.tables);
+      break;
+    case Action::TsFunction: bind_ts_function(builder, node); break;
+    case Action::Interface: bind_interface(builder, node); break;
+    case Action::Declaration: bind_declaration(builder, node); break;
+    case Action::Type: visit_ts_type(builder, node); break;
+    case Action::TypeAnnotation: visit_type_annotation(builder, node); break;
+    case Action::TypeMember: visit_type_member(builder, node); break;
+    case Action::JsxElement: visit_jsx_element(builder, node); break;
+    case Action::JsxFragment: visit_jsx_fragment(builder, node); break;
+  }
+}
+
+// Enters the node and sets up what its children see.
+[[gnu::always_inline]] inline void open_frame(SemanticBuilder& builder, Frame& frame, NodeId node,
+                                              NodeKind kind) {
+  frame.kind = kind;
+  frame.payload = builder.ast.nodes.payload(node).words.data();
+  if (ast::record_words(kind) != 0) {
+    frame.record = &builder.ast.extra_data[frame.payload[ast::kRecordIndexWord]];
+  }
+  enter_node(builder, node);
+  frame.child_node_context = builder.child_context;
+  if (is_type_kind(kind) && builder.child_context.meaning != ReferenceMeaning::Type) [[unlikely]] {
+    frame.restores_child_context = 1;
+    frame.saved_child_context = builder.child_context;
+    builder.child_context = builder.node_context =
+        frame.child_node_context = {ReferenceMeaning::Type, 0};
+  }
+}
+
+void close_frame(SemanticBuilder& builder, const Frame& frame) {
+  if (frame.restores_child_context) {
+    builder.child_context = builder.node_context = frame.saved_child_context;
+  }
+  leave_node(builder);
+}
+
+}  // namespace
+
+void visit_generic(SemanticBuilder& builder, NodeId root) {
   const ast::Ast& ast = builder.ast;
   const NodeKind root_kind = ast.kind(root);
   if (action_of(root_kind) != Action::Children)
     return visit_special(builder, root, action_of(root_kind));
-  // Every id that a parsed tree holds is one of its nodes.
-  const NodeKind* kinds = ast.nodes.kinds().data();
-  FrameStack stack;
-  open_frame(builder, stack.push(), root, root_kind);
+  absl::InlinedVector<Frame, 4> stack;
+  open_frame(builder, stack.emplace_back(), root, root_kind);
   while (!stack.empty()) {
-    Frame& top = stack.top();
+    Frame& top = stack.back();
     const NodeId child = next_child(ast, top);
     if (!child) {
       close_frame(builder, top);
-      stack.pop();
+      stack.pop_back();
       continue;
     }
     builder.node_context = top.child_node_context;
-    const NodeKind kind = kinds[child.index];
+    const NodeKind kind = ast.kind(child);
     const Action action = action_of(kind);
     if (action == Action::Children) {
-      open_frame(builder, stack.push(), child, kind);
-    } else if (action == Action::Type &&
-               (top.kind == NodeKind::TsAsExpression || top.kind == NodeKind::TsTypeAssertion)) {
-      visit_assertion_type(builder, child);
+      open_frame(builder, stack.emplace_back(), child, kind);
     } else if (action == Action::Reference) {
       visit_identifier_reference(builder, child);
     } else if (action != Action::Nothing) {

@@ -1,9 +1,9 @@
 // The semantic walk: one pass over a finished Ast that opens scopes, declares names and reports
 // the early errors that depend on context, in the order of the source.
 //
-// Statements are walked by recursion, one call per level of nesting, which the parser bounds;
-// everything between them is walked by generic_walk.cpp with a work list, so that the chains the
-// parser builds in a loop cost no recursion.
+// Statements and expressions are walked by recursion, one call per level of nesting, which the
+// parser bounds. The chains that the parser builds in a loop (a + b + c, a.b.c, f()()) count as
+// one level however long they are, so they are walked in a loop too.
 
 #pragma once
 
@@ -106,40 +106,117 @@ void check_eval_arguments_target(SemanticBuilder& builder, ast::NodeId target);
 
 // Declares a BindingIdentifier under the current binding context, with the checks of its name.
 void declare_binding_identifier(SemanticBuilder& builder, ast::NodeId node);
+
+// expressions.cpp: the expression walk and the early errors of expressions.
+
+// Walks one expression, or any node that stands where an expression may, under the node context
+// that the caller left. Chains that the parser builds in a loop (operators, member accesses,
+// calls) are walked down their left side without recursion.
+void visit_expression(SemanticBuilder& builder, ast::NodeId node);
+
+// The kinds that visit_expression walks by a visitor of its own; it hands every other kind to the
+// generic walk.
+constexpr bool has_expression_visitor(ast::NodeKind kind) {
+  using enum ast::NodeKind;
+  switch (kind) {
+    case Super:
+    case ThisExpression:
+    case StringLiteral:
+    case NumericLiteral:
+    case BigIntLiteral:
+    case BooleanLiteral:
+    case NullLiteral:
+    case RegExpLiteral:
+    case TemplateLiteral:
+    case IdentifierReference:
+    case PrivateIdentifier:
+    case BinaryExpression:
+    case LogicalExpression:
+    case ConditionalExpression:
+    case UnaryExpression:
+    case UpdateExpression:
+    case AssignmentExpression:
+    case Class:
+    case Function:
+    case ArrayExpression:
+    case ObjectExpression:
+    case ParenthesizedExpression:
+    case ArrowFunctionExpression:
+    case SequenceExpression:
+    case MemberExpression:
+    case CallExpression:
+    case ChainExpression:
+    case TaggedTemplateExpression:
+    case NewExpression:
+    case AwaitExpression:
+    case YieldExpression:
+    case MetaProperty:
+    case ImportExpression:
+    case TsAsExpression:
+    case TsSatisfiesExpression:
+    case TsTypeAssertion:
+    case TsNonNullExpression:
+    case TsInstantiationExpression: return true;
+    default: return false;
+  }
+}
+
+// literal_checks.cpp: the strict-mode checks of numbers and the checks of `delete`. Each returns
+// at once when its check is off.
+
+void check_numeric_literal_strict(SemanticBuilder& builder, ast::NodeId literal);
+void check_delete(SemanticBuilder& builder, ast::NodeId unary);
+
+// patterns.cpp: binding and assignment patterns, parameters, decorators, identifier references
+// and member expressions, with the early errors of single names and member accesses.
+
 // A binding or assignment pattern, or a simple target, under the incoming node context.
 void visit_binding_pattern(SemanticBuilder& builder, ast::NodeId pattern);
+void visit_array_pattern(SemanticBuilder& builder, ast::NodeId pattern);
+void visit_object_pattern(SemanticBuilder& builder, ast::NodeId pattern);
 void visit_binding_property(SemanticBuilder& builder, ast::NodeId property);
-// An expression that a pattern or a for-in or for-of head writes to.
+// An expression that an assignment, an update, a pattern or a for-in or for-of head writes to.
 void visit_assignment_target(SemanticBuilder& builder, ast::NodeId node);
-// Records the reference with the node context and checks its name.
-void visit_identifier_reference(SemanticBuilder& builder, ast::NodeId node);
 // Whether a pattern holds a default value or a computed key.
 bool pattern_has_expression(const ast::Ast& ast, ast::NodeId pattern);
+// One entry of a FormalParameters list, declared under the binding context that the list set.
+void visit_parameter(SemanticBuilder& builder, ast::NodeId node);
+// The rest entry of a parameter list, which the caller has entered.
+void visit_rest_parameter(SemanticBuilder& builder, ast::NodeId node);
+// A decorator, evaluated in the scope that the decorated construct gives it.
+void visit_decorator(SemanticBuilder& builder, ast::NodeId node);
+// Records the reference with the node context and checks its name.
+void visit_identifier_reference(SemanticBuilder& builder, ast::NodeId node);
+// The checks of a member expression, the last node of the path, whose children are walked.
+void visit_member_expression(SemanticBuilder& builder, ast::NodeId node);
 void check_await_identifier(SemanticBuilder& builder, ast::NodeId node, std::string_view message);
 
 // generic_walk.cpp: the kinds whose own visitors are not written yet, walked child by child in
 // source order. Functions, classes and static blocks get their scopes, and the statements inside
 // them are walked by visit_statement.
-void visit_expression(SemanticBuilder& builder, ast::NodeId node);
+void visit_generic(SemanticBuilder& builder, ast::NodeId node);
 
-// generic_walk.cpp: stand-ins for the visitors of functions, classes, interfaces, type parameters,
-// parameter lists and literal checks until their own are written. They open the scopes that the
-// type walk relies on, declare type parameters and the parameters of signatures, and otherwise
-// walk children generically.
+// Fallbacks, in generic_walk.cpp, for the visitors of functions, classes, interfaces, function
+// signatures, private names, type parameters, type annotations and parameter lists that are not
+// written yet. They open the scopes that the type walk relies on, declare type parameters and the
+// parameters of signatures, and otherwise walk children generically.
+
 void visit_function(SemanticBuilder& builder, ast::NodeId node);
 void visit_class(SemanticBuilder& builder, ast::NodeId node);
 // A function signature: an overload, a `declare function` or a bodiless method.
 void bind_ts_function(SemanticBuilder& builder, ast::NodeId node);
 void bind_interface(SemanticBuilder& builder, ast::NodeId node);
+// Declares the parameters in the current scope, in a view of their own in TypeScript.
+void visit_formal_parameters(SemanticBuilder& builder, ast::NodeId node);
+// A FunctionBody; an arrow's expression body goes to visit_expression instead.
+void visit_function_body(SemanticBuilder& builder, ast::NodeId node);
 // A type-parameter list in a view of its own; an absent node does nothing.
 void visit_type_parameter_declaration(SemanticBuilder& builder, ast::NodeId node);
 // One type parameter, in a list or under `infer`.
 void visit_type_parameter(SemanticBuilder& builder, ast::NodeId node);
 void visit_type_annotation(SemanticBuilder& builder, ast::NodeId node);
-// Declares the parameters in the current scope, in a view of their own in TypeScript.
-void visit_formal_parameters(SemanticBuilder& builder, ast::NodeId node);
-void check_numeric_literal_strict(SemanticBuilder& builder, ast::NodeId node);
-void check_delete(SemanticBuilder& builder, ast::NodeId node);
+// Whether a class body on the node path declares the private name (given without its '#').
+bool private_name_declared(const SemanticBuilder& builder, std::string_view name);
 
 // declarations.cpp
 

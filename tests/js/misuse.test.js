@@ -106,6 +106,43 @@ test('deep nesting is a diagnostic and long chains are trees', async () => {
   assert.deepEqual(await inWorker(outcomes), EXPECTED_OUTCOMES);
 });
 
+/** The same with the semantic pass on: chains that the parser builds in a loop, however long, and
+ * nesting as deep as the parser allows. */
+function semanticOutcomes({ transform }) {
+  const outcome = (source, lang) => {
+    const { code, diagnostics } = transform(source, { parse: { semantic: true, lang } });
+    return diagnostics[0]?.message ?? code.length > source.length / 2;
+  };
+  const nested = (open, close, levels) => `${open.repeat(levels)}a${close.repeat(levels)}`;
+  return [
+    ...['&&a', '.a()', '?.a', '[a]', '`t`'].map((link) => outcome(nested('', link, 1_000_000))),
+    ...[' as T', '!', ' satisfies T'].map((link) => outcome(nested('', link, 100_000), 'ts')),
+    ...[
+      ['(', ')'],
+      ['[', ']'],
+      ['[', ']=b'],
+      ['()=>', ''],
+      ['async()=>', ''],
+      ['a?b:', ''],
+      ['a=', ''],
+      ['new ', ''],
+      ['!', ''],
+      ['{', '}'],
+    ].map(([open, close]) => outcome(nested(open, close, 3990))),
+    ...[
+      ['x={a:', '}'],
+      ['function f(){', '}'],
+    ].map(([open, close]) => outcome(nested(open, close, 1990))),
+    outcome(nested('(class{[', ']})', 1300)),
+  ];
+}
+
+test('with the semantic pass, long chains and deep nesting are walked', async () => {
+  const expected = Array.from({ length: 21 }, () => true);
+  assert.deepEqual(semanticOutcomes({ transform }), expected);
+  assert.deepEqual(await inWorker(semanticOutcomes), expected);
+});
+
 test('a call from the bottom of a Worker’s stack does not overrun it', async () => {
   const fromTheBottom = ({ parse }) => {
     const source = `${'f('.repeat(3900)}${')'.repeat(3900)}`;
