@@ -18,17 +18,8 @@ using ast::NodeKind;
 using namespace symbol_flags;
 namespace payload = ast::payload;
 
-constexpr ReferenceContext kTypeContext{ReferenceMeaning::Type, 0};
-
 bool is_kind(const ast::Ast& ast, NodeId node, NodeKind kind) {
   return node && ast.kind(node) == kind;
-}
-
-// The context of a computed key that only describes a type: a value named inside a type query,
-// whose value is not used.
-ReferenceContext typeof_value(ReferenceContext context) {
-  return {ReferenceMeaning::TypeQueryValue,
-          static_cast<uint8_t>(context.flags & ~reference_flags::kValueUse)};
 }
 
 // Saves both reference contexts and restores them when it goes.
@@ -69,7 +60,7 @@ void visit_key(SemanticBuilder& builder, NodeId key) {
 // A computed key of a member that exists only as a type.
 void visit_type_only_key(SemanticBuilder& builder, NodeId key) {
   ContextScope contexts(builder);
-  contexts.set_both(typeof_value(builder.child_context));
+  contexts.set_both(type_query_context(builder.child_context));
   visit_expression(builder, key);
 }
 
@@ -145,13 +136,7 @@ void visit_interface_property(SemanticBuilder& builder, NodeId property) {
     builder.node_context = builder.child_context;
     switch (ast.kind(member)) {
       case NodeKind::TsPropertySignature: visit_interface_property(builder, member); break;
-      case NodeKind::TsMethodSignature: visit_ts_method_signature(builder, member); break;
-      case NodeKind::TsCallSignatureDeclaration: visit_ts_call_signature(builder, member); break;
-      case NodeKind::TsConstructSignatureDeclaration:
-        visit_ts_construct_signature(builder, member);
-        break;
-      case NodeKind::TsIndexSignature: visit_ts_index_signature(builder, member); break;
-      default: visit_ts_type(builder, member); break;
+      default: visit_type_member(builder, member); break;
     }
   }
   leave_node(builder);
@@ -230,7 +215,7 @@ void visit_class_member(SemanticBuilder& builder, NodeId member) {
     case NodeKind::PropertyDefinition: return visit_property(builder, member);
     case NodeKind::StaticBlock: return visit_static_block(builder, member);
     case NodeKind::TsMethodDefinition: return visit_ts_method(builder, member);
-    case NodeKind::TsIndexSignature: return visit_ts_index_signature(builder, member);
+    case NodeKind::TsIndexSignature: return visit_type_member(builder, member);
     // The parser puts no other kind in a class body; a tree that failed to parse is walked for
     // what the member holds.
     default: return visit_expression(builder, member);

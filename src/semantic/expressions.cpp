@@ -20,8 +20,6 @@ using ast::NodeId;
 using ast::NodeKind;
 namespace payload = ast::payload;
 
-constexpr ReferenceContext kTypeContext{ReferenceMeaning::Type, 0};
-
 // Meanings under which the value of a name is not used.
 bool is_type_like(ReferenceMeaning meaning) {
   return meaning == ReferenceMeaning::Type || meaning == ReferenceMeaning::Namespace ||

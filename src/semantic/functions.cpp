@@ -18,8 +18,6 @@ using ast::NodeKind;
 using namespace symbol_flags;
 namespace payload = ast::payload;
 
-constexpr ReferenceContext kTypeContext{ReferenceMeaning::Type, 0};
-
 bool is_kind(const ast::Ast& ast, NodeId node, NodeKind kind) {
   return node && ast.kind(node) == kind;
 }

@@ -1,11 +1,10 @@
-// The walk of JSX and TypeScript declarations and types, until each family has a visitor of its
-// own: every node is entered, its children are walked in source order, and it is left.
-// Expressions, functions, classes, parameters and decorators met on the way go to their own
-// visitors.
+// The walk of what has no visitor of its own: every node is entered, its children are walked in
+// source order, and it is left. Expressions, functions, classes, parameters, decorators, types,
+// JSX and the TypeScript declarations met on the way go to their own visitors.
 //
-// The walk keeps its own stack, so a nesting of the kinds it walks costs no recursion. A namespace
-// block and a static block met here are visited by functions of their own, which walk the
-// statements inside with visit_statement.
+// The walk keeps its own stack, so a nesting of the kinds it walks costs no recursion. A static
+// block met here is visited by a function of its own, which walks the statements inside with
+// visit_statement.
 
 #include <absl/container/inlined_vector.h>
 
@@ -117,13 +116,6 @@ constexpr bool is_type_kind(NodeKind kind) {
          kind == NodeKind::TsIndexSignatureParameter;
 }
 
-// A namespace or global augmentation written with `declare` makes what it holds ambient.
-bool makes_ambient(const ast::Ast& ast, NodeId node, NodeKind kind) {
-  if (kind == NodeKind::TsGlobalDeclaration) return true;
-  return kind == NodeKind::TsModuleDeclaration &&
-         ast.get<payload::TsModuleDeclaration>(node).declare;
-}
-
 // One node whose children are being walked.
 struct Frame {
   const uint32_t* payload = nullptr;
@@ -132,11 +124,9 @@ struct Frame {
   NodeKind kind{};
   uint8_t next_field = 0;
   uint8_t restores_child_context = 0;
-  uint8_t restores_ambient = 0;
   // The node context that each child starts with.
   ReferenceContext child_node_context;
   ReferenceContext saved_child_context;
-  uint8_t saved_ambient = 0;
 };
 
 // The next child of the frame's node, advancing past it; none when all have been walked.
@@ -164,28 +154,7 @@ NodeId next_child(const ast::Ast& ast, Frame& frame) {
 
 }  // namespace
 
-// Fallbacks for the visitors of functions, classes, private names, types and JSX, until they are
-// written: each walks its node's children, and names are declared only by the statements inside.
-
 namespace {
-
-bool has_use_strict(const SemanticBuilder& builder, NodeId body) {
-  if (!body || builder.ast.kind(body) != NodeKind::FunctionBody) return false;
-  for (const NodeId directive :
-       node_list(builder.ast, builder.ast.get<payload::FunctionBody>(body).directives)) {
-    if (builder.ast.kind(directive) == NodeKind::Directive &&
-        is_use_strict(builder.text(builder.ast.get<payload::Directive>(directive).raw))) {
-      return true;
-    }
-  }
-  return false;
-}
-
-void visit_child(SemanticBuilder& builder, NodeId node) {
-  if (!node) return;
-  builder.node_context = builder.child_context;
-  visit_expression(builder, node);
-}
 
 // Nothing that a construct's own walk meets is declared by the context around it.
 void save_undeclaring_context(SemanticTables& tables) {
@@ -196,16 +165,6 @@ void save_undeclaring_context(SemanticTables& tables) {
 }
 
 }  // namespace
-
-void visit_ts_type(SemanticBuilder& builder, NodeId node) { visit_generic(builder, node); }
-
-void visit_assertion_type(SemanticBuilder& builder, NodeId node) { visit_generic(builder, node); }
-
-void visit_type_arguments(SemanticBuilder& builder, NodeId node) { visit_generic(builder, node); }
-
-void visit_jsx_element(SemanticBuilder& builder, NodeId node) { visit_generic(builder, node); }
-
-void visit_jsx_fragment(SemanticBuilder& builder, NodeId node) { visit_generic(builder, node); }
 
 namespace {
 
@@ -221,21 +180,6 @@ namespace {
   restore_binding_context(builder.tables);
   pop_scopes_owned_by(builder, node);
   leave_node(builder);
-}
-
-// The body of a namespace, an ambient module or a global augmentation.
-[[gnu::noinline]] void visit_module_block(SemanticBuilder& builder, NodeId node) {
-  check_stack(builder);
-  const auto block = builder.ast.get<payload::TsModuleBlock>(node);
-  push_scope(builder, node, ScopeKind::TsModuleBlock, current_scope_is_strict(builder), false);
-  ++builder.ts_module_depth;
-  enter_node(builder, node);
-  save_undeclaring_context(builder.tables);
-  visit_statement_list(builder, block.directives, block.statements);
-  restore_binding_context(builder.tables);
-  leave_node(builder);
-  --builder.ts_module_depth;
-  pop_scopes_owned_by(builder, node);
 }
 
 // What the walk does with a node of each kind.
@@ -254,6 +198,12 @@ enum class Action : uint8_t {
   ModuleBlock,
   TsFunction,
   Interface,
+  Declaration,
+  Type,
+  TypeAnnotation,
+  TypeMember,
+  JsxElement,
+  JsxFragment,
 };
 
 constexpr auto kActions = [] {
@@ -275,6 +225,23 @@ constexpr auto kActions = [] {
   set(NodeKind::TsModuleBlock, Action::ModuleBlock);
   set(NodeKind::TsFunction, Action::TsFunction);
   set(NodeKind::TsInterfaceDeclaration, Action::Interface);
+  for (const NodeKind kind : {NodeKind::TsTypeAliasDeclaration, NodeKind::TsEnumDeclaration,
+                              NodeKind::TsModuleDeclaration, NodeKind::TsGlobalDeclaration,
+                              NodeKind::TsImportEqualsDeclaration}) {
+    set(kind, Action::Declaration);
+  }
+  // Keywords and other types without children are passed over as before.
+  for (size_t kind = static_cast<size_t>(NodeKind::TsAnyKeyword);
+       kind <= static_cast<size_t>(NodeKind::TsMappedType); ++kind) {
+    if (kChildren[kind].count != 0) actions[kind] = Action::Type;
+  }
+  set(NodeKind::TsTypeAnnotation, Action::TypeAnnotation);
+  for (size_t kind = static_cast<size_t>(NodeKind::TsPropertySignature);
+       kind <= static_cast<size_t>(NodeKind::TsIndexSignature); ++kind) {
+    actions[kind] = Action::TypeMember;
+  }
+  set(NodeKind::JsxElement, Action::JsxElement);
+  set(NodeKind::JsxFragment, Action::JsxFragment);
   return actions;
 }();
 
@@ -291,9 +258,20 @@ void visit_special(SemanticBuilder& builder, NodeId node, Action action) {
     case Action::Decorator: visit_decorator(builder, node); break;
     case Action::StaticBlock: visit_static_block(builder, node); break;
     case Action::FunctionBody: visit_function_body(builder, node); break;
-    case Action::ModuleBlock: visit_module_block(builder, node); break;
+    case Action::ModuleBlock:
+      // Only in a tree that failed to parse does a module block stand on its own.
+      save_binding_context(builder.tables);
+      enter_ts_module_block(builder, node);
+      restore_binding_context(builder.tables);
+      break;
     case Action::TsFunction: bind_ts_function(builder, node); break;
     case Action::Interface: bind_interface(builder, node); break;
+    case Action::Declaration: bind_declaration(builder, node); break;
+    case Action::Type: visit_ts_type(builder, node); break;
+    case Action::TypeAnnotation: visit_type_annotation(builder, node); break;
+    case Action::TypeMember: visit_type_member(builder, node); break;
+    case Action::JsxElement: visit_jsx_element(builder, node); break;
+    case Action::JsxFragment: visit_jsx_fragment(builder, node); break;
   }
 }
 
@@ -313,18 +291,12 @@ void visit_special(SemanticBuilder& builder, NodeId node, Action action) {
     builder.child_context = builder.node_context =
         frame.child_node_context = {ReferenceMeaning::Type, 0};
   }
-  if (makes_ambient(builder.ast, node, kind)) [[unlikely]] {
-    frame.restores_ambient = 1;
-    frame.saved_ambient = builder.tables.binding_context.ambient;
-    builder.tables.binding_context.ambient = 1;
-  }
 }
 
 void close_frame(SemanticBuilder& builder, const Frame& frame) {
   if (frame.restores_child_context) {
     builder.child_context = builder.node_context = frame.saved_child_context;
   }
-  if (frame.restores_ambient) builder.tables.binding_context.ambient = frame.saved_ambient;
   leave_node(builder);
 }
 
@@ -356,24 +328,6 @@ void visit_generic(SemanticBuilder& builder, NodeId root) {
       visit_special(builder, child, action);
     }
   }
-}
-
-// Stand-ins for the visitors of type members, which walk the member's children.
-
-void visit_ts_method_signature(SemanticBuilder& builder, NodeId node) {
-  visit_generic(builder, node);
-}
-
-void visit_ts_call_signature(SemanticBuilder& builder, NodeId node) {
-  visit_generic(builder, node);
-}
-
-void visit_ts_construct_signature(SemanticBuilder& builder, NodeId node) {
-  visit_generic(builder, node);
-}
-
-void visit_ts_index_signature(SemanticBuilder& builder, NodeId node) {
-  visit_generic(builder, node);
 }
 
 }  // namespace zarn::semantic

@@ -243,7 +243,12 @@ void check_module_item_placement(SemanticBuilder& builder, NodeId item, std::str
   const NodeId parent = path_parent(builder);
   const NodeKind kind = parent ? builder.ast.kind(parent) : NodeKind::EmptyStatement;
   if (kind == NodeKind::Program) {
-    if (builder.ast.source_type == ast::SourceType::Module) return;
+    // TypeScript compiles the imports and exports of a CommonJS source to require and exports.
+    if (builder.ast.source_type == ast::SourceType::Module ||
+        (builder.ast.source_type == ast::SourceType::CommonJs &&
+         ast::is_typescript(builder.ast.lang))) {
+      return;
+    }
     push_semantic_diagnostic_owned(builder, span_of(builder, item),
                                    with_name("Cannot use ", in_script, " outside a module"));
     return;

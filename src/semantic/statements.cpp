@@ -496,17 +496,6 @@ void visit_statement(SemanticBuilder& builder, NodeId node) {
   }
 }
 
-[[gnu::noinline]] void bind_declaration(SemanticBuilder& builder, NodeId node) {
-  switch (builder.ast.kind(node)) {
-    case NodeKind::VariableDeclaration: return visit_variable_declaration(builder, node);
-    case NodeKind::Class: return visit_class(builder, node);
-    case NodeKind::Function: return visit_function(builder, node);
-    case NodeKind::TsFunction: return bind_ts_function(builder, node);
-    case NodeKind::TsInterfaceDeclaration: return bind_interface(builder, node);
-    default: return visit_expression(builder, node);
-  }
-}
-
 [[gnu::noinline]] void visit_directive(SemanticBuilder& builder, NodeId node) {
   const ast::Ast& ast = builder.ast;
   if (ast.kind(node) != NodeKind::Directive) return visit_statement(builder, node);

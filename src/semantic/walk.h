@@ -47,8 +47,6 @@ void visit_block_statement(SemanticBuilder& builder, ast::NodeId node);
 void visit_catch_clause(SemanticBuilder& builder, ast::NodeId node);
 void visit_for_init(SemanticBuilder& builder, ast::NodeId node);
 void visit_import_attributes(SemanticBuilder& builder, ast::ExtraRange attributes);
-// A declaration statement, or the declaration of an `export`.
-void bind_declaration(SemanticBuilder& builder, ast::NodeId node);
 // Enters a StringLiteral, checks its escapes and leaves it.
 void visit_string_literal(SemanticBuilder& builder, ast::NodeId node);
 // Directives, then statements, as a function body or a namespace block holds them.
@@ -195,22 +193,48 @@ void visit_member_expression(SemanticBuilder& builder, ast::NodeId node);
 void check_await_identifier(SemanticBuilder& builder, ast::NodeId node, std::string_view message);
 
 // generic_walk.cpp: the kinds whose own visitors are not written yet, walked child by child in
-// source order, until each family has a visitor of its own.
+// source order. Static blocks met there get their scopes, and the statements inside them are
+// walked by visit_statement.
 void visit_generic(SemanticBuilder& builder, ast::NodeId node);
 
-// Fallbacks, in generic_walk.cpp, for the visitors of types and JSX that are not written yet: each
-// walks its node's children and declares nothing.
+// declarations.cpp
 
-void visit_ts_type(SemanticBuilder& builder, ast::NodeId node);
-// The type of an `as` expression or a type assertion.
-void visit_assertion_type(SemanticBuilder& builder, ast::NodeId node);
+// A declaration statement, or the declaration of an `export`: variables, functions, classes and
+// the TypeScript declarations.
+void bind_declaration(SemanticBuilder& builder, ast::NodeId node);
+
+// ts_modules.cpp: namespaces, ambient modules and their bodies.
+
+void visit_ts_module_declaration(SemanticBuilder& builder, ast::NodeId node);
+// The body of a namespace, an ambient module or a global augmentation, under the namespace context
+// that its declaration pushed.
+void enter_ts_module_block(SemanticBuilder& builder, ast::NodeId node);
+// Whether the node at `path_index` of the node path is where a module's top-level declarations
+// stand: the Program in modules, the body of a top-level ambient module or global augmentation in
+// scripts.
+bool is_module_top_level(const SemanticBuilder& builder, size_t path_index);
+
+// types.cpp: the TypeScript type walk. Types nest as deeply as the parser allows; the chains that
+// it builds in a loop (qualified names, `T[][]`, `T["a"]["b"]`) are followed in a loop.
+
+void visit_ts_type(SemanticBuilder& builder, ast::NodeId type);
+// An entity name: a namespace reference at its left end, or in a namespace's own name the
+// namespace's declaration.
+void visit_qualified_name(SemanticBuilder& builder, ast::NodeId node);
+// The type of `as` and of a type assertion: `as const` names no type.
+void visit_assertion_type(SemanticBuilder& builder, ast::NodeId type);
 void visit_type_arguments(SemanticBuilder& builder, ast::NodeId node);
+// One member of a type literal or an interface body, or an index signature of a class.
+void visit_type_member(SemanticBuilder& builder, ast::NodeId node);
+// A TemplateLiteral that names an enum member.
+void visit_template_literal(SemanticBuilder& builder, ast::NodeId node);
+// The quasis and substitutions of a TemplateLiteral that the caller has entered.
+void visit_template_literal_parts(SemanticBuilder& builder, ast::NodeId node);
+
+// jsx.cpp
+
 void visit_jsx_element(SemanticBuilder& builder, ast::NodeId node);
 void visit_jsx_fragment(SemanticBuilder& builder, ast::NodeId node);
-void visit_ts_method_signature(SemanticBuilder& builder, ast::NodeId node);
-void visit_ts_call_signature(SemanticBuilder& builder, ast::NodeId node);
-void visit_ts_construct_signature(SemanticBuilder& builder, ast::NodeId node);
-void visit_ts_index_signature(SemanticBuilder& builder, ast::NodeId node);
 
 // functions.cpp: functions and TypeScript function signatures with their scopes, parameter lists
 // and bodies, and the type parameters and type annotations of every declaration.
@@ -246,6 +270,15 @@ bool private_name_declared(const SemanticBuilder& builder, std::string_view name
 void validate_regex_literal(SemanticBuilder& builder, ast::NodeId node);
 
 // Small readers shared by the walk.
+
+// The context of names inside types: a type meaning, and no use of a value.
+inline constexpr ReferenceContext kTypeContext{ReferenceMeaning::Type, 0};
+
+// The context of a value named inside a type query: no use of the value either.
+inline ReferenceContext type_query_context(ReferenceContext context) {
+  return {ReferenceMeaning::TypeQueryValue,
+          static_cast<uint8_t>(context.flags & ~reference_flags::kValueUse)};
+}
 
 inline ast::NodeList node_list(const ast::Ast& ast, ast::ExtraRange range) {
   return {reinterpret_cast<const char*>(ast.extra_data.data() + range.start), range.size()};

@@ -218,7 +218,11 @@ TEST(Expressions, YieldPlacement) {
                               {"function* g(a = yield) {}",
                                "Yield expression is not allowed in formal parameters @ `yield`\n"},
                           });
-  expect_reports(kTsScript, {{"function* g() { namespace N { yield; } }", outside}});
+  // A namespace in a function is misplaced as well.
+  expect_reports(kTsScript, {{"function* g() { namespace N { yield; } }",
+                              outside +
+                                  "A namespace declaration is only allowed at the top level of a "
+                                  "namespace or module @ `namespace N { yield; }`\n"}});
 }
 
 TEST(Expressions, DuplicateProto) {
