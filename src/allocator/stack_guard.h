@@ -11,7 +11,7 @@ namespace zarn::allocator {
 // is put off until the walk has gone deeper than ordinary sources make it go.
 class StackGuard {
  public:
-  StackGuard() : limit_(stack_position() - kAlwaysAvailable) {}
+  StackGuard() : limit_(position_of_a_call() - kAlwaysAvailable) {}
 
   bool exhausted() { return stack_position() < limit_ && is_past_real_limit(); }
 
@@ -22,6 +22,10 @@ class StackGuard {
   [[gnu::always_inline]] static uintptr_t stack_position() {
     return reinterpret_cast<uintptr_t>(__builtin_frame_address(0));
   }
+
+  // The stack position of a frame below the caller's, and so below every local of whatever the
+  // constructor is inlined into, such as a large buffer on the stack.
+  [[gnu::noinline]] static uintptr_t position_of_a_call();
 
   [[gnu::cold]] bool is_past_real_limit();
 
