@@ -11,13 +11,21 @@ namespace {
 // sources. Those of a few kilobytes fit in the first block, on the stack.
 constexpr size_t kArenaBytesPerSourceByte = 16;
 constexpr size_t kFirstBlockSize = 64 * 1024;
+// Below this length the first block comes from the process's allocator all the same. glibc's
+// malloc sorts the small blocks freed since its last large request when it gets the next one, and
+// the engine frees the small result Buffers of such calls on threads of its own: without a large
+// request in the call, the engine's own allocations for the next result get slower than the one
+// that the stack saves.
+constexpr size_t kSmallestSourceOnTheStack = 512;
 
 }  // namespace
 
 void parse_sync(SourceArgument source, uint32_t options_word, const ResultAllocator& allocate) {
   const ParseOptions options = decode_parse_options(options_word);
   alignas(allocator::Arena::kMaxAlignment) std::byte first_block[kFirstBlockSize];
-  allocator::Arena arena(first_block, kArenaBytesPerSourceByte * source.bytes.size());
+  const std::span<std::byte> lent =
+      source.bytes.size() >= kSmallestSourceOnTheStack ? first_block : std::span<std::byte>();
+  allocator::Arena arena(lent, kArenaBytesPerSourceByte * source.bytes.size());
   const ast::SourceText text = check_source(arena, source);
   const auto [tree, diagnostics] = parser::parse_source(arena, text, parse_flags(options));
   const ast::Utf16OffsetTable offsets =
