@@ -50,14 +50,13 @@ void Utf16OffsetCursor::translate_spans(std::span<const Span> spans, std::byte* 
   // The run in locals, which the stores to `out` cannot be taken to change. An offset lies in the
   // run when its distance from the start is below the length; a length cut to fit a u32 only sends
   // the last offset of a source of 4294967295 bytes to the slow path.
-  Words start{};
-  Words length{};
-  Words delta{};
+  Words start;
+  Words length;
+  Words delta;
   const auto load_run = [&] {
-    start = start - start + run_start_;
-    length = length - length +
-             static_cast<uint32_t>(std::min<uint64_t>(run_end_ - run_start_, UINT32_MAX));
-    delta = delta - delta + run_delta_;
+    start = Words{} + run_start_;
+    length = Words{} + static_cast<uint32_t>(std::min<uint64_t>(run_end_ - run_start_, UINT32_MAX));
+    delta = Words{} + run_delta_;
   };
   load_run();
   size_t i = 0;
