@@ -1,6 +1,7 @@
 #include "allocator/arena.h"
 
 #include <algorithm>
+#include <memory>
 #include <new>
 #include <utility>
 
@@ -19,6 +20,20 @@ constexpr bool kShareChunks = true;
 #endif
 
 }  // namespace
+
+Arena::Arena(std::span<std::byte> block, size_t expected_size) {
+  if (!kShareChunks) return;
+  if (expected_size > block.size()) {
+    next_chunk_size_ =
+        std::clamp(expected_size - block.size(), next_chunk_size_, kLargestSharedChunk);
+  }
+  // The floor must have the largest alignment.
+  void* floor = block.data();
+  size_t size = block.size();
+  if (!std::align(kMaxAlignment, 0, floor, size)) return;
+  floor_ = static_cast<std::byte*>(floor);
+  top_ = floor_ + size / kMaxAlignment * kMaxAlignment;
+}
 
 Arena::~Arena() {
   while (last_chunk_) ::operator delete(std::exchange(last_chunk_, last_chunk_->previous));

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <span>
 #include <type_traits>
 
 namespace zarn::allocator {
@@ -13,6 +14,11 @@ class Arena {
   static constexpr size_t kMaxAlignment = 16;
 
   Arena() = default;
+  // Starts in `block`, which the caller owns and which outlives the arena, such as a buffer on the
+  // stack of the call: a small call then takes nothing from the process's allocator. A call that
+  // expects to need `expected_size` bytes in all gets the rest in one chunk, not in many that
+  // double.
+  Arena(std::span<std::byte> block, size_t expected_size);
   Arena(const Arena&) = delete;
   Arena& operator=(const Arena&) = delete;
   ~Arena();

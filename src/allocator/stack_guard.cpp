@@ -23,6 +23,8 @@ std::optional<uintptr_t> lowest_stack_address() {
 
 }  // namespace
 
+uintptr_t StackGuard::position_of_a_call() { return stack_position(); }
+
 bool StackGuard::is_past_real_limit() {
   if (!limit_is_real_) {
     limit_is_real_ = true;

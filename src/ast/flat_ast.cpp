@@ -12,12 +12,7 @@ constexpr size_t kKindsAlignment = 8;
 constexpr size_t kStoreAlignment = 4;
 
 void write_translated(std::span<const Span> spans, WireWriter& writer, Utf16OffsetCursor& cursor) {
-  std::byte* out = writer.take(spans.size_bytes());
-  for (const Span span : spans) {
-    const Span translated = cursor.translate(span);
-    std::memcpy(out, &translated, sizeof translated);
-    out += sizeof translated;
-  }
+  cursor.translate_spans(spans, writer.take(spans.size_bytes()));
 }
 
 }  // namespace

@@ -43,6 +43,9 @@ class NodeStore {
     return NodeId{index};
   }
 
+  // Moves the ends of a node, as when a type member takes in its separator.
+  void set_span(NodeId id, Span span) { spans_[checked(id)] = span; }
+
   // Makes `target` a copy of `source`, so that whatever refers to it reaches the same content.
   void overwrite(NodeId target, NodeId source);
 

@@ -2,10 +2,26 @@
 
 #include <algorithm>
 #include <bit>
+#include <cstring>
 
 #include "ast/byte_scan.h"
 
 namespace zarn::ast {
+namespace {
+
+// Whether every lane of a comparison of four u32s holds.
+template <typename Lanes>
+bool all_set(Lanes lanes) {
+#ifdef __SSE2__
+  return _mm_movemask_epi8(reinterpret_cast<__m128i>(lanes)) == 0xFFFF;
+#else
+  uint64_t halves[2];
+  std::memcpy(halves, &lanes, sizeof halves);
+  return (halves[0] & halves[1]) == UINT64_MAX;
+#endif
+}
+
+}  // namespace
 
 Utf16OffsetTable build_utf16_offset_table(std::string_view source, uint32_t utf16_length) {
   const auto byte_len = static_cast<uint32_t>(source.size());
@@ -24,6 +40,42 @@ Utf16OffsetTable build_utf16_offset_table(std::string_view source, uint32_t utf1
     at = find_non_ascii(source, at + length);
   }
   return table;
+}
+
+void Utf16OffsetCursor::translate_spans(std::span<const Span> spans, std::byte* out) {
+  using Words = uint32_t __attribute__((vector_size(16)));
+  // Stores through this type may be unaligned and may alias anything.
+  using Destination = uint32_t __attribute__((vector_size(16), aligned(1), may_alias));
+  static_assert(sizeof(Words) == 2 * sizeof(Span));
+  // The run in locals, which the stores to `out` cannot be taken to change. An offset lies in the
+  // run when its distance from the start is below the length; a length cut to fit a u32 only sends
+  // the last offset of a source of 4294967295 bytes to the slow path.
+  Words start;
+  Words length;
+  Words delta;
+  const auto load_run = [&] {
+    start = Words{} + run_start_;
+    length = Words{} + static_cast<uint32_t>(std::min<uint64_t>(run_end_ - run_start_, UINT32_MAX));
+    delta = Words{} + run_delta_;
+  };
+  load_run();
+  size_t i = 0;
+  for (; i + 2 <= spans.size(); i += 2) {
+    Words offsets;
+    std::memcpy(&offsets, &spans[i], sizeof offsets);
+    if (all_set(offsets - start < length)) {
+      offsets -= delta;
+    } else {
+      const Span translated[] = {translate(spans[i]), translate(spans[i + 1])};
+      std::memcpy(&offsets, translated, sizeof offsets);
+      load_run();
+    }
+    *reinterpret_cast<Destination*>(out + i * sizeof(Span)) = offsets;
+  }
+  if (i < spans.size()) {
+    const Span translated = translate(spans[i]);
+    std::memcpy(out + i * sizeof(Span), &translated, sizeof translated);
+  }
 }
 
 uint32_t Utf16OffsetCursor::translate_offset_slow(uint32_t offset) {

@@ -2,7 +2,9 @@
 
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <span>
 #include <string_view>
 #include <vector>
 
@@ -38,6 +40,11 @@ class Utf16OffsetCursor {
   }
 
   Span translate(Span span) { return {translate(span.start), translate(span.end)}; }
+
+  // Writes the translations of `spans` to the bytes at `out`, which need not be aligned.
+  // Neighbouring nodes mostly lie in one run, so two spans are translated at once while all their
+  // offsets do.
+  void translate_spans(std::span<const Span> spans, std::byte* out);
 
  private:
   uint32_t translate_offset_slow(uint32_t offset);

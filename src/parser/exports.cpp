@@ -364,13 +364,8 @@ NodeId Parser::report_expected_export_declaration() {
   return kFailed;
 }
 
-// The store keeps no way to change a span alone: a copy with the new span takes the node's place.
 void Parser::move_span_start(NodeId node, uint32_t start) {
-  ast::NodeStore& nodes = ast.nodes;
-  const NodeId copy =
-      nodes.push_node({start, nodes.span(node).end}, nodes.kind(node), nodes.payload(node));
-  nodes.overwrite(node, copy);
-  nodes.truncate(copy.index);
+  ast.nodes.set_span(node, {start, ast.span(node).end});
 }
 
 }  // namespace zarn::parser

@@ -73,14 +73,8 @@ std::optional<Parser::TypeMembers> Parser::parse_object_type_members(bool type_l
     if (!member) return std::nullopt;
     if (token.is(Comma, Semicolon)) {
       // The member's span takes in its separator.
-      ast::NodeStore& nodes = ast.nodes;
-      const Span span = nodes.span(member);
-      if (token.span.end > span.end) {
-        const NodeId copy = nodes.push_node({span.start, token.span.end}, nodes.kind(member),
-                                            nodes.payload(member));
-        nodes.overwrite(member, copy);
-        nodes.truncate(copy.index);
-      }
+      const Span span = ast.span(member);
+      if (token.span.end > span.end) ast.nodes.set_span(member, {span.start, token.span.end});
       members.push(member);
       if (!bump_unchecked()) return std::nullopt;
     } else if (token.is(RBrace) || token.has(kLineBreakBefore)) {

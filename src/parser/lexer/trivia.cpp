@@ -1,5 +1,8 @@
 // Blanks, line terminators and comments, and the token that each comment is attached to.
 
+#include <algorithm>
+#include <bit>
+
 #include "ast/utf8.h"
 #include "parser/lexer/lexer.h"
 #include "parser/lexer/scan.h"
@@ -99,12 +102,20 @@ std::optional<size_t> Lexer::skip_block_comment(size_t start, uint32_t previous_
       break;
     }
   }
-  // Slashes are rarer than stars in documentation comments.
-  while (!closed) {
-    const size_t slash = source.find(end, [](ast::ByteBlock b) { return b == '/'; });
-    if (slash == source.size()) return std::nullopt;
-    end = slash + 1;
-    closed = closes_at(slash);
+  if (!closed) {
+    // A slash with a star before it, sixteen places at a time: documentation comments hold many
+    // slashes in their links, and stopping at each would cost more than the second load. The first
+    // place that may close is the third byte after the start.
+    const char* bytes = source.data();
+    for (size_t at = std::max(end, start + 3);; at += ast::kBlockSize) {
+      if (at >= source.size()) return std::nullopt;
+      const uint32_t closings = ast::match_bits((ast::load_block(bytes + at) == '/') &
+                                                (ast::load_block(bytes + at - 1) == '*'));
+      if (closings != 0) {
+        end = at + std::countr_zero(closings) + 1;
+        break;
+      }
+    }
   }
 
   const bool trailing = !after_line_break && previous_word != kNoPreviousToken &&

@@ -8,6 +8,38 @@ namespace {
 
 using namespace zarn::allocator;
 
+TEST(Arena, AnArenaStartedInABlockUsesItFirstAndThenGrows) {
+  // An odd start and size, so that the arena must align the block it is given.
+  alignas(16) std::byte storage[4099];
+  const std::span<std::byte> given = std::span(storage).subspan(3);
+  for (const size_t expected : {size_t{0}, size_t{100'000}, size_t{1} << 40}) {
+    Arena arena(given, expected);
+    std::vector<std::span<unsigned char>> blocks;
+    size_t inside = 0;
+    for (size_t i = 1; i < 60; ++i) {
+      const size_t size = i % 20 == 0 ? 300'001 : i * 53 % 700 + 1;
+      const size_t alignment = size_t{1} << i % 5;
+      auto* block = static_cast<unsigned char*>(arena.allocate(size, alignment));
+      EXPECT_EQ(reinterpret_cast<uintptr_t>(block) % alignment, 0u);
+      const auto* first = reinterpret_cast<const unsigned char*>(given.data());
+      if (block >= first && block < first + given.size()) {
+        EXPECT_LE(block + size, first + given.size());
+        ++inside;
+      }
+      std::memset(block, static_cast<int>(blocks.size()), size);
+      blocks.emplace_back(block, size);
+    }
+#ifndef ZARN_SANITIZE
+    // Under the sanitizers each block gets a chunk of its own, and the given one stays unused.
+    EXPECT_GT(inside, 3u);
+    EXPECT_LT(inside, blocks.size());
+#endif
+    for (size_t i = 0; i < blocks.size(); ++i) {
+      EXPECT_EQ(static_cast<size_t>(std::ranges::count(blocks[i], i)), blocks[i].size());
+    }
+  }
+}
+
 TEST(Arena, BlocksAreAlignedAndDoNotOverlap) {
   Arena arena;
   std::vector<std::span<unsigned char>> blocks;

@@ -47,6 +47,27 @@ TEST(Utf16Offsets, TheCursorGivesTheSameAnswersInAnyOrder) {
   }
 }
 
+TEST(Utf16Offsets, SpansInBulkTranslateAsEachOffsetAlone) {
+  // Pairs of spans that share a run, that straddle runs, that lie past the end, and an odd count.
+  std::mt19937 random;
+  std::string source;
+  for (int i = 0; i < 300; ++i)
+    source += std::array{"ab", "some ASCII text", "é", "€", "😀"}[random() % 5];
+  const Utf16OffsetTable table = table_of(source);
+  std::vector<Span> spans;
+  for (uint32_t at = 0; spans.size() < 5001;) {
+    at = random() % 4 == 0 ? random() % (source.size() + 3)
+                           : (at + random() % 7) % (source.size() + 3);
+    spans.push_back({at, std::min<uint32_t>(at + random() % 40, source.size() + 2)});
+  }
+  Utf16OffsetCursor bulk(table);
+  std::vector<Span> translated(spans.size());
+  bulk.translate_spans(spans, reinterpret_cast<std::byte*>(translated.data()));
+  Utf16OffsetCursor single(table);
+  for (size_t i = 0; i < spans.size(); ++i)
+    ASSERT_EQ(translated[i], single.translate(spans[i])) << i;
+}
+
 TEST(FlatAst, EveryByteIsAsLaidOut) {
   constexpr std::string_view kSource = "/*é*/😀;//x";
   allocator::Arena arena;

@@ -212,6 +212,27 @@ TEST(Lexer, LineBreaks) {
   });
 }
 
+TEST(Lexer, BlockCommentsOnTheirOwnLineEndAtTheFirstStarSlash) {
+  expect_tokens({
+      {"a\n/**/b", "Ident@0-1 Ident@6-7^"},
+      {"a\n/***/b", "Ident@0-1 Ident@7-8^"},
+      {"a\n/*/ */b", "Ident@0-1 Ident@8-9^"},
+      {"a\n/*/*/b", "Ident@0-1 Ident@7-8^"},
+      {"a\n/* x/y//z */b */", "Ident@0-1 Ident@14-15^ Star@16-17 Slash@17-18"},
+      {"a\n/*/", "Ident@0-1 error 6@5-5"},
+      {"a\n/* *", "Ident@0-1 error 6@6-6"},
+  });
+  // The end at every place across the blocks that the search reads, with slashes on the way.
+  for (size_t length = 0; length < 40; ++length) {
+    std::string body;
+    for (size_t i = 0; i < length; ++i) body += i % 3 == 2 ? '/' : 'x';
+    const std::string source = "a\n/*" + body + "*/b";
+    const auto end = std::to_string(source.size());
+    const auto before = std::to_string(source.size() - 1);
+    EXPECT_EQ(dump_tokens(source, {}), "Ident@0-1 Ident@" + before + "-" + end + "^") << source;
+  }
+}
+
 TEST(Lexer, CommentsAreAttached) {
   // `<` trails the token that ends at the anchor; `>` leads the one that starts there.
   expect_cases(
