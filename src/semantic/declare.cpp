@@ -94,12 +94,6 @@ bool is_default_export_route(const SemanticBuilder& builder, ScopeId target, Sym
 DeclarationId insert_default_export(SemanticTables& tables, const DeclarationRequest& request,
                                     const Name& name, SymbolId bound, bool link_node);
 
-// insert_symbol_in_scope with the name's text and hash, and what the binding map of the
-// declaration's scope gives it.
-DeclarationId insert_member(SemanticTables& tables, MemberTableId table, ScopeId scope_override,
-                            ScopeId binding_scope, const DeclarationRequest& request,
-                            const Name& name, SymbolId bound, SymbolId existing);
-
 }  // namespace
 
 SymbolFlags merge_symbol_flags(SymbolFlags a, SymbolFlags b) {
@@ -200,8 +194,8 @@ DeclarationId declare_planned_symbol(SemanticBuilder& builder, const Declaration
       return insert_default_export(tables, request, name, plan.bound, true);
     // Every member route declares in the target scope.
     case DeclarationRoute::Member:
-      return insert_member(tables, plan.table, plan.scope_override, plan.binding_scope, request,
-                           name, plan.bound, plan.existing);
+      return insert_symbol_in_scope(tables, plan.table, plan.scope_override, plan.binding_scope,
+                                    request, name, plan.bound, plan.existing);
     case DeclarationRoute::SharedTypeParameter: {
       const DeclarationId id =
           declare_in(tables, plan.existing, plan.target, request, plan.bound, true);
@@ -267,9 +261,12 @@ DeclarationId insert_default_export(SemanticTables& tables, const DeclarationReq
   return id;
 }
 
-DeclarationId insert_member(SemanticTables& tables, MemberTableId table, ScopeId scope_override,
-                            ScopeId binding_scope, const DeclarationRequest& request,
-                            const Name& name, SymbolId bound, SymbolId existing) {
+}  // namespace
+
+DeclarationId insert_symbol_in_scope(SemanticTables& tables, MemberTableId table,
+                                     ScopeId scope_override, ScopeId binding_scope,
+                                     const DeclarationRequest& request, const Name& name,
+                                     SymbolId bound, SymbolId existing) {
   const ScopeId scope = scope_override ? scope_override : request.target;
   DeclarationRequest recorded = request;
   recorded.target = scope;
@@ -299,16 +296,14 @@ DeclarationId insert_member(SemanticTables& tables, MemberTableId table, ScopeId
   return id;
 }
 
-}  // namespace
-
 DeclarationId insert_symbol_in_scope(SemanticTables& tables, const ast::Ast& ast,
                                      MemberTableId table, ScopeId scope_override,
                                      ScopeId binding_scope, const DeclarationRequest& request,
                                      SymbolId existing) {
   const ScopeId scope = scope_override ? scope_override : request.target;
   const Name name = Name::of(name_text(ast, request.name));
-  return insert_member(tables, table, scope_override, binding_scope, request, name,
-                       bound_symbol(tables, scope, name), existing);
+  return insert_symbol_in_scope(tables, table, scope_override, binding_scope, request, name,
+                                bound_symbol(tables, scope, name), existing);
 }
 
 void insert_member_entry(SemanticTables& tables, MemberTableId table, Name name, SymbolId symbol,

@@ -82,6 +82,12 @@ DeclarationId insert_symbol_in_scope(SemanticTables& tables, const ast::Ast& ast
                                      MemberTableId table, ScopeId scope_override,
                                      ScopeId binding_scope, const DeclarationRequest& request,
                                      SymbolId existing);
+// The same, with the name's text and hash at hand, and `bound`, what the binding map of the
+// declaration's scope gives it.
+DeclarationId insert_symbol_in_scope(SemanticTables& tables, MemberTableId table,
+                                     ScopeId scope_override, ScopeId binding_scope,
+                                     const DeclarationRequest& request, const Name& name,
+                                     SymbolId bound, SymbolId existing);
 
 void insert_member_entry(SemanticTables& tables, MemberTableId table, Name name, SymbolId symbol,
                          uint8_t visibility, SymbolFlags flags);
