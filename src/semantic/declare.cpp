@@ -90,6 +90,13 @@ bool is_default_export_route(const SemanticBuilder& builder, ScopeId target, Sym
          (flags & (kFunction | kClass | kInterface));
 }
 
+// The symbol whose type parameters a type parameter declared in `target` shares, or 0.
+SymbolId type_parameter_owner(const SemanticTables& tables, ScopeId target, SymbolFlags flags) {
+  if (!(flags & kTypeParameter)) return {};
+  const auto owner = tables.type_parameter_owners.find(target);
+  return owner == tables.type_parameter_owners.end() ? SymbolId{} : owner->second;
+}
+
 // insert_symbol with the name's text and hash, and what the target's binding map gives it.
 DeclarationId insert_default_export(SemanticTables& tables, const DeclarationRequest& request,
                                     const Name& name, SymbolId bound, bool link_node);
@@ -129,13 +136,12 @@ DeclarationPlan plan_declaration(const SemanticBuilder& builder, const Name& nam
     plan.route = DeclarationRoute::DefaultExport;
     plan.existing = module->default_export_symbol;
     plan.table = module->member_table;
-  } else if (const auto owner = tables.type_parameter_owners.find(plan.target);
-             (plan.flags & kTypeParameter) && owner != tables.type_parameter_owners.end()) {
+  } else if (const SymbolId owner = type_parameter_owner(tables, plan.target, plan.flags)) {
     plan.route = DeclarationRoute::SharedTypeParameter;
-    plan.type_parameter_owner = owner->second;
+    plan.type_parameter_owner = owner;
     plan.existing = plan.scoped_candidate;
     if (!plan.existing) {
-      const auto shared = tables.shared_type_parameters.find(owner->second);
+      const auto shared = tables.shared_type_parameters.find(owner);
       if (shared != tables.shared_type_parameters.end()) {
         if (const SymbolId* symbol = find_in(shared->second, name)) plan.existing = *symbol;
       }
