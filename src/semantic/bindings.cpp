@@ -45,7 +45,7 @@ void check_binding_name(SemanticBuilder& builder, NodeId node, std::string_view 
 
 // A `var` declared in a block is also entered in every scope between the block and its var scope,
 // where a later lexical declaration of the name conflicts with it.
-void hoist_var_name(SemanticBuilder& builder, DeclarationId id, std::string_view name) {
+void hoist_var_name(SemanticBuilder& builder, DeclarationId id, const Name& key) {
   SemanticTables& tables = builder.tables;
   const Declaration declaration = tables.declaration(id);
   constexpr SymbolFlags kVarKinds =
@@ -54,7 +54,6 @@ void hoist_var_name(SemanticBuilder& builder, DeclarationId id, std::string_view
       (declaration.flags & kVarKinds) != symbol_flags::kVarLike) {
     return;
   }
-  const Name key = Name::of(name);
   for (ScopeId scope = builder.current_scope; scope && scope != declaration.scope;
        scope = builder.scope(scope).parent) {
     tables.hoisted_var_map(scope).try_emplace(key, id);
@@ -78,13 +77,21 @@ void declare_binding_identifier(SemanticBuilder& builder, NodeId node) {
   const BindingContext& context = builder.tables.binding_context;
   // The maps of every scope exist before a check or a declaration looks at them.
   ensure_scope_maps(builder.tables, builder.scope_count());
+  const bool redeclaration = builder.check_options.has(Check::Redeclaration);
+  // The name is hashed once, and planned once: nothing that runs before its declaration declares.
+  Name key;
+  DeclarationPlan plan;
+  if (context.flags != 0) {
+    key = Name::of(name);
+    plan = plan_declaration(builder, key);
+  }
   if (checks_names(builder.check_options)) {
     enter_node(builder, node);
     if (context.flags != 0) {
       check_binding_name(builder, node, name);
-      if (builder.check_options.has(Check::Redeclaration)) {
-        const DeclarationPlan plan = plan_declaration(builder, name_range);
-        check_redeclaration(builder, redeclaration_check_for(builder, plan, name_range, node));
+      if (redeclaration) {
+        check_redeclaration(builder, redeclaration_check_for(builder, plan, name_range, key, node),
+                            key);
       }
       if (context.export_state == ExportState::Export) check_duplicate_export(builder, name, node);
     }
@@ -94,10 +101,8 @@ void declare_binding_identifier(SemanticBuilder& builder, NodeId node) {
     leave_node(builder);
   }
   if (context.flags == 0) return;
-  const DeclarationId id = builder.check_options.has(Check::Redeclaration)
-                               ? declare_symbol(builder, name_range, node)
-                               : declare_scoped_symbol(builder, name_range, node);
-  if (id) hoist_var_name(builder, id, name);
+  const DeclarationId id = declare_planned_symbol(builder, plan, name_range, key, node);
+  if (id) hoist_var_name(builder, id, key);
 }
 
 }  // namespace zarn::semantic

@@ -101,7 +101,10 @@ SemanticBuilder::SemanticBuilder(const ast::Ast& ast, allocator::Arena& arena,
   const auto fields = ast.get<ast::payload::Program>(program);
   const bool use_strict = has_use_strict_directive(ast, fields.directives);
 
-  scopes.reserve(std::max(n / 16, 16u));
+  // Declaration files make about one scope per eight nodes, code about one per twenty: room for
+  // the first spares moving the scopes and the per-scope maps as they grow.
+  const uint32_t scope_capacity = std::max(n / 6, 16u);
+  scopes.reserve(scope_capacity);
   scopes.push({program,
                {},
                {},
@@ -128,9 +131,8 @@ SemanticBuilder::SemanticBuilder(const ast::Ast& ast, allocator::Arena& arena,
   tables.symbols.reserve(std::max(n / 12, 16u));
   tables.references.reserve(n / 4 >= 17 ? n / 4 : 16);
   tables.declarations.reserve(std::max(n / 12, 16u));
-  const uint32_t map_capacity = n / 16 >= 9 ? n / 16 : 8;
-  tables.binding_maps.reserve(map_capacity);
-  tables.hoisted_var_maps.reserve(map_capacity);
+  tables.binding_maps.reserve(scope_capacity);
+  tables.hoisted_var_maps.reserve(scope_capacity);
   tables.binding_context_stack.reserve(32);
   node_path.reserve(64);
   ensure_scope_maps(tables, scopes.size());
@@ -145,9 +147,7 @@ SemanticBuilder::SemanticBuilder(const ast::Ast& ast, allocator::Arena& arena,
   tables.binding_context.ambient = ast.lang == ast::Lang::Dts;
 }
 
-void ensure_scope_maps(SemanticTables& tables, uint32_t count) {
-  if (count > tables.binding_maps.size()) tables.reach_scope(ScopeId{count});
-}
+void grow_scope_maps(SemanticTables& tables, uint32_t count) { tables.reach_scope(ScopeId{count}); }
 
 void finish_semantic_builder(SemanticBuilder& builder) {
   if (!builder.check_options.has(Check::ExportOfUndeclaredName) ||

@@ -79,8 +79,13 @@ struct SemanticBuilder {
   allocator::StackGuard stack_guard;
 };
 
+// Grows the binding and hoisted-var maps to `count` scopes.
+void grow_scope_maps(SemanticTables& tables, uint32_t count);
+
 // Grows the binding and hoisted-var maps to `count` scopes; a smaller count changes nothing.
-void ensure_scope_maps(SemanticTables& tables, uint32_t count);
+inline void ensure_scope_maps(SemanticTables& tables, uint32_t count) {
+  if (count > tables.binding_maps.size()) grow_scope_maps(tables, count);
+}
 
 // The end-of-walk check that every name of a local export list is declared at module scope.
 void finish_semantic_builder(SemanticBuilder& builder);

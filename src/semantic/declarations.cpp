@@ -84,7 +84,8 @@ void declare_enum_member(SemanticBuilder& builder, NodeId node, ast::StrId name,
   const Name text = Name::of(builder.text(name));
   const SymbolId member = lookup_member_symbol(tables, table, text);
   const NameMap<SymbolId>& bindings = tables.binding_map(body);
-  const auto bound = bindings.find(text);
+  const auto found = bindings.find(text);
+  const SymbolId bound = found == bindings.end() ? SymbolId{} : found->second;
   const SymbolFlags flags =
       symbol_flags::kEnumMember | (tables.binding_context.ambient ? symbol_flags::kAmbient : 0);
   constexpr SymbolFlags kExcludes = 0x803FF;
@@ -98,11 +99,11 @@ void declare_enum_member(SemanticBuilder& builder, NodeId node, ast::StrId name,
     check.excludes = kExcludes;
     check.name = name;
     check.node = node;
-    check.scope_candidate = bound == bindings.end() ? SymbolId{} : bound->second;
+    check.scope_candidate = bound;
     check.member_candidate = member;
-    check_redeclaration(builder, check);
+    check_redeclaration(builder, check, text);
   }
-  insert_symbol_in_scope(tables, builder.ast, table, body, {}, {body, flags, kExcludes, name, node},
+  insert_symbol_in_scope(tables, table, body, {}, {body, flags, kExcludes, name, node}, text, bound,
                          member);
 }
 

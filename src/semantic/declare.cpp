@@ -31,12 +31,11 @@ bool is_hidden(const SemanticTables& tables, SymbolId symbol) {
   return tables.symbol(symbol).flags & kHiddenName;
 }
 
-// A new symbol for the declaration about to be recorded. A name that a hidden name holds in the
-// scope keeps the hidden symbol's range, so that both read as the same text.
-SymbolId create_symbol(SemanticTables& tables, const DeclarationRequest& request, ScopeId scope,
-                       const Name& name) {
+// A new symbol for the declaration about to be recorded; `bound` is what the binding map of the
+// declaration's scope gives the name. A name that a hidden name holds in the scope keeps the
+// hidden symbol's range, so that both read as the same text.
+SymbolId create_symbol(SemanticTables& tables, const DeclarationRequest& request, SymbolId bound) {
   ast::StrId range = request.name;
-  const SymbolId bound = bound_symbol(tables, scope, name);
   if (bound && is_hidden(tables, bound)) range = tables.symbol(bound).name;
   const uint32_t index = allocator::next_index(tables.symbols.size());
   const DeclarationId declaration =
@@ -66,15 +65,16 @@ DeclarationId record_declaration(SemanticTables& tables, SymbolId symbol, ScopeI
   return id;
 }
 
-// Merges into `existing` or makes a new symbol, and records the declaration in `scope`.
+// Merges into `existing` or makes a new symbol, and records the declaration in `scope`, whose
+// binding map gives the name `bound`.
 DeclarationId declare_in(SemanticTables& tables, SymbolId existing, ScopeId scope,
-                         const DeclarationRequest& request, const Name& name, bool link) {
+                         const DeclarationRequest& request, SymbolId bound, bool link) {
   if (existing) {
     merge_into(tables, existing, request);
     return record_declaration(tables, existing, scope, request, true, link);
   }
-  return record_declaration(tables, create_symbol(tables, request, scope, name), scope, request,
-                            false, link);
+  return record_declaration(tables, create_symbol(tables, request, bound), scope, request, false,
+                            link);
 }
 
 const NamespaceContext* innermost_namespace(const SemanticTables& tables) {
@@ -90,6 +90,17 @@ bool is_default_export_route(const SemanticBuilder& builder, ScopeId target, Sym
          (flags & (kFunction | kClass | kInterface));
 }
 
+// The symbol whose type parameters a type parameter declared in `target` shares, or 0.
+SymbolId type_parameter_owner(const SemanticTables& tables, ScopeId target, SymbolFlags flags) {
+  if (!(flags & kTypeParameter)) return {};
+  const auto owner = tables.type_parameter_owners.find(target);
+  return owner == tables.type_parameter_owners.end() ? SymbolId{} : owner->second;
+}
+
+// insert_symbol with the name's text and hash, and what the target's binding map gives it.
+DeclarationId insert_default_export(SemanticTables& tables, const DeclarationRequest& request,
+                                    const Name& name, SymbolId bound, bool link_node);
+
 }  // namespace
 
 SymbolFlags merge_symbol_flags(SymbolFlags a, SymbolFlags b) {
@@ -104,14 +115,18 @@ SymbolFlags merge_symbol_flags(SymbolFlags a, SymbolFlags b) {
 }
 
 DeclarationPlan plan_declaration(const SemanticBuilder& builder, ast::StrId name_id) {
+  return plan_declaration(builder, Name::of(name_text(builder.ast, name_id)));
+}
+
+DeclarationPlan plan_declaration(const SemanticBuilder& builder, const Name& name) {
   const SemanticTables& tables = builder.tables;
   const BindingContext& context = tables.binding_context;
-  const Name name = Name::of(name_text(builder.ast, name_id));
   DeclarationPlan plan;
   plan.target = context.target;
   plan.flags = context.flags;
   plan.excludes = context.excludes;
   const SymbolId bound = bound_symbol(tables, plan.target, name);
+  plan.bound = bound;
   if (bound && !is_hidden(tables, bound)) plan.scoped_candidate = bound;
 
   const bool export_state_set = context.export_state != ExportState::None;
@@ -121,13 +136,12 @@ DeclarationPlan plan_declaration(const SemanticBuilder& builder, ast::StrId name
     plan.route = DeclarationRoute::DefaultExport;
     plan.existing = module->default_export_symbol;
     plan.table = module->member_table;
-  } else if (const auto owner = tables.type_parameter_owners.find(plan.target);
-             (plan.flags & kTypeParameter) && owner != tables.type_parameter_owners.end()) {
+  } else if (const SymbolId owner = type_parameter_owner(tables, plan.target, plan.flags)) {
     plan.route = DeclarationRoute::SharedTypeParameter;
-    plan.type_parameter_owner = owner->second;
+    plan.type_parameter_owner = owner;
     plan.existing = plan.scoped_candidate;
     if (!plan.existing) {
-      const auto shared = tables.shared_type_parameters.find(owner->second);
+      const auto shared = tables.shared_type_parameters.find(owner);
       if (shared != tables.shared_type_parameters.end()) {
         if (const SymbolId* symbol = find_in(shared->second, name)) plan.existing = *symbol;
       }
@@ -172,18 +186,25 @@ DeclarationPlan plan_declaration(const SemanticBuilder& builder, ast::StrId name
 }
 
 DeclarationId declare_symbol(SemanticBuilder& builder, ast::StrId name_id, NodeId node) {
-  SemanticTables& tables = builder.tables;
-  ensure_scope_maps(tables, builder.scope_count());
-  const DeclarationPlan plan = plan_declaration(builder, name_id);
-  const DeclarationRequest request{plan.target, plan.flags, plan.excludes, name_id, node};
+  ensure_scope_maps(builder.tables, builder.scope_count());
   const Name name = Name::of(name_text(builder.ast, name_id));
+  return declare_planned_symbol(builder, plan_declaration(builder, name), name_id, name, node);
+}
+
+DeclarationId declare_planned_symbol(SemanticBuilder& builder, const DeclarationPlan& plan,
+                                     ast::StrId name_id, const Name& name, NodeId node) {
+  SemanticTables& tables = builder.tables;
+  const DeclarationRequest request{plan.target, plan.flags, plan.excludes, name_id, node};
   switch (plan.route) {
-    case DeclarationRoute::DefaultExport: return insert_symbol(tables, builder.ast, request, true);
+    case DeclarationRoute::DefaultExport:
+      return insert_default_export(tables, request, name, plan.bound, true);
+    // Every member route declares in the target scope.
     case DeclarationRoute::Member:
-      return insert_symbol_in_scope(tables, builder.ast, plan.table, plan.scope_override,
-                                    plan.binding_scope, request, plan.existing);
+      return insert_symbol_in_scope(tables, plan.table, plan.scope_override, plan.binding_scope,
+                                    request, name, plan.bound, plan.existing);
     case DeclarationRoute::SharedTypeParameter: {
-      const DeclarationId id = declare_in(tables, plan.existing, plan.target, request, name, true);
+      const DeclarationId id =
+          declare_in(tables, plan.existing, plan.target, request, plan.bound, true);
       const SymbolId symbol = tables.declaration(id).symbol;
       // Each merged declaration binds the one symbol in its own parameter scope.
       if (!plan.scoped_candidate) tables.binding_map(plan.target)[name] = symbol;
@@ -191,7 +212,8 @@ DeclarationId declare_symbol(SemanticBuilder& builder, ast::StrId name_id, NodeI
       return id;
     }
     case DeclarationRoute::Scoped: {
-      const DeclarationId id = declare_in(tables, plan.existing, plan.target, request, name, true);
+      const DeclarationId id =
+          declare_in(tables, plan.existing, plan.target, request, plan.bound, true);
       // A new symbol takes the name over from a hidden name, which the hidden-name index keeps.
       if (!plan.existing) tables.binding_map(plan.target)[name] = tables.declaration(id).symbol;
       return id;
@@ -206,12 +228,20 @@ DeclarationId declare_scoped_symbol(SemanticBuilder& builder, ast::StrId name, N
 
 DeclarationId insert_symbol(SemanticTables& tables, const ast::Ast& ast,
                             const DeclarationRequest& request, bool link_node) {
-  if (!tables.module_context) fatal("a default export belongs to a source module");
   const Name name = Name::of(name_text(ast, request.name));
+  return insert_default_export(tables, request, name, bound_symbol(tables, request.target, name),
+                               link_node);
+}
+
+namespace {
+
+DeclarationId insert_default_export(SemanticTables& tables, const DeclarationRequest& request,
+                                    const Name& name, SymbolId bound, bool link_node) {
+  if (!tables.module_context) fatal("a default export belongs to a source module");
   const bool recorded = tables.module_context->default_export_kind != DefaultExportKind::None;
   const SymbolId existing = recorded ? tables.module_context->default_export_symbol : SymbolId{};
   const bool binds_default = !existing || !(tables.symbol(existing).flags & request.excludes);
-  const DeclarationId id = declare_in(tables, existing, request.target, request, name, link_node);
+  const DeclarationId id = declare_in(tables, existing, request.target, request, bound, link_node);
   const SymbolId symbol = tables.declaration(id).symbol;
 
   ModuleContext& module = *tables.module_context;
@@ -233,16 +263,17 @@ DeclarationId insert_symbol(SemanticTables& tables, const ast::Ast& ast,
     insert_member_entry(tables, module.member_table, Name::of("default"), symbol,
                         member_visibility::kPublic, request.flags);
   }
-  if (link_node) record_declaration_meaning(tables, ast, request, symbol);
+  if (link_node) record_declaration_meaning(tables, request, name, symbol);
   return id;
 }
 
-DeclarationId insert_symbol_in_scope(SemanticTables& tables, const ast::Ast& ast,
-                                     MemberTableId table, ScopeId scope_override,
-                                     ScopeId binding_scope, const DeclarationRequest& request,
-                                     SymbolId existing) {
+}  // namespace
+
+DeclarationId insert_symbol_in_scope(SemanticTables& tables, MemberTableId table,
+                                     ScopeId scope_override, ScopeId binding_scope,
+                                     const DeclarationRequest& request, const Name& name,
+                                     SymbolId bound, SymbolId existing) {
   const ScopeId scope = scope_override ? scope_override : request.target;
-  const Name name = Name::of(name_text(ast, request.name));
   DeclarationRequest recorded = request;
   recorded.target = scope;
   const bool records_meaning = scope_override && !(request.flags & kEnumMember);
@@ -251,12 +282,12 @@ DeclarationId insert_symbol_in_scope(SemanticTables& tables, const ast::Ast& ast
     const bool conflicts = merge_into(tables, existing, request);
     id = record_declaration(tables, existing, scope, request, true, true);
     if (conflicts) {
-      if (records_meaning) record_declaration_meaning(tables, ast, recorded, existing);
+      if (records_meaning) record_declaration_meaning(tables, recorded, name, existing);
       return id;
     }
   } else {
-    id = record_declaration(tables, create_symbol(tables, request, scope, name), scope, request,
-                            false, true);
+    id = record_declaration(tables, create_symbol(tables, request, bound), scope, request, false,
+                            true);
   }
   const SymbolId symbol = tables.declaration(id).symbol;
   insert_member_entry(
@@ -267,8 +298,18 @@ DeclarationId insert_symbol_in_scope(SemanticTables& tables, const ast::Ast& ast
       !tables.hoisted_var_map(binding_scope).contains(name)) {
     tables.binding_map(binding_scope)[name] = symbol;
   }
-  if (records_meaning) record_declaration_meaning(tables, ast, recorded, symbol);
+  if (records_meaning) record_declaration_meaning(tables, recorded, name, symbol);
   return id;
+}
+
+DeclarationId insert_symbol_in_scope(SemanticTables& tables, const ast::Ast& ast,
+                                     MemberTableId table, ScopeId scope_override,
+                                     ScopeId binding_scope, const DeclarationRequest& request,
+                                     SymbolId existing) {
+  const ScopeId scope = scope_override ? scope_override : request.target;
+  const Name name = Name::of(name_text(ast, request.name));
+  return insert_symbol_in_scope(tables, table, scope_override, binding_scope, request, name,
+                                bound_symbol(tables, scope, name), existing);
 }
 
 void insert_member_entry(SemanticTables& tables, MemberTableId table, Name name, SymbolId symbol,
@@ -295,13 +336,19 @@ void insert_member_entry(SemanticTables& tables, MemberTableId table, Name name,
 
 void record_declaration_meaning(SemanticTables& tables, const ast::Ast& ast,
                                 const DeclarationRequest& request, SymbolId symbol) {
+  if (request.flags & kAlias) return;
+  record_declaration_meaning(tables, request, Name::of(name_text(ast, request.name)), symbol);
+}
+
+void record_declaration_meaning(SemanticTables& tables, const DeclarationRequest& request,
+                                const Name& name, SymbolId symbol) {
   const SymbolFlags flags = request.flags;
   if (flags & kAlias) return;
   const bool function = flags & kFunction;
   DeclarationMeaning fresh;
   fresh.symbol = symbol;
   fresh.is_function = function;
-  const ScopedName key{request.target, Name::of(name_text(ast, request.name))};
+  const ScopedName key{request.target, name};
   DeclarationMeaning& meaning = tables.declaration_meanings.try_emplace(key, fresh).first->second;
   meaning.has_value |= (flags & kValue) != 0;
   // A function does not displace what another declaration of the name means.

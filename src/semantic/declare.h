@@ -42,7 +42,9 @@ struct DeclarationPlan {
   // The context flags with the export bits of the route.
   SymbolFlags flags = 0;
   SymbolFlags excludes = 0;
-  // The symbol that the target's binding map gives the name, unless it is a hidden name.
+  // The symbol that the target's binding map gives the name, hidden names included.
+  SymbolId bound;
+  // The same, unless it is a hidden name.
   SymbolId scoped_candidate;
   // The symbol that the declaration merges into, when there is one.
   SymbolId existing;
@@ -56,9 +58,16 @@ struct DeclarationPlan {
 };
 
 DeclarationPlan plan_declaration(const SemanticBuilder& builder, ast::StrId name);
+// The same for a name whose text and hash are at hand.
+DeclarationPlan plan_declaration(const SemanticBuilder& builder, const Name& name);
 
 // Declares one name under the current binding context; returns the new declaration.
 DeclarationId declare_symbol(SemanticBuilder& builder, ast::StrId name, ast::NodeId node);
+
+// Declares `name_id`, whose text and hash are `name`, along a plan made for it under the current
+// binding context with nothing declared since. The scope maps must reach every scope.
+DeclarationId declare_planned_symbol(SemanticBuilder& builder, const DeclarationPlan& plan,
+                                     ast::StrId name_id, const Name& name, ast::NodeId node);
 
 // The same; the entry point of binding identifiers.
 DeclarationId declare_scoped_symbol(SemanticBuilder& builder, ast::StrId name, ast::NodeId node);
@@ -73,6 +82,12 @@ DeclarationId insert_symbol_in_scope(SemanticTables& tables, const ast::Ast& ast
                                      MemberTableId table, ScopeId scope_override,
                                      ScopeId binding_scope, const DeclarationRequest& request,
                                      SymbolId existing);
+// The same, with the name's text and hash at hand, and `bound`, what the binding map of the
+// declaration's scope gives it.
+DeclarationId insert_symbol_in_scope(SemanticTables& tables, MemberTableId table,
+                                     ScopeId scope_override, ScopeId binding_scope,
+                                     const DeclarationRequest& request, const Name& name,
+                                     SymbolId bound, SymbolId existing);
 
 void insert_member_entry(SemanticTables& tables, MemberTableId table, Name name, SymbolId symbol,
                          uint8_t visibility, SymbolFlags flags);
@@ -80,6 +95,8 @@ void insert_member_entry(SemanticTables& tables, MemberTableId table, Name name,
 // Records what the declaration adds to the meanings of its name in `request.target`.
 void record_declaration_meaning(SemanticTables& tables, const ast::Ast& ast,
                                 const DeclarationRequest& request, SymbolId symbol);
+void record_declaration_meaning(SemanticTables& tables, const DeclarationRequest& request,
+                                const Name& name, SymbolId symbol);
 
 // Enters a hidden name in the hidden-name index; other symbols are not indexed.
 void index_symbol_by_scope_name(SemanticTables& tables, SymbolId symbol);
@@ -128,10 +145,17 @@ struct RedeclarationCheck {
 RedeclarationCheck redeclaration_check_for(const SemanticBuilder& builder,
                                            const DeclarationPlan& plan, ast::StrId name,
                                            ast::NodeId node);
+// The same, with the text and hash of `name` at hand.
+RedeclarationCheck redeclaration_check_for(const SemanticBuilder& builder,
+                                           const DeclarationPlan& plan, ast::StrId name,
+                                           const Name& text, ast::NodeId node);
 
 // Reports a conflict of the declaration with what is already declared. Runs only with the
 // Redeclaration check on.
 void check_redeclaration(SemanticBuilder& builder, const RedeclarationCheck& check);
+// The same, with the text and hash of `check.name` at hand.
+void check_redeclaration(SemanticBuilder& builder, const RedeclarationCheck& check,
+                         const Name& name);
 
 // The TypeScript rule that the declarations of one name in one scope are all exported or all
 // local where their meanings overlap.

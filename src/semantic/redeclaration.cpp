@@ -153,6 +153,12 @@ void report(SemanticBuilder& builder, const RedeclarationCheck& check, NodeId fi
 RedeclarationCheck redeclaration_check_for(const SemanticBuilder& builder,
                                            const DeclarationPlan& plan, ast::StrId name,
                                            NodeId node) {
+  return redeclaration_check_for(builder, plan, name, Name::of(builder.text(name)), node);
+}
+
+RedeclarationCheck redeclaration_check_for(const SemanticBuilder& builder,
+                                           const DeclarationPlan& plan, ast::StrId name,
+                                           const Name& text, NodeId node) {
   const SemanticTables& tables = builder.tables;
   RedeclarationCheck check;
   check.route = plan.route;
@@ -167,7 +173,6 @@ RedeclarationCheck redeclaration_check_for(const SemanticBuilder& builder,
   check.name = name;
   check.node = node;
   check.scope_candidate = plan.scoped_candidate;
-  const Name text = Name::of(builder.text(name));
   if (plan.route != DeclarationRoute::DefaultExport && plan.table) {
     const SymbolId member = lookup_member_symbol(tables, plan.table, text);
     if (member != plan.scoped_candidate) check.member_candidate = member;
@@ -185,6 +190,12 @@ RedeclarationCheck redeclaration_check_for(const SemanticBuilder& builder,
 }
 
 void check_redeclaration(SemanticBuilder& builder, const RedeclarationCheck& check) {
+  if (!builder.check_options.has(Check::Redeclaration)) return;
+  check_redeclaration(builder, check, Name::of(builder.text(check.name)));
+}
+
+void check_redeclaration(SemanticBuilder& builder, const RedeclarationCheck& check,
+                         const Name& name) {
   if (!builder.check_options.has(Check::Redeclaration)) return;
   const SemanticTables& tables = builder.tables;
   const ast::Ast& ast = builder.ast;
@@ -234,7 +245,6 @@ void check_redeclaration(SemanticBuilder& builder, const RedeclarationCheck& che
   }
   if (reported) return;
 
-  const Name name = Name::of(builder.text(check.name));
   if (excludes & kVarLike) {
     const ScopeId hoist = check.route == DeclarationRoute::Member ? check.hoist_scope : target;
     if (hoist) {
