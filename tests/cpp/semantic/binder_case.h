@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "semantic/binder/binder.h"
+#include "semantic/core_case.h"
 #include "semantic/declare.h"
 #include "semantic/dump.h"
 #include "semantic/invariants.h"
