@@ -6,6 +6,7 @@
 #include <string>
 
 #include "allocator/failure.h"
+#include "semantic/binder/aliases.h"
 #include "semantic/binder/findings.h"
 #include "semantic/diagnostics.h"
 
@@ -13,9 +14,6 @@ namespace zarn::semantic {
 namespace {
 
 constexpr uint64_t kAliasCheckBits = 0x1f0080000000;
-
-// Settles the export and import aliases. Nothing to settle until TypeScript aliases are bound.
-AliasPassFindings resolve_export_aliases(SemanticBuilder&) { return {}; }
 
 void report_duplicate_export(SemanticBuilder& builder, ast::NodeId specifier, ast::NodeId other,
                              bool already_declared) {

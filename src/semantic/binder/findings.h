@@ -15,11 +15,11 @@ enum class ExportFindingKind : uint8_t { NotDefined, NotLocal, Duplicate, Confli
 
 struct ExportFinding {
   ExportFindingKind kind;
-  ast::NodeId specifier;
+  ast::NodeId specifier{};
   // NotDefined and NotLocal: the exported local name.
-  ast::StrId name;
+  ast::StrId name{};
   // Duplicate and Conflict: the earlier export or the declaration it clashes with.
-  ast::NodeId other;
+  ast::NodeId other{};
 };
 
 enum class AliasFindingKind : uint8_t { Redeclaration, TypeOnlyExport };
@@ -27,13 +27,13 @@ enum class AliasFindingKind : uint8_t { Redeclaration, TypeOnlyExport };
 struct AliasFinding {
   AliasFindingKind kind;
   // Redeclaration: the name, the redeclaring node, the first declaration's node and flags.
-  ast::StrId name;
-  ast::NodeId redeclared;
-  ast::NodeId first;
+  ast::StrId name{};
+  ast::NodeId redeclared{};
+  ast::NodeId first{};
   SymbolFlags first_flags = 0;
   // TypeOnlyExport: the import alias and the type-only export it reaches.
-  ast::NodeId alias;
-  ast::NodeId type_only_export;
+  ast::NodeId alias{};
+  ast::NodeId type_only_export{};
 };
 
 struct AliasPassFindings {

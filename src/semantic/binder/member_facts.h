@@ -31,15 +31,15 @@ inline constexpr uint32_t kNoTarget = 2;
 struct AliasResolution {
   uint32_t mark = alias_mark::kPlain;
   // With the type-only mark: the export specifier that made it so.
-  ast::NodeId type_only_export_node;
+  ast::NodeId type_only_export_node{};
   // The candidates of the public entry that supplied them, as the entry holds them; Unresolved
   // when there are none.
-  CandidateChain chain;
-  SymbolId found_symbol;
+  CandidateChain chain{};
+  SymbolId found_symbol{};
   uint32_t chain_mark = 0;
-  ast::NodeId chain_type_only_node;
+  ast::NodeId chain_type_only_node{};
   // A namespace-like or alias symbol found by name, or a member symbol.
-  SymbolId target;
+  SymbolId target{};
   uint8_t member_fact = 0;
 
   static AliasResolution no_target() { return {.mark = alias_mark::kNoTarget}; }
