@@ -89,6 +89,29 @@ TEST(BinderAliases, ImportAliasDiagnostics) {
       });
 }
 
+// Export findings come first, then alias findings, each in list order; a check that is off
+// reports nothing, and with all of them off the pass still settles the tables.
+TEST(BinderAliases, ReplayOrderAndChecks) {
+  constexpr std::string_view source =
+      "namespace A { namespace B {} export type { B } } import y = A.B; "
+      "namespace N { export { x } }";
+  EXPECT_EQ(report(source, kTsScript),
+            "Export 'x' is not defined @ `x`\n"
+            "An import alias cannot reference a declaration that was exported using 'export type' "
+            "@ `A.B` | the declaration was exported as type-only here @ `B` | this import alias "
+            "references it here @ `A.B`\n");
+  const semantic::CheckOptions without_undeclared{semantic::kAllChecks.bits & ~(uint64_t{1} << 31)};
+  EXPECT_EQ(BinderCase(source, kTsScript, without_undeclared).report(),
+            "An import alias cannot reference a declaration that was exported using 'export type' "
+            "@ `A.B` | the declaration was exported as type-only here @ `B` | this import alias "
+            "references it here @ `A.B`\n");
+  const semantic::CheckOptions without_alias_checks{semantic::kAllChecks.bits & ~0x1f0080000000};
+  BinderCase quiet(source, kTsScript, without_alias_checks);
+  EXPECT_EQ(quiet.report(), "");
+  EXPECT_EQ(quiet.dump({"table t0"}),
+            "table t0 of s0 | public B=single/s1/mark 1/ExportSpecifier@43/type\n");
+}
+
 // Dependencies settle whatever their order in the source; a type-only export marks what it
 // leads to.
 TEST(BinderAliases, PublicEntriesOfExportAliases) {
