@@ -199,7 +199,8 @@ class Hoister {
       if (shadows_parameter(var_scope, name)) continue;
       const SymbolId existing = existing_binding(var_scope, name);
       if (!existing && name.text == "arguments" && var_scope != kRootScope) continue;
-      if (tables_.declarations.size() == UINT32_MAX) fatal("length exceeds index type range");
+      if (tables_.declarations.size() == UINT32_MAX)
+        limit_exceeded("length exceeds index type range");
       const DeclarationId declaration = DeclarationId::of_index(tables_.declarations.size());
       SymbolId target = existing;
       if (existing) {
@@ -221,7 +222,7 @@ class Hoister {
             symbol_name = displaced.name;
           }
         }
-        if (tables_.symbols.size() == UINT32_MAX) fatal("length exceeds index type range");
+        if (tables_.symbols.size() == UINT32_MAX) limit_exceeded("length exceeds index type range");
         target = SymbolId::of_index(tables_.symbols.size());
         tables_.symbols.push({declaration, symbol_name, kVarLike});
       }
