@@ -3,6 +3,7 @@
 
 #include <string_view>
 
+#include "semantic/binder/binder.h"
 #include "semantic/walk.h"
 
 namespace zarn::semantic {
@@ -31,7 +32,10 @@ std::vector<ast::Diagnostic> semantic_diagnostics(const ast::Ast& ast, allocator
     const ast::NodeId deepest =
         builder.node_path.empty() ? ast.ast_root() : builder.node_path.back();
     builder.diagnostics.push_back({.message = kNestingTooDeep, .span = ast.span(deepest)});
+    // The tables of a walk cut short are incomplete: nothing to bind.
+    return std::move(builder.diagnostics);
   }
+  run_binder(builder);
   return std::move(builder.diagnostics);
 }
 

@@ -275,6 +275,8 @@ struct CandidateChainNode {
   // 1 when the rest was reached through a type-only export.
   uint32_t rest_mark = 0;
   SymbolId symbol;
+  // With rest_mark 1: the export specifier that made the rest type-only.
+  ast::NodeId rest_type_only_node;
 };
 
 // The public name of a module or namespace member table that an export specifier made; the

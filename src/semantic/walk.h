@@ -33,9 +33,9 @@ inline void check_stack(SemanticBuilder& builder) {
 // program.cpp: the pass over a whole program, in the calling order that both entry points share.
 void run_semantic_walk(SemanticBuilder& builder);
 
-// Runs a pass with every check on and returns what it reports, in the order found. When the
-// stack ends first, the pass stops there with "Maximum nesting depth exceeded" at the deepest node
-// it entered. Throws LimitError when the tables would not fit their ids.
+// Runs a pass with every check on, then the binder, and returns what they report, in the order
+// found. When the stack ends first, the pass stops there with "Maximum nesting depth exceeded" at
+// the deepest node it entered, and the binder does not run. Throws LimitError when the tables would not fit their ids.
 std::vector<ast::Diagnostic> semantic_diagnostics(const ast::Ast& ast, allocator::Arena& arena);
 
 // statements.cpp

@@ -8,6 +8,7 @@
 #include <set>
 #include <sstream>
 
+#include "semantic/binder/binder.h"
 #include "semantic/walk_case.h"
 
 namespace zarn::testing {
@@ -31,7 +32,7 @@ std::vector<fs::path> files_of(std::string_view folder) {
   return files;
 }
 
-// Whether the parser and the semantic pass together accept the file.
+// Whether the parser, the semantic walk and the binder together accept the file.
 bool accepted(const fs::path& file) {
   const std::string source = read_file(file);
   const bool module = file.filename().string().ends_with(".module.js");
@@ -42,6 +43,7 @@ bool accepted(const fs::path& file) {
   for (const std::string& problem : semantic::check_semantic_invariants(builder)) {
     ADD_FAILURE() << file.filename() << ": " << problem;
   }
+  semantic::run_binder(builder);
   return parsed.diagnostics().empty() && builder.diagnostics.empty();
 }
 
