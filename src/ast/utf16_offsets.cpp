@@ -44,8 +44,6 @@ Utf16OffsetTable build_utf16_offset_table(std::string_view source, uint32_t utf1
 
 void Utf16OffsetCursor::translate_spans(std::span<const Span> spans, std::byte* out) {
   using Words = uint32_t __attribute__((vector_size(16)));
-  // Stores through this type may be unaligned and may alias anything.
-  using Destination = uint32_t __attribute__((vector_size(16), aligned(1), may_alias));
   static_assert(sizeof(Words) == 2 * sizeof(Span));
   // The run in locals, which the stores to `out` cannot be taken to change. An offset lies in the
   // run when its distance from the start is below the length; a length cut to fit a u32 only sends
@@ -70,7 +68,8 @@ void Utf16OffsetCursor::translate_spans(std::span<const Span> spans, std::byte* 
       std::memcpy(&offsets, translated, sizeof offsets);
       load_run();
     }
-    *reinterpret_cast<Destination*>(out + i * sizeof(Span)) = offsets;
+    // `out` need not be aligned: the copy is one unaligned store.
+    std::memcpy(out + i * sizeof(Span), &offsets, sizeof offsets);
   }
   if (i < spans.size()) {
     const Span translated = translate(spans[i]);
