@@ -52,6 +52,9 @@ struct Gathered {
   uint8_t source = kNoSource;
 };
 
+// The resolver in its forms: with or without the import-meaning table, and collecting what
+// references reached through diverging exports may stand for or not.
+template <bool kImports, bool kCollecting>
 class Resolver {
  public:
   Resolver(SemanticBuilder& builder, const ScopeFacts* facts, ResolutionWalk walk,
@@ -59,9 +62,8 @@ class Resolver {
       : builder_(builder),
         tables_(builder.tables),
         facts_(facts),
-        imports_(builder.tables.import_meanings),
+        imports_(kImports ? builder.tables.import_meanings : nullptr),
         general_(walk == ResolutionWalk::General),
-        collecting_(facts && namespaces_have_divergent_exports(builder.tables)),
         results_(results) {}
 
   void run() {
@@ -130,10 +132,11 @@ class Resolver {
   }
 
   // Offers a symbol of a binding map; true when the walk must stop.
-  bool offer(SymbolId s, ScopeKind came_from, bool hiding, bool views) {
+  template <bool kViews>
+  bool offer(SymbolId s, ScopeKind came_from, bool hiding) {
     const SymbolFlags flags = symbol(s).flags;
     if (hiding && (flags & (kFunctionExpressionName | kIfClauseFunction))) return false;
-    if (views) {
+    if constexpr (kViews) {
       const bool hidden = flags & kHiddenName;
       bool test = false;
       switch (came_from) {
@@ -251,54 +254,57 @@ class Resolver {
     return stop;
   }
 
-  // One scope of the walk; true when the walk must stop.
-  bool scope_step(ScopeId cur, ScopeKind came_from, const Name& name, bool arguments_rule,
-                  bool views, bool links) {
+  // One scope of the walk; true when the walk must stop. Without kViews no view rule can apply
+  // on the chain, without kLinks no scope of the chain has member links.
+  template <bool kViews, bool kLinks>
+  bool scope_step(ScopeId cur, ScopeKind came_from, const Name& name, bool arguments_rule) {
     const Scope& current = scope(cur);
     const bool hiding = arguments_rule && current.arguments_boundary == 1;
-    if (views && current.body &&
+    if (kViews && current.body &&
         (came_from == ScopeKind::TypeParametersView ||
          came_from == ScopeKind::ReturnAnnotationView ||
          (came_from == ScopeKind::ParametersView && is_type_level(meaning_)))) {
       const SymbolId s = binding(current.body, name);
-      if (s && offer(s, came_from, hiding, views)) return true;
+      if (s && offer<kViews>(s, came_from, hiding)) return true;
     }
     if (const SymbolId s = binding(cur, name)) {
-      if (offer(s, came_from, hiding, views)) return true;
+      if (offer<kViews>(s, came_from, hiding)) return true;
       if (!tables_.hidden_names.empty()) {
         const auto found = tables_.hidden_names.find(HiddenNameKey{cur, symbol(s).name});
         if (found != tables_.hidden_names.end() && found->second != s &&
-            offer(found->second, came_from, hiding, views)) {
+            offer<kViews>(found->second, came_from, hiding)) {
           return true;
         }
       }
     }
-    if (!links) return false;
-    if (cur == kProgramScope && tables_.module_context) {
-      if (const SymbolId s = module_fallback(name, meaning_)) {
-        record({s, {}, kNoSource});
-        return true;
+    if constexpr (kLinks) {
+      if (cur == kProgramScope && tables_.module_context) {
+        if (const SymbolId s = module_fallback(name, meaning_)) {
+          record({s, {}, kNoSource});
+          return true;
+        }
       }
-    }
-    if (cur.index() >= facts_->link_ranges.size()) fatal("index out of bounds");
-    const ScopeLinkRun run = facts_->link_ranges[cur.index()];
-    if (uint64_t{run.first} + run.count > tables_.member_links.size()) {
-      fatal("index out of bounds");
-    }
-    for (uint32_t i = 0; i < run.count; ++i) {
-      if (member_link(tables_.member_links[run.first + i], name)) return true;
+      if (cur.index() >= facts_->link_ranges.size()) fatal("index out of bounds");
+      const ScopeLinkRun run = facts_->link_ranges[cur.index()];
+      if (uint64_t{run.first} + run.count > tables_.member_links.size()) {
+        fatal("index out of bounds");
+      }
+      for (uint32_t i = 0; i < run.count; ++i) {
+        if (member_link(tables_.member_links[run.first + i], name)) return true;
+      }
     }
     return false;
   }
 
-  void walk(ScopeId start, const Name& name, bool views, bool links) {
+  template <bool kViews, bool kLinks>
+  void walk(ScopeId start, const Name& name) {
     const bool arguments_rule =
         name.text == "arguments" &&
         (meaning_ == ReferenceMeaning::Value || meaning_ == ReferenceMeaning::TypeQueryValue);
     ScopeKind came_from = ScopeKind::Block;
     ScopeId cur = start;
     while (true) {
-      if (scope_step(cur, came_from, name, arguments_rule, views, links)) return;
+      if (scope_step<kViews, kLinks>(cur, came_from, name, arguments_rule)) return;
       const Scope& current = scope(cur);
       if (arguments_rule && current.arguments_boundary == 1) return;
       came_from = current.kind;
@@ -335,11 +341,15 @@ class Resolver {
       views = view.in_type_view != 0;
       links = static_cast<bool>(view.nearest_linked_scope);
     }
-    walk(reference.scope, name, views, links);
+    if (!links) {
+      views ? walk<true, false>(reference.scope, name) : walk<false, false>(reference.scope, name);
+    } else {
+      views ? walk<true, true>(reference.scope, name) : walk<false, true>(reference.scope, name);
+    }
 
     bool narrowed = false;
-    if (collecting_ && (first_.source != kNoSource || gathered_diverge())) {
-      collect(name, reference);
+    if (kCollecting && (first_.source != kNoSource || gathered_diverge())) {
+      collect(name, id, reference);
       narrowed = true;
     }
     if (!narrowed && meaning_ == ReferenceMeaning::Any && first_.symbol &&
@@ -421,7 +431,7 @@ class Resolver {
     });
   }
 
-  void collect(const Name& name, Reference& reference) {
+  void collect(const Name& name, ReferenceId id, Reference& reference) {
     const ReferenceMeaning c = meaning_ == ReferenceMeaning::TypeQueryValue
                                    ? ReferenceMeaning::TypeQueryValue
                                    : ReferenceMeaning::Value;
@@ -432,9 +442,8 @@ class Resolver {
       reference.flags &= ~reference_flags::kValueUse;
     }
     CollectedCandidates& out = results_.collected;
-    out.index[ReferenceId::of_index(
-        static_cast<uint32_t>(&reference - tables_.references.data()))] = {
-        static_cast<uint32_t>(out.entries.size()), static_cast<uint32_t>(collected_.size())};
+    out.index[id] = {static_cast<uint32_t>(out.entries.size()),
+                     static_cast<uint32_t>(collected_.size())};
     out.entries.insert(out.entries.end(), collected_.begin(), collected_.end());
   }
 
@@ -443,7 +452,6 @@ class Resolver {
   const ScopeFacts* facts_;
   const ImportMeaningTable* imports_;
   const bool general_;
-  const bool collecting_;
   ResolutionResults& results_;
   // The state of the reference being resolved.
   ReferenceMeaning meaning_ = ReferenceMeaning::Value;
@@ -453,6 +461,26 @@ class Resolver {
   std::vector<SymbolId> symbols_;
   std::vector<CollectedCandidate> collected_;
 };
+
+// The resolvers for sources with member links: the collecting form only where some public entry
+// diverges from its member.
+void resolve_references_with_import_table(SemanticBuilder& builder, const ScopeFacts* facts,
+                                          ResolutionWalk walk, ResolutionResults& results) {
+  if (namespaces_have_divergent_exports(builder.tables)) {
+    Resolver<true, true>(builder, facts, walk, results).run();
+  } else {
+    Resolver<true, false>(builder, facts, walk, results).run();
+  }
+}
+
+void resolve_references_without_import_table(SemanticBuilder& builder, const ScopeFacts* facts,
+                                             ResolutionWalk walk, ResolutionResults& results) {
+  if (namespaces_have_divergent_exports(builder.tables)) {
+    Resolver<false, true>(builder, facts, walk, results).run();
+  } else {
+    Resolver<false, false>(builder, facts, walk, results).run();
+  }
+}
 
 }  // namespace
 
@@ -467,7 +495,16 @@ ResolutionResults run_reference_resolution(SemanticBuilder& builder, ResolutionW
 
   ResolutionResults results;
   results.symbol_ranges.resize(symbol_count);
-  Resolver(builder, facts, walk, results).run();
+  const bool imports = tables.import_meanings != nullptr;
+  if (!facts) {
+    // No scope has member links, so no public entry can diverge.
+    imports ? Resolver<true, false>(builder, facts, walk, results).run()
+            : Resolver<false, false>(builder, facts, walk, results).run();
+  } else if (imports) {
+    resolve_references_with_import_table(builder, facts, walk, results);
+  } else {
+    resolve_references_without_import_table(builder, facts, walk, results);
+  }
 
   uint64_t total = 0;
   for (ListRun& run : results.symbol_ranges) {

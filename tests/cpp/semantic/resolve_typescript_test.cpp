@@ -142,6 +142,17 @@ TEST(ResolveTypeScript, AliasesAndCandidates) {
            "b@88 typeof -> a@20 flags 0 | collected 1:a@20\n"
            "b@91 value -> -\n"
            "refs a@20: r0 r1 r2\n"},
+          // An export specifier through the type-only export collects no value: it loses its
+          // value-use flags and keeps an empty collection.
+          {"namespace N { class a {} export type { a as b } } namespace N { export { b as c } }",
+           "a@39 any -> a@20 flags 0\n"
+           "b@73 any -> a@20 flags 0 | collected\n"
+           "refs a@20: r0 r1\n"},
+          // A public entry that names its own member's symbol does not diverge.
+          {"namespace N { export var a = 1; export { a as b }; } namespace N { b; }",
+           "a@41 any -> a@25\n"
+           "b@67 value -> a@25\n"
+           "refs a@25: r0 r1\n"},
       });
 }
 
