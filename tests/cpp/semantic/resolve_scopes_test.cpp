@@ -60,6 +60,10 @@ TEST(ResolveScopes, ArgumentsStopsAtTheFunction) {
                     "arguments@53 value -> -\n"},
                    // The function expression's own name is hidden from its `arguments`.
                    {"(function arguments() { return arguments; });", "arguments@31 value -> -\n"},
+                   // Only the exact name is stopped.
+                   {"var argumentsX; function f() { argumentsX; }",
+                    "argumentsX@31 value -> argumentsX@4\n"
+                    "refs argumentsX@4: r0\n"},
                });
 }
 

@@ -45,63 +45,75 @@ TEST(ResolveTypeScript, NamespacesAndEnums) {
       });
 }
 
+// In a module, whose scope has its own member table, so that each reference takes the walk
+// specialised to its scope chain.
 TEST(ResolveTypeScript, TypeLevelViews) {
-  expect_cases([](std::string_view source) { return resolved(source, kTsScript); },
-               {
-                   {"function f<T>(x: T): T { type U = T; return x; }",
-                    "T@17 type -> T@11 flags 0\n"
-                    "T@21 type -> T@11 flags 0\n"
-                    "T@34 type -> T@11 flags 0\n"
-                    "x@44 value -> x@14\n"
-                    "refs T@11: r0 r1 r2\n"
-                    "refs x@14: r3\n"},
-                   // Leaving a return annotation, a class of the body is invisible to a type; the
-                   // type parameter stays.
-                   {"function f<T>(): T { class T {} return null!; }",
-                    "T@17 type -> T@11 flags 0\n"
-                    "refs T@11: r0\n"},
-                   {"function f<C>(x: C) { class C {} }",
-                    "C@17 type -> C@11 flags 0\n"
-                    "refs C@11: r0\n"},
-                   {"class C<T> { m(): T { return null!; } }",
-                    "T@18 type -> T@8 flags 0\n"
-                    "refs T@8: r0\n"},
-                   // Leaving a return annotation, a parameter is seen by a type query and a plain
-                   // var is not.
-                   {"function f(a: number): typeof a { var b; return b; }",
-                    "a@30 typeof -> a@11 flags 0\n"
-                    "b@48 value -> b@38\n"
-                    "refs a@11: r0\n"
-                    "refs b@38: r1\n"},
-                   {"function f(a: number, c = 1): typeof b { var b; return b; }",
-                    "b@37 typeof -> - flags 0\n"
-                    "b@55 value -> b@45\n"
-                    "refs b@45: r1\n"},
-                   // A type query in the parameters sees the parameters.
-                   {"let x = 1; function f(x: typeof x) {}",
-                    "x@32 typeof -> x@22 flags 0\n"
-                    "refs x@22: r0\n"},
-                   {"function f(a = 1, x: typeof a) { let a2; }",
-                    "a@28 typeof -> a@11 flags 0\n"
-                    "refs a@11: r0\n"},
-                   {"type X<T> = T extends infer U ? U : T;",
-                    "T@12 type -> T@7 flags 0\n"
-                    "U@32 type -> U@28 flags 0\n"
-                    "T@36 type -> T@7 flags 0\n"
-                    "refs T@7: r0 r2\n"
-                    "refs U@28: r1\n"},
-                   // Inside the extends clause, the `infer` names of the conditional are invisible.
-                   {"type X<T> = T extends [infer U, U] ? U : 0;",
-                    "T@12 type -> T@7 flags 0\n"
-                    "U@32 type -> - flags 0\n"
-                    "U@37 type -> U@29 flags 0\n"
-                    "refs T@7: r0\n"
-                    "refs U@29: r2\n"},
-                   {"type X<T> = T extends T ? 1 : 2;",
-                    "T@12 type -> T@7 flags 0\n"
-                    "T@22 type -> T@7 flags 0\n"
-                    "refs T@7: r0 r1\n"},
-               });
+  expect_cases(
+      [](std::string_view source) { return resolved(source, kTsModule); },
+      {
+          {"function f<T>(x: T): T { type U = T; return x; }",
+           "T@17 type -> T@11 flags 0\n"
+           "T@21 type -> T@11 flags 0\n"
+           "T@34 type -> T@11 flags 0\n"
+           "x@44 value -> x@14\n"
+           "refs T@11: r0 r1 r2\n"
+           "refs x@14: r3\n"},
+          // Leaving a return annotation, a class of the body is invisible to a type; the
+          // type parameter stays.
+          {"function f<T>(): T { class T {} return null!; }",
+           "T@17 type -> T@11 flags 0\n"
+           "refs T@11: r0\n"},
+          {"function f<C>(x: C) { class C {} }",
+           "C@17 type -> C@11 flags 0\n"
+           "refs C@11: r0\n"},
+          {"class C<T> { m(): T { return null!; } }",
+           "T@18 type -> T@8 flags 0\n"
+           "refs T@8: r0\n"},
+          // Leaving a return annotation, a parameter is seen by a type query and a plain
+          // var is not.
+          {"function f(a: number): typeof a { var b; return b; }",
+           "a@30 typeof -> a@11 flags 0\n"
+           "b@48 value -> b@38\n"
+           "refs a@11: r0\n"
+           "refs b@38: r1\n"},
+          {"function f(a: number, c = 1): typeof b { var b; return b; }",
+           "b@37 typeof -> - flags 0\n"
+           "b@55 value -> b@45\n"
+           "refs b@45: r1\n"},
+          // A type query in the parameters sees the parameters.
+          {"let x = 1; function f(x: typeof x) {}",
+           "x@32 typeof -> x@22 flags 0\n"
+           "refs x@22: r0\n"},
+          {"function f(a = 1, x: typeof a) { let a2; }",
+           "a@28 typeof -> a@11 flags 0\n"
+           "refs a@11: r0\n"},
+          {"type X<T> = T extends infer U ? U : T;",
+           "T@12 type -> T@7 flags 0\n"
+           "U@32 type -> U@28 flags 0\n"
+           "T@36 type -> T@7 flags 0\n"
+           "refs T@7: r0 r2\n"
+           "refs U@28: r1\n"},
+          // Inside the extends clause, the `infer` names of the conditional are invisible.
+          {"type X<T> = T extends [infer U, U] ? U : 0;",
+           "T@12 type -> T@7 flags 0\n"
+           "U@32 type -> - flags 0\n"
+           "U@37 type -> U@29 flags 0\n"
+           "refs T@7: r0\n"
+           "refs U@29: r2\n"},
+          {"type X<T> = T extends T ? 1 : 2;",
+           "T@12 type -> T@7 flags 0\n"
+           "T@22 type -> T@7 flags 0\n"
+           "refs T@7: r0 r1\n"},
+          // Leaving the parameters, a type query does not see a block-scoped name of the body.
+          {"function f(x: typeof y) { let y; }", "y@21 typeof -> - flags 0\n"},
+          // The arguments rule is for values only: a type named `arguments` is found outside.
+          {"type arguments = 1; function f() { let a: arguments; let b: typeof arguments; }",
+           "arguments@42 type -> arguments@5 flags 0\n"
+           "arguments@67 typeof -> - flags 0\n"
+           "refs arguments@5: r0\n"},
+          {"(function arguments() { let a: typeof arguments; });",
+           "arguments@38 typeof -> - flags 0\n"},
+      });
 }
 
 TEST(ResolveTypeScript, AliasesAndCandidates) {
