@@ -6,7 +6,7 @@
 #include "ast/wire_diagnostic.h"
 #include "pipeline/options.h"
 #include "pipeline/source_map_json.h"
-#include "semantic/walk.h"
+#include "semantic/binder/resolve.h"
 
 namespace zarn::pipeline {
 namespace {
@@ -33,7 +33,8 @@ TransformOutput transform(allocator::Arena& arena, ast::SourceText source,
     return {std::move(tree), TextBuffer(), std::move(diagnostics), std::nullopt};
   }
   if (options.parse.semantic.value_or(false)) {
-    std::vector<ast::Diagnostic> found = semantic::semantic_diagnostics(tree, arena);
+    std::vector<ast::Diagnostic> found =
+        semantic::semantic_diagnostics_with_resolution(tree, arena);
     diagnostics.insert(diagnostics.end(), std::make_move_iterator(found.begin()),
                        std::make_move_iterator(found.end()));
     if (has_error(diagnostics)) {

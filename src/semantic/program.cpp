@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "semantic/binder/binder.h"
+#include "semantic/binder/resolve.h"
 #include "semantic/walk.h"
 
 namespace zarn::semantic {
@@ -22,7 +23,10 @@ void run_semantic_walk(SemanticBuilder& builder) {
   leave_node(builder);
 }
 
-std::vector<ast::Diagnostic> semantic_diagnostics(const ast::Ast& ast, allocator::Arena& arena) {
+namespace {
+
+std::vector<ast::Diagnostic> run_semantic_pass(const ast::Ast& ast, allocator::Arena& arena,
+                                               bool resolve) {
   SemanticBuilder builder(ast, arena, kAllChecks);
   try {
     run_semantic_walk(builder);
@@ -36,7 +40,20 @@ std::vector<ast::Diagnostic> semantic_diagnostics(const ast::Ast& ast, allocator
     return std::move(builder.diagnostics);
   }
   run_binder(builder);
+  // Nothing reads the resolution's products: only its limits and invariants can show.
+  if (resolve) run_reference_resolution(builder);
   return std::move(builder.diagnostics);
+}
+
+}  // namespace
+
+std::vector<ast::Diagnostic> semantic_diagnostics(const ast::Ast& ast, allocator::Arena& arena) {
+  return run_semantic_pass(ast, arena, false);
+}
+
+std::vector<ast::Diagnostic> semantic_diagnostics_with_resolution(const ast::Ast& ast,
+                                                                  allocator::Arena& arena) {
+  return run_semantic_pass(ast, arena, true);
 }
 
 }  // namespace zarn::semantic
