@@ -1,10 +1,12 @@
-// Parses any bytes with the semantic pass, in one language and source type chosen by the input's
-// length: the pass ends on every tree the parser gives, failed parses included.
+// Parses and transforms any bytes with the semantic pass, in one language and source type chosen
+// by the input's length: the pass ends on every tree the parser gives, failed parses included, and
+// the transform resolves every reference of an error-free one.
 
 #include <vector>
 
 #include "ast/utf8.h"
 #include "pipeline/parse.h"
+#include "pipeline/transform.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const char* data, size_t size) {
   using namespace zarn::pipeline;
@@ -19,6 +21,10 @@ extern "C" int LLVMFuzzerTestOneInput(const char* data, size_t size) {
     result.resize(bytes);
     return std::span(result);
   };
-  parse_sync({input, static_cast<uint32_t>(*length)}, kWords[size % std::size(kWords)], allocate);
+  const uint32_t word = kWords[size % std::size(kWords)];
+  const SourceArgument source{input, static_cast<uint32_t>(*length)};
+  parse_sync(source, word, allocate);
+  const uint32_t options[] = {1, word, 0, 0};
+  transform_sync(source, {reinterpret_cast<const char*>(options), sizeof options}, allocate);
   return 0;
 }
