@@ -248,8 +248,9 @@ class ScopeNameMap {
   using iterator = Entry*;
   using const_iterator = const Entry*;
 
-  // The arena that the entries go in; a map without one can only be read.
-  void attach(allocator::Arena& arena) { arena_ = &arena; }
+  // A map without an arena for its entries can only be read.
+  ScopeNameMap() = default;
+  explicit ScopeNameMap(allocator::Arena& arena) : arena_(&arena) {}
 
   iterator begin() { return entries_; }
   iterator end() { return entries_ + size_; }
@@ -594,12 +595,9 @@ struct SemanticTables {
   void reach_scope(ScopeId id) {
     if (!id) fatal("index out of bounds");
     if (id.index() >= binding_maps.size()) {
-      const size_t first = binding_maps.size();
-      binding_maps.resize(id.raw);
-      hoisted_var_maps.resize(id.raw);
-      for (size_t i = first; i < binding_maps.size(); ++i) {
-        binding_maps[i].attach(arena);
-        hoisted_var_maps[i].attach(arena);
+      while (binding_maps.size() < id.raw) {
+        binding_maps.emplace_back(arena);
+        hoisted_var_maps.emplace_back(arena);
       }
     }
   }
