@@ -410,7 +410,9 @@ struct PublicEntry {
 // The members of one namespace-like symbol: a namespace, an enum, a TypeScript source module or
 // a global augmentation.
 struct MemberTable {
-  NameMap<MemberEntry> members;
+  explicit MemberTable(allocator::Arena& arena) : members(arena) {}
+
+  ScopeNameMap<MemberEntry> members;
   NameMap<PublicEntry> public_entries;
 };
 
