@@ -18,6 +18,7 @@
 #include "allocator/arena_vec.h"
 #include "allocator/failure.h"
 #include "ast/ids.h"
+#include "ast/string_pool.h"
 
 namespace zarn::semantic {
 
@@ -223,7 +224,7 @@ struct Name {
   std::string_view text;
   size_t hash = 0;
 
-  static Name of(std::string_view text) { return {text, absl::Hash<std::string_view>{}(text)}; }
+  static Name of(std::string_view text) { return {text, ast::StringPool::hash_text(text)}; }
   bool operator==(const Name& other) const { return hash == other.hash && text == other.text; }
 };
 
