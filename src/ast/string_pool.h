@@ -48,12 +48,14 @@ class StringPool {
   // For ids that this pool or the parser made; others go through TextSpace::checked_get.
   std::string_view string_pool_get(StrId id) const;
 
+  // Decoded strings can be long, such as shader sources written with `\n` escapes, so their
+  // hash takes sixteen bytes a step. The map mixes nothing further, so the result is mixed well.
+  // The semantic tables hash names with it too.
+  static size_t hash_text(std::string_view text);
+
  private:
   allocator::Arena* arena_;
   std::string_view source_;
-  // Decoded strings can be long, such as shader sources written with `\n` escapes, so their
-  // hash takes sixteen bytes a step. The map mixes nothing further, so the result is mixed well.
-  static size_t hash_text(std::string_view text);
   StrId append_to_store(std::string_view text);
 
   // A text with its hash, so that each text is hashed once: neither the insertion after a failed

@@ -60,7 +60,7 @@ void hoist_var_name(SemanticBuilder& builder, DeclarationId id, const Name& key)
     const ast::NodeId owner = builder.scope(scope).owner;
     if (!owner || builder.ast.kind(owner) != NodeKind::CatchClause) continue;
     // A `var` of the catch parameter's own name is the same binding inside the catch body.
-    const NameMap<SymbolId>& bindings = tables.binding_map(scope);
+    const BindingMap& bindings = tables.binding_map(scope);
     const auto found = bindings.find(key);
     if (found != bindings.end() &&
         (tables.symbol(found->second).flags & symbol_flags::kCatchParameter)) {

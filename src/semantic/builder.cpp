@@ -86,8 +86,8 @@ void declare_source_module(SemanticBuilder& builder, NodeId program, ast::ExtraR
 
 }  // namespace
 
-const NameMap<SymbolId> SemanticTables::kNoBindings;
-const NameMap<DeclarationId> SemanticTables::kNoHoistedVars;
+const BindingMap SemanticTables::kNoBindings;
+const HoistedVarMap SemanticTables::kNoHoistedVars;
 
 SemanticTables::SemanticTables(allocator::Arena& arena)
     : arena(arena), symbols(arena), references(arena), declarations(arena), node_links(arena) {}

@@ -83,7 +83,7 @@ void declare_enum_member(SemanticBuilder& builder, NodeId node, ast::StrId name,
   const MemberTableId table = namespace_member_table(tables, tables.enum_owners.back());
   const Name text = Name::of(builder.text(name));
   const SymbolId member = lookup_member_symbol(tables, table, text);
-  const NameMap<SymbolId>& bindings = tables.binding_map(body);
+  const BindingMap& bindings = tables.binding_map(body);
   const auto found = bindings.find(text);
   const SymbolId bound = found == bindings.end() ? SymbolId{} : found->second;
   const SymbolFlags flags =
@@ -183,7 +183,7 @@ SymbolId global_augmentation_symbol(SemanticBuilder& builder, NodeId name) {
   } else {
     ensure_scope_maps(tables, builder.scope_count());
     ast::StrId range = name_id(builder.ast, name);
-    const NameMap<SymbolId>& root = tables.binding_map(kRootScope);
+    const BindingMap& root = tables.binding_map(kRootScope);
     const auto found = root.find(Name::of(builder.text(range)));
     if (found != root.end() && (tables.symbol(found->second).flags & symbol_flags::kHiddenName)) {
       range = tables.symbol(found->second).name;

@@ -15,8 +15,8 @@ std::string_view name_text(const ast::Ast& ast, ast::StrId name) {
   return ast.strings.string_pool_get(name);
 }
 
-template <typename Value>
-const Value* find_in(const NameMap<Value>& map, const Name& name) {
+template <typename Map>
+auto find_in(const Map& map, const Name& name) -> decltype(&map.begin()->second) {
   const auto it = map.find(name);
   return it == map.end() ? nullptr : &it->second;
 }

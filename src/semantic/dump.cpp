@@ -84,8 +84,8 @@ class Dumper {
   }
 
   // A map's entries sorted by name, so that the dump does not depend on hashing.
-  template <typename Value, typename Format>
-  std::string entries(const NameMap<Value>& map, Format format) const {
+  template <typename Map, typename Format>
+  std::string entries(const Map& map, Format format) const {
     std::vector<std::pair<std::string_view, std::string>> items;
     for (const auto& [name, value] : map) items.emplace_back(name.text, format(value));
     std::sort(items.begin(), items.end());

@@ -182,7 +182,7 @@ bool parameters_have_expressions(const ast::Ast& ast, NodeId parameters) {
     }
   }
   std::ranges::sort(parameters, {}, [](const auto& entry) { return entry.first; });
-  const NameMap<SymbolId>& body_bindings = tables.binding_map(body_scope);
+  const BindingMap& body_bindings = tables.binding_map(body_scope);
   for (const auto& [first_declaration, parameter] : parameters) {
     const auto found = body_bindings.find(Name::of(builder.text(tables.symbol(parameter).name)));
     if (found == body_bindings.end()) continue;

@@ -9,7 +9,7 @@ MemberTableId namespace_member_table(SemanticTables& tables, SymbolId owner) {
   if (inserted) {
     const uint32_t index =
         allocator::next_index(static_cast<uint32_t>(tables.member_tables.size()));
-    tables.member_tables.emplace_back();
+    tables.member_tables.emplace_back(tables.arena);
     it->second = MemberTableId::of_index(index);
   }
   return it->second;

@@ -417,7 +417,7 @@ void visit_export_specifier(SemanticBuilder& builder, NodeId specifier,
       builder.ast.lang == ast::Lang::Dts) {
     ensure_scope_maps(tables, builder.scope_count());
     ast::StrId range = name_id(builder.ast, name);
-    const NameMap<SymbolId>& bindings = tables.binding_map(kProgramScope);
+    const BindingMap& bindings = tables.binding_map(kProgramScope);
     const auto found = bindings.find(Name::of(builder.text(range)));
     if (found != bindings.end() &&
         (tables.symbol(found->second).flags & symbol_flags::kHiddenName)) {

@@ -8,6 +8,7 @@
 #include <absl/container/flat_hash_map.h>
 #include <absl/hash/hash.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <optional>
 #include <string_view>
@@ -17,6 +18,7 @@
 #include "allocator/arena_vec.h"
 #include "allocator/failure.h"
 #include "ast/ids.h"
+#include "ast/string_pool.h"
 
 namespace zarn::semantic {
 
@@ -222,7 +224,7 @@ struct Name {
   std::string_view text;
   size_t hash = 0;
 
-  static Name of(std::string_view text) { return {text, absl::Hash<std::string_view>{}(text)}; }
+  static Name of(std::string_view text) { return {text, ast::StringPool::hash_text(text)}; }
   bool operator==(const Name& other) const { return hash == other.hash && text == other.text; }
 };
 
@@ -232,6 +234,121 @@ struct NameHash {
 
 template <typename Value>
 using NameMap = absl::flat_hash_map<Name, Value, NameHash>;
+
+// A name-keyed map of one scope, kept in the arena so that a scope costs no heap allocation: the
+// entries in insertion order and, once there are more than a scan should cover, an
+// open-addressing index over them. Most scopes hold a handful of names, found by a scan of the
+// hashes. Iteration runs in insertion order; entries are never erased.
+template <typename Value>
+class ScopeNameMap {
+ public:
+  struct Entry {
+    Name first;
+    Value second;
+  };
+  using iterator = Entry*;
+  using const_iterator = const Entry*;
+
+  // A map without an arena for its entries can only be read.
+  ScopeNameMap() = default;
+  explicit ScopeNameMap(allocator::Arena& arena) : arena_(&arena) {}
+
+  iterator begin() { return entries_; }
+  iterator end() { return entries_ + size_; }
+  const_iterator begin() const { return entries_; }
+  const_iterator end() const { return entries_ + size_; }
+  bool empty() const { return size_ == 0; }
+  size_t size() const { return size_; }
+
+  iterator find(const Name& name) {
+    const uint32_t at = lookup(name);
+    return at == kMissing ? end() : entries_ + at;
+  }
+  const_iterator find(const Name& name) const {
+    const uint32_t at = lookup(name);
+    return at == kMissing ? end() : entries_ + at;
+  }
+  bool contains(const Name& name) const { return lookup(name) != kMissing; }
+  const Value& at(const Name& name) const {
+    const uint32_t at = lookup(name);
+    if (at == kMissing) fatal("name not in the scope map");
+    return entries_[at].second;
+  }
+  Value& operator[](const Name& name) { return try_emplace(name, Value{}).first->second; }
+  std::pair<iterator, bool> try_emplace(const Name& name, const Value& value) {
+    const uint32_t at = lookup(name);
+    if (at != kMissing) return {entries_ + at, false};
+    return {append(name, value), true};
+  }
+  std::pair<iterator, bool> insert_or_assign(const Name& name, const Value& value) {
+    auto result = try_emplace(name, value);
+    if (!result.second) result.first->second = value;
+    return result;
+  }
+
+ private:
+  static constexpr uint32_t kMissing = UINT32_MAX;
+  // Up to this many entries a map has no index.
+  static constexpr uint32_t kScanLimit = 8;
+
+  uint32_t lookup(const Name& name) const {
+    if (index_ == nullptr) {
+      for (uint32_t i = 0; i < size_; ++i) {
+        if (entries_[i].first == name) return i;
+      }
+      return kMissing;
+    }
+    for (uint32_t slot = static_cast<uint32_t>(name.hash) & index_mask_;;
+         slot = (slot + 1) & index_mask_) {
+      const uint32_t entry = index_[slot];
+      if (entry == 0) return kMissing;
+      if (entries_[entry - 1].first == name) return entry - 1;
+    }
+  }
+
+  // Index slots hold an entry's position plus one; zero is an empty slot.
+  void index_entry(uint32_t position) {
+    uint32_t slot = static_cast<uint32_t>(entries_[position].first.hash) & index_mask_;
+    while (index_[slot] != 0) slot = (slot + 1) & index_mask_;
+    index_[slot] = position + 1;
+  }
+
+  Entry* append(const Name& name, const Value& value) {
+    if (size_ == capacity_) grow();
+    entries_[size_] = Entry{name, value};
+    ++size_;
+    if (index_ != nullptr) index_entry(size_ - 1);
+    return entries_ + size_ - 1;
+  }
+
+  void grow() {
+    if (arena_ == nullptr) fatal("scope map written without an arena");
+    if (capacity_ > UINT32_MAX / 4) fatal("scope map too large");
+    const uint32_t capacity = capacity_ == 0 ? 4 : capacity_ * 2;
+    Entry* entries = arena_->allocate_array<Entry>(capacity);
+    std::copy(entries_, entries_ + size_, entries);
+    entries_ = entries;
+    capacity_ = capacity;
+    if (capacity > kScanLimit) {
+      // Twice as many slots as entries keeps the probes short.
+      const uint32_t slots = capacity * 2;
+      index_ = arena_->allocate_array<uint32_t>(slots);
+      std::fill(index_, index_ + slots, 0u);
+      index_mask_ = slots - 1;
+      for (uint32_t i = 0; i < size_; ++i) index_entry(i);
+    }
+  }
+
+  allocator::Arena* arena_ = nullptr;
+  Entry* entries_ = nullptr;
+  uint32_t* index_ = nullptr;
+  uint32_t size_ = 0;
+  uint32_t capacity_ = 0;
+  uint32_t index_mask_ = 0;
+};
+
+using BindingMap = ScopeNameMap<SymbolId>;
+using HoistedVarMap = ScopeNameMap<DeclarationId>;
 
 // Meaning bits of member entries: what a member name can stand for when looked up from outside.
 namespace member_meaning {
@@ -294,7 +411,9 @@ struct PublicEntry {
 // The members of one namespace-like symbol: a namespace, an enum, a TypeScript source module or
 // a global augmentation.
 struct MemberTable {
-  NameMap<MemberEntry> members;
+  explicit MemberTable(allocator::Arena& arena) : members(arena) {}
+
+  ScopeNameMap<MemberEntry> members;
   NameMap<PublicEntry> public_entries;
 };
 
@@ -462,25 +581,27 @@ struct SemanticTables {
   const NodeSemanticLink& link(ast::NodeId node) const { return node_links[node.index]; }
   // The maps of a scope. A scope that the maps have not reached yet reads as empty, and writing
   // grows the maps to it.
-  NameMap<SymbolId>& binding_map(ScopeId id) {
+  BindingMap& binding_map(ScopeId id) {
     reach_scope(id);
     return binding_maps[id.index()];
   }
-  const NameMap<SymbolId>& binding_map(ScopeId id) const {
+  const BindingMap& binding_map(ScopeId id) const {
     return id.index() < binding_maps.size() ? binding_maps[id.index()] : kNoBindings;
   }
-  NameMap<DeclarationId>& hoisted_var_map(ScopeId id) {
+  HoistedVarMap& hoisted_var_map(ScopeId id) {
     reach_scope(id);
     return hoisted_var_maps[id.index()];
   }
-  const NameMap<DeclarationId>& hoisted_var_map(ScopeId id) const {
+  const HoistedVarMap& hoisted_var_map(ScopeId id) const {
     return id.index() < hoisted_var_maps.size() ? hoisted_var_maps[id.index()] : kNoHoistedVars;
   }
   void reach_scope(ScopeId id) {
     if (!id) fatal("index out of bounds");
     if (id.index() >= binding_maps.size()) {
-      binding_maps.resize(id.raw);
-      hoisted_var_maps.resize(id.raw);
+      while (binding_maps.size() < id.raw) {
+        binding_maps.emplace_back(arena);
+        hoisted_var_maps.emplace_back(arena);
+      }
     }
   }
 
@@ -497,12 +618,12 @@ struct SemanticTables {
   absl::flat_hash_map<SymbolId, std::vector<DeclarationId>> further_declarations;
   allocator::ArenaVec<NodeSemanticLink> node_links;
   // One map per scope, at the scope's index.
-  std::vector<NameMap<SymbolId>> binding_maps;
-  static const NameMap<SymbolId> kNoBindings;
+  std::vector<BindingMap> binding_maps;
+  static const BindingMap kNoBindings;
   // Per scope: the `var` declarations hoisted through it on their way to their var scope. An
   // empty map stands for one not yet made.
-  std::vector<NameMap<DeclarationId>> hoisted_var_maps;
-  static const NameMap<DeclarationId> kNoHoistedVars;
+  std::vector<HoistedVarMap> hoisted_var_maps;
+  static const HoistedVarMap kNoHoistedVars;
   std::vector<AnnexBCandidate> annex_b_candidates;
   absl::flat_hash_map<ScopeId, SymbolId> type_parameter_owners;
   absl::flat_hash_map<SymbolId, NameMap<SymbolId>> shared_type_parameters;

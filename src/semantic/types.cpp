@@ -299,7 +299,7 @@ void visit_type_predicate(SemanticBuilder& builder, NodeId node) {
       scope = builder.scope(scope).parent;
     }
     const ast::StrId name = name_id(ast, fields.parameter_name);
-    const NameMap<SymbolId>& bindings = tables.binding_map(scope);
+    const BindingMap& bindings = tables.binding_map(scope);
     const auto found = bindings.find(Name::of(builder.text(name)));
     if (found != bindings.end() &&
         (tables.symbol(found->second).flags & symbol_flags::kParameter)) {

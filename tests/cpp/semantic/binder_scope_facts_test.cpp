@@ -127,7 +127,7 @@ TEST(BinderScopeFacts, DivergentPublicEntries) {
   for (const Row& row : rows) {
     allocator::Arena arena;
     semantic::SemanticTables tables(arena);
-    semantic::MemberTable& table = tables.member_tables.emplace_back();
+    semantic::MemberTable& table = tables.member_tables.emplace_back(arena);
     const semantic::Name name = semantic::Name::of("a");
     if (row.member) table.members[name].symbol = semantic::SymbolId::of_index(0);
     semantic::PublicEntry& entry = table.public_entries[name];
