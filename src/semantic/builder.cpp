@@ -27,40 +27,6 @@ bool has_use_strict_directive(const ast::Ast& ast, ast::ExtraRange directives) {
   return false;
 }
 
-bool is_export_default_expression(const ast::Ast& ast, NodeId target) {
-  switch (ast.kind(target)) {
-    case NodeKind::Function: return ast.get<payload::Function>(target).is_expression;
-    case NodeKind::Class: return ast.get<payload::Class>(target).is_expression;
-    case NodeKind::TsFunction:
-    case NodeKind::TsInterfaceDeclaration: return false;
-    default: return true;
-  }
-}
-
-// A .d.ts module exports its declarations implicitly unless some top-level statement exports
-// explicitly in a way that a declaration cannot.
-bool has_explicit_export_form(const ast::Ast& ast, ast::ExtraRange statements) {
-  for (uint32_t i = statements.start; i < statements.end; ++i) {
-    const NodeId statement{ast.extra_data[i]};
-    if (!statement) continue;
-    switch (ast.kind(statement)) {
-      case NodeKind::ExportNamedDeclaration:
-        if (!ast.get<payload::ExportNamedDeclaration>(statement).declaration) return true;
-        break;
-      case NodeKind::ExportDefaultDeclaration:
-        if (is_export_default_expression(
-                ast, ast.get<payload::ExportDefaultDeclaration>(statement).declaration)) {
-          return true;
-        }
-        break;
-      case NodeKind::ExportAllDeclaration:
-      case NodeKind::TsExportAssignment: return true;
-      default: break;
-    }
-  }
-  return false;
-}
-
 // The TypeScript source module is a namespace-like symbol with an empty name, whose member table
 // the module scope sees.
 void declare_source_module(SemanticBuilder& builder, NodeId program, ast::ExtraRange statements) {
@@ -85,6 +51,38 @@ void declare_source_module(SemanticBuilder& builder, NodeId program, ast::ExtraR
 }
 
 }  // namespace
+
+bool is_export_default_expression(const ast::Ast& ast, NodeId target) {
+  switch (ast.kind(target)) {
+    case NodeKind::Function: return ast.get<payload::Function>(target).is_expression;
+    case NodeKind::Class: return ast.get<payload::Class>(target).is_expression;
+    case NodeKind::TsFunction:
+    case NodeKind::TsInterfaceDeclaration: return false;
+    default: return true;
+  }
+}
+
+bool has_explicit_export_form(const ast::Ast& ast, ast::ExtraRange statements) {
+  for (uint32_t i = statements.start; i < statements.end; ++i) {
+    const NodeId statement{ast.extra_data[i]};
+    if (!statement) continue;
+    switch (ast.kind(statement)) {
+      case NodeKind::ExportNamedDeclaration:
+        if (!ast.get<payload::ExportNamedDeclaration>(statement).declaration) return true;
+        break;
+      case NodeKind::ExportDefaultDeclaration:
+        if (is_export_default_expression(
+                ast, ast.get<payload::ExportDefaultDeclaration>(statement).declaration)) {
+          return true;
+        }
+        break;
+      case NodeKind::ExportAllDeclaration:
+      case NodeKind::TsExportAssignment: return true;
+      default: break;
+    }
+  }
+  return false;
+}
 
 const BindingMap SemanticTables::kNoBindings;
 const HoistedVarMap SemanticTables::kNoHoistedVars;

@@ -90,6 +90,14 @@ inline void ensure_scope_maps(SemanticTables& tables, uint32_t count) {
 // The end-of-walk check that every name of a local export list is declared at module scope.
 void finish_semantic_builder(SemanticBuilder& builder);
 
+// Whether the target of an `export default` exports a value: every form but a declaration.
+bool is_export_default_expression(const ast::Ast& ast, ast::NodeId target);
+
+// Whether a statement list exports in a way that a declaration cannot: an export list, an
+// `export default` of an expression, `export *` or `export =`. A .d.ts module or an ambient
+// namespace without one exports its declarations implicitly.
+bool has_explicit_export_form(const ast::Ast& ast, ast::ExtraRange statements);
+
 // Whether a directive's raw text is exactly "use strict"; an escaped spelling is not.
 bool is_use_strict(std::string_view directive_text);
 

@@ -36,17 +36,6 @@ struct EnclosingBlocks {
   const EnclosingBlocks* next = nullptr;
 };
 
-// Only the forms that a TypeScript program names as expressions are exports of a value.
-bool is_export_default_expression(const ast::Ast& ast, NodeId target) {
-  switch (ast.kind(target)) {
-    case NodeKind::Function: return ast.get<payload::Function>(target).is_expression;
-    case NodeKind::Class: return ast.get<payload::Class>(target).is_expression;
-    case NodeKind::TsFunction:
-    case NodeKind::TsInterfaceDeclaration: return false;
-    default: return true;
-  }
-}
-
 // The leftmost name of a namespace's own name, when it is the namespace's binding.
 NodeId namespace_binding(const ast::Ast& ast, NodeId name) {
   while (ast.kind(name) == NodeKind::TsQualifiedName) {
@@ -259,24 +248,7 @@ bool exports_implicitly(const ast::Ast& ast, NodeId body) {
     body = ast.get<payload::TsModuleDeclaration>(body).body;
   }
   if (!body || ast.kind(body) != NodeKind::TsModuleBlock) return true;
-  for (const NodeId statement : node_list(ast, ast.get<payload::TsModuleBlock>(body).statements)) {
-    if (!statement) continue;
-    switch (ast.kind(statement)) {
-      case NodeKind::ExportNamedDeclaration:
-        if (!ast.get<payload::ExportNamedDeclaration>(statement).declaration) return false;
-        break;
-      case NodeKind::ExportDefaultDeclaration:
-        if (is_export_default_expression(
-                ast, ast.get<payload::ExportDefaultDeclaration>(statement).declaration)) {
-          return false;
-        }
-        break;
-      case NodeKind::ExportAllDeclaration:
-      case NodeKind::TsExportAssignment: return false;
-      default: break;
-    }
-  }
-  return true;
+  return !has_explicit_export_form(ast, ast.get<payload::TsModuleBlock>(body).statements);
 }
 
 // The parts of a dotted name after the first: `B` and `C` of `A.B.C`, left to right.
