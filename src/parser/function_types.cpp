@@ -123,14 +123,19 @@ NodeId Parser::parse_identifier_expression_memoized() {
       token = entry.token;
       if (entry.syntax_error)
         diagnostics.push_back({ParseDiagnosticKind::Syntax, *entry.syntax_error});
-      return ast.push(entry.span, payload::IdentifierReference{});
+      if (!entry.span) return kFailed;
+      return ast.push(*entry.span, payload::IdentifierReference{});
     }
   }
 
   const size_t reported = diagnostics.size();
   const NodeId expression = parse_assignment_expression();
-  if (expression && pending_await_identifier == key.pending_await_identifier) {
-    IdentifierMemoEntry entry{lexer.snapshot(), token, ast.span(expression), std::nullopt};
+  // A failure at the nesting limit depends on how deep the look is, which the key leaves out.
+  const bool repeatable = expression || !nesting_exceeded;
+  if (repeatable && pending_await_identifier == key.pending_await_identifier) {
+    IdentifierMemoEntry entry{lexer.snapshot(), token,
+                              expression ? std::optional(ast.span(expression)) : std::nullopt,
+                              std::nullopt};
     for (size_t i = reported; i < diagnostics.size(); ++i) {
       if (diagnostics[i].kind != ParseDiagnosticKind::Syntax) continue;
       entry.syntax_error = diagnostics[i].diagnostic;

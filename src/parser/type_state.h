@@ -89,11 +89,14 @@ struct IdentifierMemoKey {
   }
 };
 
-// Where the lexer stood after such a key, for reading past it again without parsing it.
+// Where the lexer stood after such a key, for reading past it again without parsing it, or
+// where reading it failed.
 struct IdentifierMemoEntry {
   Lexer::Snapshot lexer;
   Token token;
-  ast::Span span;
+  // Empty when the expression failed: a look that meets it again fails as it did, instead of
+  // reading it once more at every level of the looks around it.
+  std::optional<ast::Span> span;
   // The first syntax error that reading it reported, if any: a look that meets the key again
   // decides as it did the first time.
   std::optional<ast::Diagnostic> syntax_error;

@@ -199,10 +199,21 @@ TEST(TypeSpeculation, ComputedKeysInLooksAreReadOnce) {
   EXPECT_EQ(primed.problems(), "");
 }
 
+// A key whose reading fails is remembered as well: a look that meets it again fails at once. Each
+// level here fails inside its key, and is read as a pattern by the look and then as a type.
+TEST(TypeSpeculation, FailedKeysInLooksAreReadOnce) {
+  for (const std::string_view key : {"x => { let a: @", "(a: @"}) {
+    SCOPED_TRACE(key);
+    Primed primed(nested_pattern_keys(key, parser::kMemoLookups ? 300 : 8));
+    EXPECT_FALSE(primed.parser.parse_type());
+    EXPECT_NE(primed.problems(), "");
+  }
+}
+
 // Without the memo every key is read again, which must come to the same trees and reports.
 TEST(TypeSpeculation, IdentifierMemoChangesNoTree) {
-  for (const std::string_view key :
-       {"(a: @) => 0", "(a: @[if]) => 0", "(a: @) => 0, c", "(a: @) => new.target"}) {
+  for (const std::string_view key : {"(a: @) => 0", "(a: @[if]) => 0", "(a: @) => 0, c",
+                                     "(a: @) => new.target", "x => { let a: @", "(a: @"}) {
     SCOPED_TRACE(key);
     const std::string source = nested_pattern_keys(key, 6);
     const auto read = [&](bool memo) {
