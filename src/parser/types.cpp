@@ -350,11 +350,19 @@ NodeId Parser::parse_infer_type() {
         attempt.commit();
         return kFailed;
       }
-      if (parameter.constraint && conditional_allowed && token.is(TokenKind::Question)) {
+      // A constraint that does not parse would not parse as the `extends` clause of a
+      // conditional type either, which reads the same text in the same way: the failure stands.
+      // Reading on past the `extends` instead would read that text again while recovering, at
+      // every level of a nested one.
+      if (!parameter.constraint) {
+        attempt.commit();
+        return kFailed;
+      }
+      if (conditional_allowed && token.is(TokenKind::Question)) {
         parameter.constraint = {};
         attempt.restore();
         record_failed_speculation(key);
-      } else if (parameter.constraint) {
+      } else {
         attempt.commit();
       }
     }

@@ -178,6 +178,23 @@ TEST(TypeSpeculation, InferMemoChangesNoTree) {
   }
 }
 
+// A constraint that does not parse fails the `infer`: the conditional type that the `extends`
+// could begin would read the same text and fail as well. Recovering past it instead read the text
+// of every unfinished level again, twice as often at each level down.
+TEST(TypeSpeculation, AnUnparsableInferConstraintFails) {
+  std::string nested = "T";
+  for (size_t level = 0; level < 300; ++level) {
+    nested = "T extends infer U extends (" + nested + ")";
+  }
+  for (const std::string& source : {std::string("T extends infer U extends ) ? 1 : 2"),
+                                    std::string("infer U extends [ ? 1 : 2"), nested}) {
+    SCOPED_TRACE(source.substr(0, 60));
+    Primed primed(source);
+    EXPECT_FALSE(primed.parser.parse_type());
+    EXPECT_NE(primed.problems(), "");
+  }
+}
+
 // A function type whose destructured parameter has a computed key holding another such function
 // type: each look reads the keys inside it, and the memo of keys spares reading them again at
 // every level, which would take time exponential in the depth.
