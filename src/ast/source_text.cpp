@@ -8,8 +8,8 @@
 namespace zarn::ast {
 namespace {
 
-// Four blocks at a time: most sources are ASCII throughout, and one test covers them all.
-constexpr size_t kStride = 4 * kBlockSize;
+// Eight blocks at a time: most sources are ASCII throughout, and one test covers them all.
+constexpr size_t kStride = 8 * kBlockSize;
 
 // The longest UTF-8 sequence has this many bytes after its first.
 constexpr size_t kLongestContinuation = 3;

@@ -91,12 +91,12 @@ TEST(Utf8, TranscodingAndCountingAgreeWithTheCompiler) {
 }
 
 // The copy that checks as it goes agrees with the separate passes, for every character and fault
-// placed at each offset around the four-block stride, where a sequence may cross from one stride
+// placed at each offset around the strides of the copy, where a sequence may cross from one stride
 // to the next or be cut short by the end.
 TEST(SourceText, CheckingWhileCopyingAgreesWithTheSeparatePasses) {
   const std::string_view pieces[] = {
       "\xC3\xA9", "\xE2\x82\xAC", "\xF0\x9F\x98\x80", "\x80", "\xE2\x82", "\xED\xA0\x80", "\xC3z"};
-  for (size_t length : {0, 1, 60, 63, 64, 65, 127, 128, 131, 200}) {
+  for (size_t length : {0, 1, 63, 64, 65, 125, 127, 128, 131, 200, 253, 256, 259}) {
     for (size_t offset = 0; offset <= length; ++offset) {
       for (const std::string_view piece : pieces) {
         std::string text(length, 'a');
