@@ -125,6 +125,21 @@ TEST(SourceText, CheckingWhileCopyingAgreesWithTheSeparatePasses) {
   }
 }
 
+// Every byte against ranges at the ends of the byte values and around the signed boundary.
+TEST(ByteScan, RangesHoldExactlyTheirBytes) {
+  const std::pair<uint8_t, uint8_t> ranges[] = {{'a', 'z'},   {'0', '9'},   {0, 0},
+                                                {0, 0x7F},    {0x7F, 0x80}, {0x80, 0xFF},
+                                                {0xFF, 0xFF}, {1, 0xFE}};
+  for (const auto& [first, last] : ranges) {
+    for (unsigned byte = 0; byte < 256; ++byte) {
+      const ByteBlock block = ByteBlock{} + static_cast<uint8_t>(byte);
+      const bool inside = byte >= first && byte <= last;
+      ASSERT_EQ(match_bits(in_range(block, first, last)), inside ? 0xFFFFu : 0u)
+          << byte << " in " << unsigned{first} << "-" << unsigned{last};
+    }
+  }
+}
+
 // The last bytes of a text are scanned as a partial block: each length around the block size, a
 // match at each offset or none, and zero bytes in the text, which the padding of the block holds
 // too.
