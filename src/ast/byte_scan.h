@@ -74,8 +74,13 @@ inline uint32_t match_bits(ByteMatches matches) {
 #endif
 }
 
+// `last` is below `first` + 255.
 inline ByteMatches in_range(ByteBlock block, uint8_t first, uint8_t last) {
-  return block - first <= static_cast<uint8_t>(last - first);
+  // Moved so that `first` becomes the smallest signed byte, the range is tested with one signed
+  // comparison, which the vector unit has and the unsigned one it lacks.
+  using SignedBlock = int8_t __attribute__((vector_size(kBlockSize)));
+  const auto moved = reinterpret_cast<SignedBlock>(block + static_cast<uint8_t>(0x80 - first));
+  return moved < static_cast<int8_t>(last - first - 127);
 }
 
 inline ByteMatches non_ascii(ByteBlock block) { return reinterpret_cast<ByteMatches>(block) < 0; }

@@ -1,11 +1,13 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string_view>
 
 #include "allocator/arena.h"
 #include "ast/byte_scan.h"
 #include "ast/ids.h"
+#include "ast/utf16_offsets.h"
 
 namespace zarn::ast {
 
@@ -19,6 +21,12 @@ class SourceText {
 
   // `text` has at most 4294967295 bytes.
   SourceText(allocator::Arena& arena, std::string_view text);
+
+  // The same, reading the copy as UTF-8 as it is made rather than in a pass of its own.
+  // `utf16_length` receives the copy's length in UTF-16 units, or nothing when it is not valid
+  // UTF-8; `offsets`, when given and the copy is valid, receives its offset table.
+  SourceText(allocator::Arena& arena, std::string_view text, std::optional<size_t>& utf16_length,
+             Utf16OffsetTable* offsets);
 
   uint32_t size() const { return size_; }
   const char* data() const { return data_; }

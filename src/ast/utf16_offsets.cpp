@@ -44,16 +44,21 @@ Utf16OffsetTable build_utf16_offset_table(std::string_view source, uint32_t utf1
 
 void Utf16OffsetCursor::translate_spans(std::span<const Span> spans, std::byte* out) {
   using Words = uint32_t __attribute__((vector_size(16)));
+  using SignedWords = int32_t __attribute__((vector_size(16)));
   static_assert(sizeof(Words) == 2 * sizeof(Span));
   // The run in locals, which the stores to `out` cannot be taken to change. An offset lies in the
   // run when its distance from the start is below the length; a length cut to fit a u32 only sends
-  // the last offset of a source of 4294967295 bytes to the slow path.
+  // the last offset of a source of 4294967295 bytes to the slow path. The distances are compared
+  // with their top bits flipped, as signed numbers, which is how the vector unit compares.
+  constexpr uint32_t kTopBit = 0x80000000;
   Words start;
-  Words length;
+  SignedWords flipped_length;
   Words delta;
   const auto load_run = [&] {
     start = Words{} + run_start_;
-    length = Words{} + static_cast<uint32_t>(std::min<uint64_t>(run_end_ - run_start_, UINT32_MAX));
+    const auto length =
+        static_cast<uint32_t>(std::min<uint64_t>(run_end_ - run_start_, UINT32_MAX));
+    flipped_length = SignedWords{} + static_cast<int32_t>(length ^ kTopBit);
     delta = Words{} + run_delta_;
   };
   load_run();
@@ -61,15 +66,16 @@ void Utf16OffsetCursor::translate_spans(std::span<const Span> spans, std::byte* 
   for (; i + 2 <= spans.size(); i += 2) {
     Words offsets;
     std::memcpy(&offsets, &spans[i], sizeof offsets);
-    if (all_set(offsets - start < length)) {
-      offsets -= delta;
+    const auto flipped_distance = reinterpret_cast<SignedWords>((offsets - start) ^ kTopBit);
+    // `out` need not be aligned: each copy is one unaligned store.
+    if (all_set(flipped_distance < flipped_length)) [[likely]] {
+      const Words translated = offsets - delta;
+      std::memcpy(out + i * sizeof(Span), &translated, sizeof translated);
     } else {
       const Span translated[] = {translate(spans[i]), translate(spans[i + 1])};
-      std::memcpy(&offsets, translated, sizeof offsets);
+      std::memcpy(out + i * sizeof(Span), translated, sizeof translated);
       load_run();
     }
-    // `out` need not be aligned: the copy is one unaligned store.
-    std::memcpy(out + i * sizeof(Span), &offsets, sizeof offsets);
   }
   if (i < spans.size()) {
     const Span translated = translate(spans[i]);

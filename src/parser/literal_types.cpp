@@ -1,6 +1,7 @@
 // The leaf types: literal and template literal types, keyword types, `this`, type queries and
 // import types.
 
+#include "parser/lexer/scan.h"
 #include "parser/parser.h"
 
 namespace zarn::parser {
@@ -54,6 +55,10 @@ Lookahead Parser::peek_next_is_dot() {
   const uint32_t after = token.span.end;
   if (after >= lexer.source.size()) return Lookahead::No;
   const uint8_t byte = lexer.source[after];
+  // So does one space and a punctuator, as in `string | null`.
+  if (byte == ' ' && starts_plain_punctuator(lexer.source[size_t{after} + 1])) {
+    return Lookahead::No;
+  }
   if (byte < 0x80 && byte != '\t' && byte != '\n' && byte != '\v' && byte != '\f' && byte != '\r' &&
       byte != ' ' && byte != '.' && byte != '/' && byte != '<') {
     return Lookahead::No;

@@ -1,5 +1,6 @@
 // Object type literals and their members, mapped types, and index signatures.
 
+#include "ast/unicode.h"
 #include "parser/parser.h"
 
 namespace zarn::parser {
@@ -19,6 +20,13 @@ bool may_follow_readonly_modifier(const Token& next) {
 bool may_follow_accessor_word(const Token& next) {
   return next.has(kIdentifierName | kNumericLiteral) ||
          next.is(TokenKind::LBracket, TokenKind::Str);
+}
+
+// Whether one space and then an ASCII name start follow the token that ends at `end`: the next
+// token is then a name on the same line, which `readonly` may come before, and no lookahead needs
+// to scan it. Most members after `readonly` are written so.
+bool name_follows_on_line(const ast::SourceText& source, uint32_t end) {
+  return source[end] == ' ' && ast::is_ascii_identifier_start(source[size_t{end} + 1]);
 }
 
 }  // namespace
@@ -100,7 +108,11 @@ NodeId Parser::parse_type_member(bool type_level_names) {
 
   const uint32_t start = token.span.start;
   bool readonly = false;
-  if (token.is(Readonly)) {
+  if (token.is(Readonly) && !token.has(kHasEscape) &&
+      name_follows_on_line(lexer.source, token.span.end)) {
+    readonly = true;
+    if (!bump_unchecked()) return kFailed;
+  } else if (token.is(Readonly)) {
     const Token next = peek_token();
     if (next.is(None)) return fail_unscannable();
     if (!next.has(kLineBreakBefore) && may_follow_readonly_modifier(next)) {

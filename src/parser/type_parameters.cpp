@@ -1,6 +1,7 @@
 // Type parameter lists, type annotations, return types and type predicates: the TypeScript that
 // stands around a declaration rather than inside a type.
 
+#include "parser/lexer/scan.h"
 #include "parser/parser.h"
 
 namespace zarn::parser {
@@ -17,6 +18,14 @@ bool closes_type_list(const Token& token) {
 bool may_precede_is(uint8_t byte) {
   return byte >= 0x80 || byte == '\t' || byte == '\n' || byte == '\v' || byte == '\f' ||
          byte == '\r' || byte == ' ' || byte == '/' || byte == '<' || byte == 'i';
+}
+
+// The same for the token that ends at `end`, which also rules `is` out when one space and a
+// punctuator follow it, as in `): T | U`.
+bool may_be_followed_by_is(const ast::SourceText& source, uint32_t end) {
+  const uint8_t byte = source[end];
+  if (byte == ' ' && starts_plain_punctuator(source[size_t{end} + 1])) return false;
+  return may_precede_is(byte);
 }
 
 }  // namespace
@@ -127,6 +136,10 @@ NodeId Parser::parse_type_predicate_or_type() {
     return next.is(TokenKind::Is) && !next.has(kHasEscape | kLineBreakBefore);
   };
   if (token.is(TokenKind::Ident)) {
+    if (!may_be_followed_by_is(lexer.source, token.span.end)) {
+      const ScopedValue scope(context, context.without(kNoConditionalTypes));
+      return parse_type_from_identifier();
+    }
     const Token next = peek_token();
     if (!next.is(TokenKind::None)) {
       const uint32_t start = token.span.start;
@@ -138,8 +151,7 @@ NodeId Parser::parse_type_predicate_or_type() {
       return parse_type_from_identifier();
     }
   } else if (token.has(kIdentifierName) && !token.is(TokenKind::This, TokenKind::Typeof)) {
-    const uint32_t after = token.span.end;
-    if (after < lexer.source.size() && may_precede_is(lexer.source[after])) {
+    if (may_be_followed_by_is(lexer.source, token.span.end)) {
       const Token next = peek_token();
       if (next.is(TokenKind::None)) return fail_unscannable();
       if (is_predicate_is(next)) {

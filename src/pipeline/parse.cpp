@@ -29,7 +29,8 @@ void parse_sync(SourceArgument source, uint32_t options_word, const ResultAlloca
   const std::span<std::byte> lent =
       source.bytes.size() >= kSmallestSourceOnTheStack ? first_block : std::span<std::byte>();
   allocator::Arena arena(lent, kArenaBytesPerSourceByte * source.bytes.size());
-  const ast::SourceText text = check_source(arena, source);
+  ast::Utf16OffsetTable offsets;
+  const ast::SourceText text = check_source(arena, source, offsets);
   auto [tree, diagnostics] = parser::parse_source(arena, text, parse_flags(options));
   // After the parser's, in the order found; a parse that failed still gets the pass.
   if (options.semantic.value_or(false)) {
@@ -37,8 +38,6 @@ void parse_sync(SourceArgument source, uint32_t options_word, const ResultAlloca
     diagnostics.insert(diagnostics.end(), std::make_move_iterator(found.begin()),
                        std::make_move_iterator(found.end()));
   }
-  const ast::Utf16OffsetTable offsets =
-      ast::build_utf16_offset_table(text.view(), source.utf16_length);
   ast::write_flat_ast(tree, diagnostics, offsets,
                       allocate_result(allocate, ast::flat_ast_size(tree, diagnostics)));
 }

@@ -18,4 +18,8 @@ struct SourceArgument {
 // Throws InvalidArgument otherwise.
 ast::SourceText check_source(allocator::Arena& arena, SourceArgument source);
 
+// The same, and in the same pass builds the table that translates the source's byte offsets.
+ast::SourceText check_source(allocator::Arena& arena, SourceArgument source,
+                             ast::Utf16OffsetTable& offsets);
+
 }  // namespace zarn::pipeline

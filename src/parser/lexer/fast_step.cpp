@@ -38,6 +38,17 @@ bool is_comment_start(const ast::SourceText& source, size_t at) {
       if (second == '.' || ast::is_decimal_digit(second)) return false;
       return accept(token, word_of(TokenKind::Dot) | flags, start, start + 1);
     case FirstByteClass::Digit: {
+      // Hexadecimal constants fill whole declaration files, as in `readonly FLAG: 0x0001`.
+      if (first == '0' && (second | 0x20) == 'x') {
+        size_t end = start + 2;
+        while (ast::digit_value(source[end]) < 16) ++end;
+        const uint8_t next = source[end];
+        if (end == start + 2 || ast::is_ascii_identifier_part(next) || next == '.' ||
+            needs_full_name_scan(next)) {
+          return false;
+        }
+        return accept(token, word_of(TokenKind::Hex) | flags, start, end);
+      }
       const size_t end = first == '0' ? start + 1 : skip_decimal_digits(source, start);
       const uint8_t next = source[end];
       if (ast::is_ascii_identifier_part(next) || next == '.' || needs_full_name_scan(next)) {

@@ -10,7 +10,7 @@ namespace zarn::parser {
 
 Lexer::Lexer(allocator::Arena& arena, ast::SourceText source, Options options)
     : source(source), comments(arena), legacy_comments(arena), options_(options) {
-  constexpr uint32_t kLargeSource = 2 * 1024 * 1024;
+  constexpr uint32_t kLargeSource = 256 * 1024;
   if (options.collect_comments && source.size() >= kLargeSource) {
     comments.reserve(source.size() / 256);
   }

@@ -40,6 +40,14 @@ inline constexpr auto kFirstByteClass = [] {
   return classes;
 }();
 
+// Whether every token that starts with this byte is a punctuator that scans without fail. '<' and
+// '-' may open HTML-like comments, and '.' and '/' begin other tokens too.
+constexpr bool starts_plain_punctuator(uint8_t byte) {
+  const FirstByteClass first_class = kFirstByteClass[byte];
+  return first_class == FirstByteClass::Single ||
+         (first_class == FirstByteClass::Operator && byte != '<');
+}
+
 inline ast::ByteMatches ascii_name_bytes(ast::ByteBlock b) {
   return ast::in_range(b | 0x20, 'a', 'z') | ast::in_range(b, '0', '9') | (b == '$') | (b == '_');
 }

@@ -3,6 +3,7 @@
 
 #include "ast/byte_scan.h"
 #include "ast/js_number.h"
+#include "ast/source_text.h"
 #include "ast/unicode.h"
 #include "ast/utf8.h"
 #include "support/gtest_helpers.h"
@@ -86,6 +87,56 @@ TEST(Utf8, TranscodingAndCountingAgreeWithTheCompiler) {
     units.resize(transcode_to_utf16(text, units.data()));
     ASSERT_EQ(units, expected);
     ASSERT_EQ(utf16_length(text), expected.size());
+  }
+}
+
+// The copy that checks as it goes agrees with the separate passes, for every character and fault
+// placed at each offset around the strides of the copy, where a sequence may cross from one stride
+// to the next or be cut short by the end.
+TEST(SourceText, CheckingWhileCopyingAgreesWithTheSeparatePasses) {
+  const std::string_view pieces[] = {
+      "\xC3\xA9", "\xE2\x82\xAC", "\xF0\x9F\x98\x80", "\x80", "\xE2\x82", "\xED\xA0\x80", "\xC3z"};
+  for (size_t length : {0, 1, 63, 64, 65, 125, 127, 128, 131, 200, 253, 256, 259}) {
+    for (size_t offset = 0; offset <= length; ++offset) {
+      for (const std::string_view piece : pieces) {
+        std::string text(length, 'a');
+        text.insert(offset, piece);
+        if (offset % 3 == 0) text.insert(0, "\xC3\xA9");
+        allocator::Arena arena;
+        std::optional<size_t> units;
+        Utf16OffsetTable offsets;
+        const SourceText copy(arena, text, units, &offsets);
+        ASSERT_EQ(copy.view(), text);
+        ASSERT_EQ(std::string_view(copy.data() + text.size(), SourceText::kPadding),
+                  std::string(SourceText::kPadding, '\0'));
+        ASSERT_EQ(units, utf16_length(text)) << length << " " << offset << " " << piece.size();
+        if (!units) continue;
+        const Utf16OffsetTable expected =
+            build_utf16_offset_table(text, static_cast<uint32_t>(*units));
+        ASSERT_EQ(offsets.ascii_prefix_len, expected.ascii_prefix_len);
+        ASSERT_EQ(offsets.byte_len, expected.byte_len);
+        ASSERT_EQ(offsets.entries.size(), expected.entries.size());
+        for (size_t i = 0; i < expected.entries.size(); ++i) {
+          ASSERT_EQ(offsets.entries[i].offset, expected.entries[i].offset);
+          ASSERT_EQ(offsets.entries[i].delta, expected.entries[i].delta);
+        }
+      }
+    }
+  }
+}
+
+// Every byte against ranges at the ends of the byte values and around the signed boundary.
+TEST(ByteScan, RangesHoldExactlyTheirBytes) {
+  const std::pair<uint8_t, uint8_t> ranges[] = {{'a', 'z'},   {'0', '9'},   {0, 0},
+                                                {0, 0x7F},    {0x7F, 0x80}, {0x80, 0xFF},
+                                                {0xFF, 0xFF}, {1, 0xFE}};
+  for (const auto& [first, last] : ranges) {
+    for (unsigned byte = 0; byte < 256; ++byte) {
+      const ByteBlock block = ByteBlock{} + static_cast<uint8_t>(byte);
+      const bool inside = byte >= first && byte <= last;
+      ASSERT_EQ(match_bits(in_range(block, first, last)), inside ? 0xFFFFu : 0u)
+          << byte << " in " << unsigned{first} << "-" << unsigned{last};
+    }
   }
 }
 

@@ -222,14 +222,18 @@ TEST(Lexer, BlockCommentsOnTheirOwnLineEndAtTheFirstStarSlash) {
       {"a\n/*/", "Ident@0-1 error 6@5-5"},
       {"a\n/* *", "Ident@0-1 error 6@6-6"},
   });
-  // The end at every place across the blocks that the search reads, with slashes on the way.
-  for (size_t length = 0; length < 40; ++length) {
+  // The end at every place across the blocks that the search reads, with slashes on the way, and
+  // no end at all.
+  for (size_t length = 0; length < 80; ++length) {
     std::string body;
     for (size_t i = 0; i < length; ++i) body += i % 3 == 2 ? '/' : 'x';
     const std::string source = "a\n/*" + body + "*/b";
     const auto end = std::to_string(source.size());
     const auto before = std::to_string(source.size() - 1);
     EXPECT_EQ(dump_tokens(source, {}), "Ident@0-1 Ident@" + before + "-" + end + "^") << source;
+    const std::string open = "a\n/*" + body + "*";
+    const auto open_end = std::to_string(open.size());
+    EXPECT_EQ(dump_tokens(open, {}), "Ident@0-1 error 6@" + open_end + "-" + open_end) << open;
   }
 }
 
@@ -293,7 +297,8 @@ TEST(Lexer, TheFastStepAgreesWithTheFullScannerOnRandomSources) {
       " ",  " ",       "\n",  "\t",  "\r", "a",    "in",     "constructor", "é",   "\\u0061",
       "0",  "1",       ".",   "?",   "=",  "+",    "-",      "<",           ">",   "!",
       "&",  "|",       "*",   "/",   ";",  "(",    ")",      "{",           "}",   "#a",
-      "''", "\"\\n\"", "`a`", "`${", "//", "/**/", "/*\n*/", "<!--",        "-->", "\u2028"};
+      "''", "\"\\n\"", "`a`", "`${", "//", "/**/", "/*\n*/", "<!--",        "-->", "\u2028",
+      "0x", "0X1f",    "_",   "n"};
   std::mt19937 random;
   for (int round = 0; round < 30000; ++round) {
     std::string source;

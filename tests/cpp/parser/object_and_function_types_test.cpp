@@ -48,6 +48,16 @@ TEST(ObjectAndFunctionTypes, MemberForms) {
           {"{ readonly?: T }",
            "(TsTypeLiteral [(TsPropertySignature key=(IdentifierName \"readonly\") "
            "type_annotation=(TsTypeAnnotation (TsTypeReference name=T)) optional)])"},
+          {"{ r\\u0065adonly a: T }",
+           "2-15 Keywords cannot contain escape characters\n(TsTypeLiteral [(TsPropertySignature "
+           "key=(IdentifierName \"a\") type_annotation=(TsTypeAnnotation (TsTypeReference "
+           "name=T)) readonly)])"},
+          {"{ readonly \\u0061: T }",
+           "(TsTypeLiteral [(TsPropertySignature key=(IdentifierName \"a\") "
+           "type_annotation=(TsTypeAnnotation (TsTypeReference name=T)) readonly)])"},
+          {"{ readonly a\\u{zz}: T }",
+           "13-14 Invalid Unicode escape sequence\n2-10 Expected a type, but found "
+           "'readonly'\nfail"},
           {"{ readonly\n a: T }",
            "(TsTypeLiteral [(TsPropertySignature key=(IdentifierName \"readonly\")) "
            "(TsPropertySignature key=(IdentifierName \"a\") type_annotation=(TsTypeAnnotation "

@@ -258,6 +258,11 @@ TEST(Types, TypeReferences) {
            "(TsTypeReference name=(TsQualifiedName left=string right=(IdentifierName \"Foo\")))"},
           {"\\u0073tring", "(TsTypeReference name=string)"},
           {"void.x", "(TsVoidKeyword) rest@4"},
+          {"string .Foo",
+           "(TsTypeReference name=(TsQualifiedName left=string right=(IdentifierName \"Foo\")))"},
+          {"string /**/.Foo",
+           "(TsTypeReference name=(TsQualifiedName left=string right=(IdentifierName \"Foo\")))"},
+          {"string | null", "(TsUnionType [(TsStringKeyword) (TsNullKeyword)])"},
       });
 }
 
@@ -480,6 +485,18 @@ TEST(Types, TypePredicates) {
           {"x\nis string", "(TsTypeReference name=x) rest@2"},
           {"x i\\u0073 string", "(TsTypeReference name=x) rest@2"},
           {"x is", "4-4 Expected a type, but found 'end of file'\nfail"},
+          {"x  is string",
+           "(TsTypePredicate parameter_name=(IdentifierName \"x\") "
+           "type_annotation=(TsTypeAnnotation (TsStringKeyword)))"},
+          {"x /**/is string",
+           "(TsTypePredicate parameter_name=(IdentifierName \"x\") "
+           "type_annotation=(TsTypeAnnotation (TsStringKeyword)))"},
+          {"x | C", "(TsUnionType [(TsTypeReference name=x) (TsTypeReference name=C)])"},
+          {"x \\u0",
+           "3-4 Invalid Unicode escape sequence\n0-1 Expected a type, but found 'x'\nfail"},
+          {"string  is T",
+           "(TsTypePredicate parameter_name=(IdentifierName \"string\") "
+           "type_annotation=(TsTypeAnnotation (TsTypeReference name=T)))"},
           {"asserts x", "(TsTypePredicate parameter_name=(IdentifierName \"x\") asserts)"},
           {"asserts x\nis string",
            "(TsTypePredicate parameter_name=(IdentifierName \"x\") "
