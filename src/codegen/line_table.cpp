@@ -68,6 +68,11 @@ void LineTable::end_line(std::string_view source, size_t next_start) {
     wide_.back() = {static_cast<uint32_t>(line_first_non_ascii_), columns_.size()};
     auto column = static_cast<uint32_t>(line_first_non_ascii_ - start);
     for (size_t at = line_first_non_ascii_; at < end;) {
+      if (static_cast<uint8_t>(source[at]) < 0x80) {
+        columns_.push_back(column++);
+        ++at;
+        continue;
+      }
       const ast::DecodedChar c = ast::decode_utf8_char_at(source, at);
       columns_.push_back(column);
       column += ast::utf16_units(c.code_point);
@@ -83,6 +88,21 @@ void LineTable::end_line(std::string_view source, size_t next_start) {
   } else if (!wide_.empty()) {
     wide_.resize(starts_.size());
   }
+}
+
+// The lines are searched in steps that double, and then between the last two, so that a short
+// jump looks at a few nearby starts only.
+LineTable::Position LineTable::locate_after(uint32_t offset, size_t line) const {
+  size_t step = 1;
+  size_t past = line + step;
+  for (; past < starts_.size() && starts_[past] <= offset; past = line + step) {
+    line = past;
+    step *= 2;
+  }
+  const auto first = starts_.begin() + static_cast<ptrdiff_t>(line);
+  const auto last = starts_.begin() + static_cast<ptrdiff_t>(std::min(past, starts_.size()));
+  line = static_cast<size_t>(std::upper_bound(first, last, offset) - starts_.begin() - 1);
+  return {static_cast<uint32_t>(line), column_on_line(line, offset)};
 }
 
 LineTable::Position LineTable::locate_far(uint32_t offset) const {

@@ -25,9 +25,11 @@ class LineTable {
     // line or a little after it.
     constexpr size_t kNearby = 4;
     size_t line = hint;
-    if (offset > source_size_ || line >= starts_.size() || offset < starts_[line] ||
-        (line + kNearby < starts_.size() && offset >= starts_[line + kNearby])) [[unlikely]] {
+    if (offset > source_size_ || line >= starts_.size() || offset < starts_[line]) [[unlikely]] {
       return locate_far(offset);
+    }
+    if (line + kNearby < starts_.size() && offset >= starts_[line + kNearby]) [[unlikely]] {
+      return locate_after(offset, line + kNearby);
     }
     while (line + 1 < starts_.size() && starts_[line + 1] <= offset) ++line;
     return {static_cast<uint32_t>(line), column_on_line(line, offset)};
@@ -49,6 +51,8 @@ class LineTable {
   void visit_special(std::string_view source, size_t at);
   void end_line(std::string_view source, size_t next_start);
   Position locate_far(uint32_t offset) const;
+  // `offset` lies on line `line` or after it: a comment or a skipped stretch apart, seldom far.
+  Position locate_after(uint32_t offset, size_t line) const;
 
   // The offset at which each line starts.
   std::vector<uint32_t> starts_;

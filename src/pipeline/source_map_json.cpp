@@ -181,7 +181,8 @@ SourceMapJson::SourceMapJson(const codegen::SourceMap& map) : map_(map) {
     measure_string(map.names[i], size_, valid);
   }
   measure_string(map.source_name, size_, valid);
-  measure_string(map.source_content, size_, valid);
+  // The source is the text that was parsed, which was checked before the parse.
+  size_ += string_size(map.source_content).bytes;
   if (!valid) fatal("source map strings must be valid UTF-8");
 }
 
