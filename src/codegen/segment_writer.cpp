@@ -135,10 +135,12 @@ void SegmentWriter::end_generated_line(size_t next_line_start) {
 }
 
 // A mapping ends with its generated line, so a line that does not begin with one of its own
-// repeats the last one.
+// repeats the last one. As the first on its line, at its start, the repeat differs from the
+// segment before it in nothing: each of its four differences is a zero.
 void SegmentWriter::continue_previous_mapping() {
   if (has_previous_ && !segment_on_line_) {
-    mappings_.commit(write_segment(mappings_.reserve(kMaxSegmentSize), 0, previous_original_));
+    mappings_.append("AAAA");
+    segment_on_line_ = true;
   }
 }
 
