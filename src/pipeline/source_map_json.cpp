@@ -1,6 +1,7 @@
 #include "pipeline/source_map_json.h"
 
 #include <array>
+#include <bit>
 
 #include "allocator/failure.h"
 #include "ast/byte_scan.h"
@@ -31,12 +32,6 @@ constexpr std::string_view escape(char byte) {
   }
 }
 
-// The control characters that have no two-byte escape and so take six bytes.
-ast::ByteMatches needs_long_escape(ast::ByteBlock b) {
-  // The two-byte ones are '\b' to '\r', but for '\v'.
-  return (b < 0x20) & ~(ast::in_range(b, '\b', '\r') & (b != '\v'));
-}
-
 // For each byte below 0x60, the letter of its two-byte escape, or 0.
 constexpr auto kShortEscapeLetters = [] {
   std::array<char, 0x60> letters{};
@@ -58,24 +53,37 @@ struct StringSize {
   bool ascii;
 };
 
-// With its quotes. Counted a block at a time, each lane of `growth` summing what the escapes of
-// its bytes add; a lane gains at most five a block, so it is emptied before it can overflow. The
-// same pass tells whether the text is ASCII, which spares most texts a check of their encoding.
+// With its quotes. Counted sixty-four bytes at a time: each escape adds one byte, which each lane
+// of `escapes` sums for its bytes and which is emptied before it can overflow, and those of the
+// control characters without a two-byte escape add four more. Source code holds few control
+// characters but line breaks and tabs, so those are looked at one by one. The same pass tells
+// whether the text is ASCII, which spares most texts a check of their encoding.
 StringSize string_size(std::string_view text) {
-  constexpr size_t kBlocksPerSum = 255 / 5;
+  constexpr size_t kStride = 4 * ast::kBlockSize;
+  constexpr size_t kStridesPerSum = 255 / 4;
   size_t size = text.size() + 2;
   ast::ByteBlock any_byte{};
   size_t at = 0;
-  while (at + ast::kBlockSize <= text.size()) {
-    ast::ByteBlock growth{};
-    for (size_t i = 0; i < kBlocksPerSum && at + ast::kBlockSize <= text.size();
-         ++i, at += ast::kBlockSize) {
-      const ast::ByteBlock block = ast::load_block(text.data() + at);
-      growth += reinterpret_cast<ast::ByteBlock>(needs_escape(block)) & 1;
-      growth += reinterpret_cast<ast::ByteBlock>(needs_long_escape(block)) & 4;
-      any_byte |= block;
+  while (at + kStride <= text.size()) {
+    ast::ByteBlock escapes{};
+    for (size_t n = 0; n < kStridesPerSum && at + kStride <= text.size(); ++n, at += kStride) {
+      uint64_t controls = 0;
+      for (size_t i = 0; i < 4; ++i) {
+        const ast::ByteBlock block = ast::load_block(text.data() + at + i * ast::kBlockSize);
+        const ast::ByteMatches control = block < 0x20;
+        controls |= uint64_t{ast::match_bits(control)} << (i * ast::kBlockSize);
+        // A match is all ones, which adds one as it is taken away.
+        escapes -= reinterpret_cast<ast::ByteBlock>(control | (block == '"') | (block == '\\'));
+        any_byte |= block;
+      }
+      for (; controls != 0; controls &= controls - 1) {
+        const auto byte = static_cast<uint8_t>(text[at + std::countr_zero(controls)]);
+        if (kShortEscapeLetters[byte] == 0) [[unlikely]] {
+          size += 4;
+        }
+      }
     }
-    for (size_t lane = 0; lane < ast::kBlockSize; ++lane) size += growth[lane];
+    for (size_t lane = 0; lane < ast::kBlockSize; ++lane) size += escapes[lane];
   }
   bool ascii = ast::match_bits(ast::non_ascii(any_byte)) == 0;
   for (; at < text.size(); ++at) {
