@@ -1,5 +1,6 @@
 #include "pipeline/source_map_json.h"
 
+#include <algorithm>
 #include <array>
 #include <bit>
 
@@ -85,13 +86,18 @@ StringSize string_size(std::string_view text) {
     }
     for (size_t lane = 0; lane < ast::kBlockSize; ++lane) size += escapes[lane];
   }
-  bool ascii = ast::match_bits(ast::non_ascii(any_byte)) == 0;
-  for (; at < text.size(); ++at) {
-    const auto byte = static_cast<uint8_t>(text[at]);
-    if (byte < 0x20 || byte == '"' || byte == '\\') size += escape_growth(text[at]);
-    ascii &= byte < 0x80;
+  // The rest, such as a whole name, a block at a time; the zeros that fill the last are no part of
+  // the text.
+  for (; at < text.size(); at += ast::kBlockSize) {
+    const size_t count = std::min(ast::kBlockSize, text.size() - at);
+    const ast::ByteBlock block = ast::load_partial_block(text.data() + at, count);
+    uint32_t escapes = ast::match_bits(needs_escape(block)) & ((uint32_t{1} << count) - 1);
+    for (; escapes != 0; escapes &= escapes - 1) {
+      size += escape_growth(text[at + std::countr_zero(escapes)]);
+    }
+    any_byte |= block;
   }
-  return {size, ascii};
+  return {size, ast::match_bits(ast::non_ascii(any_byte)) == 0};
 }
 
 // Adds the size of the string to `size`, and whether it is valid UTF-8 to `valid`.
@@ -108,7 +114,7 @@ class JsonWriter {
 
   void write(std::string_view text) {
     if (text.size() > static_cast<size_t>(end_ - to_)) fatal("source map JSON outgrew its size");
-    if (!text.empty()) std::memcpy(to_, text.data(), text.size());
+    ast::copy_short(to_, text.data(), text.size());
     to_ += text.size();
   }
 
@@ -139,13 +145,13 @@ class JsonWriter {
       std::memcpy(to_, from + plain, kStride);
       to_ += kStride - plain;
     }
-    for (; at < text.size(); ++at) {
-      const auto byte = static_cast<uint8_t>(text[at]);
-      if (byte < 0x20 || byte == '"' || byte == '\\') {
-        write_escape(text[at]);
-      } else {
-        write({&text[at], 1});
-      }
+    // The rest, such as a whole name, a plain run at a time.
+    while (at < text.size()) {
+      const size_t escape = ast::find_byte(text, at, needs_escape);
+      write(text.substr(at, escape - at));
+      if (escape == text.size()) break;
+      write_escape(text[escape]);
+      at = escape + 1;
     }
     write("\"");
   }
