@@ -7,6 +7,7 @@
 #include "ast/byte_scan.h"
 #include "ast/unicode.h"
 #include "ast/utf8.h"
+#include "codegen/json_escape.h"
 
 namespace zarn::codegen {
 
@@ -16,18 +17,41 @@ LineTable::LineTable(std::string_view source) : source_size_(source.size()) {
   starts_.push_back(0);
   // Sixty-four bytes at a time. In an ASCII stretch only line feeds need a look, and their
   // successors are the line starts; anything else goes through `visit_special` in order.
+  //
+  // The same pass counts the JSON escapes of the source, for the map's copy of it: each lane of
+  // `escapes` counts those of its bytes, and is emptied before it can overflow. The control
+  // characters other than line feeds, which are few, are looked at one by one for their long
+  // escapes.
   constexpr size_t kStride = 4 * ast::kBlockSize;
+  constexpr size_t kStridesPerSum = 255 / 4;
   const char* bytes = source.data();
   size_t at = 0;
+  ast::ByteBlock escapes{};
+  size_t strides_in_sum = 0;
+  const auto sum_escapes = [&] {
+    for (size_t lane = 0; lane < ast::kBlockSize; ++lane) json_escape_growth_ += escapes[lane];
+    escapes = ast::ByteBlock{};
+    strides_in_sum = 0;
+  };
   for (; at + kStride <= source.size(); at += kStride) {
     uint64_t feeds = 0;
     uint64_t others = 0;
+    uint64_t controls = 0;
     for (size_t i = 0; i < 4; ++i) {
       const ast::ByteBlock block = ast::load_block(bytes + at + i * ast::kBlockSize);
+      const ast::ByteMatches control = block < 0x20;
       feeds |= uint64_t{ast::match_bits(block == '\n')} << (i * ast::kBlockSize);
       others |= uint64_t{ast::match_bits((block == '\r') | ast::non_ascii(block))}
                 << (i * ast::kBlockSize);
+      controls |= uint64_t{ast::match_bits(control)} << (i * ast::kBlockSize);
+      // A match is all ones, which adds one as it is taken away.
+      escapes -= reinterpret_cast<ast::ByteBlock>(control | (block == '"') | (block == '\\'));
     }
+    for (controls &= ~feeds; controls != 0; controls &= controls - 1) {
+      const auto byte = static_cast<uint8_t>(bytes[at + std::countr_zero(controls)]);
+      json_escape_growth_ += codegen::json_escape_growth(byte) - 1;
+    }
+    if (++strides_in_sum == kStridesPerSum) sum_escapes();
     if (others == 0 && at >= consumed_to_ && line_first_non_ascii_ == SIZE_MAX) [[likely]] {
       for (; feeds != 0; feeds &= feeds - 1) {
         starts_.push_back(static_cast<uint32_t>(at + std::countr_zero(feeds) + 1));
@@ -38,8 +62,10 @@ LineTable::LineTable(std::string_view source) : source_size_(source.size()) {
       visit_special(source, at + std::countr_zero(bits));
     }
   }
+  sum_escapes();
   for (; at < source.size(); ++at) {
     const auto byte = static_cast<uint8_t>(source[at]);
+    json_escape_growth_ += codegen::json_escape_growth(byte);
     if (byte == '\n' || byte == '\r' || byte >= 0x80) visit_special(source, at);
   }
   // The last line, which runs to the end of the source.

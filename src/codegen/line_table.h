@@ -19,6 +19,9 @@ class LineTable {
 
   explicit LineTable(std::string_view source);
 
+  // What escaping the source as a JSON string adds to its length, counted in the same pass.
+  size_t json_escape_growth() const { return json_escape_growth_; }
+
   // `hint` is a line that the offset is likely to be on or just after.
   Position locate(uint32_t offset, uint32_t hint) const {
     // Mappings come in output order, which is nearly source order: the offset is on the hinted
@@ -60,6 +63,7 @@ class LineTable {
   std::vector<WideLine> wide_;
   std::vector<uint32_t> columns_;
   size_t source_size_;
+  size_t json_escape_growth_ = 0;
 
   // While the table is built: the first character beyond ASCII on the last line, and the offset
   // up to which the bytes belong to a character or line break that was seen already.

@@ -108,8 +108,13 @@ SourceMap SegmentWriter::finish(std::string_view out, std::string_view source,
   // The line breaks after the last mapping still end lines of the map.
   if (out.size() > plain_to_) skip_to(out.size(), out);
   auto [names, name_text] = std::move(names_).take();
-  return {std::move(source_name), source, std::move(names), std::move(name_text),
-          std::move(mappings_)};
+  SourceMap map{.source_name = std::move(source_name),
+                .source_content = source,
+                .source_content_escape_growth = lines_.json_escape_growth(),
+                .names = std::move(names),
+                .name_text = std::move(name_text),
+                .mappings = std::move(mappings_)};
+  return map;
 }
 
 // Printed code is ASCII nearly throughout, so the column of an offset is mostly its distance

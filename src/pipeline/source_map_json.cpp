@@ -7,6 +7,7 @@
 #include "allocator/failure.h"
 #include "ast/byte_scan.h"
 #include "ast/utf8.h"
+#include "codegen/json_escape.h"
 
 namespace zarn::pipeline {
 namespace {
@@ -17,37 +18,16 @@ constexpr std::string_view kSourcesKey = R"(],"sources":[)";
 constexpr std::string_view kContentKey = R"(],"sourcesContent":[)";
 constexpr std::string_view kVersion = R"(],"version":3})";
 
-// The bytes that a JSON string cannot hold as they are.
-ast::ByteMatches needs_escape(ast::ByteBlock b) { return (b < 0x20) | (b == '"') | (b == '\\'); }
+using codegen::json_escape_growth;
+using codegen::needs_json_escape;
 
-constexpr std::string_view escape(char byte) {
-  switch (byte) {
-    case '"': return "\\\"";
-    case '\\': return "\\\\";
-    case '\b': return "\\b";
-    case '\t': return "\\t";
-    case '\n': return "\\n";
-    case '\f': return "\\f";
-    case '\r': return "\\r";
-    default: return {};
-  }
-}
-
-// For each byte below 0x60, the letter of its two-byte escape, or 0.
+// For each byte below 0x60, the letter of its two-byte escape, or 0: a table, which the copy of a
+// whole source looks up for every escape.
 constexpr auto kShortEscapeLetters = [] {
   std::array<char, 0x60> letters{};
-  for (int byte = 0; byte < 0x60; ++byte) {
-    const std::string_view short_form = escape(static_cast<char>(byte));
-    if (!short_form.empty()) letters[byte] = short_form[1];
-  }
+  for (int byte = 0; byte < 0x60; ++byte) letters[byte] = codegen::json_escape_letter(byte);
   return letters;
 }();
-
-// The bytes that its escape adds to a byte that needs one.
-size_t escape_growth(char byte) {
-  const size_t short_form = escape(byte).size();
-  return (short_form > 0 ? short_form : 6) - 1;
-}
 
 struct StringSize {
   size_t bytes;
@@ -91,9 +71,9 @@ StringSize string_size(std::string_view text) {
   for (; at < text.size(); at += ast::kBlockSize) {
     const size_t count = std::min(ast::kBlockSize, text.size() - at);
     const ast::ByteBlock block = ast::load_partial_block(text.data() + at, count);
-    uint32_t escapes = ast::match_bits(needs_escape(block)) & ((uint32_t{1} << count) - 1);
+    uint32_t escapes = ast::match_bits(needs_json_escape(block)) & ((uint32_t{1} << count) - 1);
     for (; escapes != 0; escapes &= escapes - 1) {
-      size += escape_growth(text[at + std::countr_zero(escapes)]);
+      size += json_escape_growth(text[at + std::countr_zero(escapes)]);
     }
     any_byte |= block;
   }
@@ -133,7 +113,7 @@ class JsonWriter {
       uint64_t escapes = 0;
       for (size_t i = 0; i < 4; ++i) {
         const ast::ByteBlock block = ast::load_block(from + i * ast::kBlockSize);
-        escapes |= uint64_t{ast::match_bits(needs_escape(block))} << (i * ast::kBlockSize);
+        escapes |= uint64_t{ast::match_bits(needs_json_escape(block))} << (i * ast::kBlockSize);
       }
       size_t plain = 0;
       for (; escapes != 0; escapes &= escapes - 1) {
@@ -147,7 +127,7 @@ class JsonWriter {
     }
     // The rest, such as a whole name, a plain run at a time.
     while (at < text.size()) {
-      const size_t escape = ast::find_byte(text, at, needs_escape);
+      const size_t escape = ast::find_byte(text, at, needs_json_escape);
       write(text.substr(at, escape - at));
       if (escape == text.size()) break;
       write_escape(text[escape]);
@@ -195,8 +175,11 @@ SourceMapJson::SourceMapJson(const codegen::SourceMap& map) : map_(map) {
     measure_string(map.names[i], size_, valid);
   }
   measure_string(map.source_name, size_, valid);
-  // The source is the text that was parsed, which was checked before the parse.
-  size_ += string_size(map.source_content).bytes;
+  // The source is the text that was parsed, which was checked before the parse. Its escapes were
+  // counted with its lines.
+  size_ += map.source_content_escape_growth
+               ? map.source_content.size() + 2 + *map.source_content_escape_growth
+               : string_size(map.source_content).bytes;
   if (!valid) fatal("source map strings must be valid UTF-8");
 }
 
