@@ -19,15 +19,20 @@ class LineTable {
 
   explicit LineTable(std::string_view source);
 
+  // What escaping the source as a JSON string adds to its length, counted in the same pass.
+  size_t json_escape_growth() const { return json_escape_growth_; }
+
   // `hint` is a line that the offset is likely to be on or just after.
   Position locate(uint32_t offset, uint32_t hint) const {
     // Mappings come in output order, which is nearly source order: the offset is on the hinted
     // line or a little after it.
     constexpr size_t kNearby = 4;
     size_t line = hint;
-    if (offset > source_size_ || line >= starts_.size() || offset < starts_[line] ||
-        (line + kNearby < starts_.size() && offset >= starts_[line + kNearby])) [[unlikely]] {
+    if (offset > source_size_ || line >= starts_.size() || offset < starts_[line]) [[unlikely]] {
       return locate_far(offset);
+    }
+    if (line + kNearby < starts_.size() && offset >= starts_[line + kNearby]) [[unlikely]] {
+      return locate_after(offset, line + kNearby);
     }
     while (line + 1 < starts_.size() && starts_[line + 1] <= offset) ++line;
     return {static_cast<uint32_t>(line), column_on_line(line, offset)};
@@ -49,6 +54,8 @@ class LineTable {
   void visit_special(std::string_view source, size_t at);
   void end_line(std::string_view source, size_t next_start);
   Position locate_far(uint32_t offset) const;
+  // `offset` lies on line `line` or after it: a comment or a skipped stretch apart, seldom far.
+  Position locate_after(uint32_t offset, size_t line) const;
 
   // The offset at which each line starts.
   std::vector<uint32_t> starts_;
@@ -56,6 +63,7 @@ class LineTable {
   std::vector<WideLine> wide_;
   std::vector<uint32_t> columns_;
   size_t source_size_;
+  size_t json_escape_growth_ = 0;
 
   // While the table is built: the first character beyond ASCII on the last line, and the offset
   // up to which the bytes belong to a character or line break that was seen already.

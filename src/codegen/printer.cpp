@@ -51,9 +51,13 @@ void Printer::print_program() {
 }
 
 CodegenOutput Printer::finish() && {
-  if (!is_valid_utf8(out.view())) throw MalformedAst("generated code must be valid UTF-8");
   std::optional<SourceMap> map;
-  if (source_map) map = std::move(*source_map).finish(out.view(), std::move(*options.source_name));
+  // The map's writer reads every character of the output, and checks it on the way.
+  if (source_map) {
+    map = std::move(*source_map).finish(out.view(), std::move(*options.source_name));
+  } else if (!is_valid_utf8(out.view())) {
+    throw MalformedAst("generated code must be valid UTF-8");
+  }
   return {std::move(out), std::move(map)};
 }
 

@@ -1,8 +1,10 @@
 #include "codegen/segment_writer.h"
 
 #include <bit>
+#include <optional>
 #include <utility>
 
+#include "ast/ast_view.h"
 #include "ast/byte_scan.h"
 #include "ast/unicode.h"
 #include "ast/utf8.h"
@@ -41,10 +43,10 @@ size_t find_special(std::string_view text, size_t from) {
 
 // Looks at the output from `at` on at the line breaks and the characters beyond ASCII, up to the
 // first that lies at or after `offset`, whose place it returns. `line_end` is told where each
-// line that ends on the way is followed by the next, and `surplus` gains what the characters on
-// the way take more in bytes than in UTF-16 units.
+// line that ends on the way is followed by the next, `surplus` gains what the characters on the
+// way take more in bytes than in UTF-16 units, and `valid` is cleared where they are not UTF-8.
 template <typename LineEnd>
-size_t scan_output(std::string_view out, size_t at, size_t offset, size_t& surplus,
+size_t scan_output(std::string_view out, size_t at, size_t offset, size_t& surplus, bool& valid,
                    const LineEnd& line_end) {
   for (;;) {
     // The search runs on past `offset`, over all that is printed, so that the mappings after
@@ -59,7 +61,9 @@ size_t scan_output(std::string_view out, size_t at, size_t offset, size_t& surpl
       line_end(at);
       continue;
     }
-    const ast::DecodedChar c = ast::decode_utf8_char_at(out, at);
+    const std::optional<ast::DecodedChar> decoded = ast::decode_char_at(out, at);
+    valid &= decoded.has_value();
+    const ast::DecodedChar c = decoded.value_or(ast::kReplacementChar);
     if (ast::is_line_terminator(c.code_point)) {
       at += line_break_length(out, at);
       line_end(at);
@@ -107,9 +111,17 @@ SourceMap SegmentWriter::finish(std::string_view out, std::string_view source,
                                 std::string source_name) && {
   // The line breaks after the last mapping still end lines of the map.
   if (out.size() > plain_to_) skip_to(out.size(), out);
+  // Every character of the output has been read on the way, so the check of the output is made
+  // here, in the place of a pass of its own.
+  if (!output_valid_) throw ast::MalformedAst("generated code must be valid UTF-8");
   auto [names, name_text] = std::move(names_).take();
-  return {std::move(source_name), source, std::move(names), std::move(name_text),
-          std::move(mappings_)};
+  SourceMap map{.source_name = std::move(source_name),
+                .source_content = source,
+                .source_content_escape_growth = lines_.json_escape_growth(),
+                .names = std::move(names),
+                .name_text = std::move(name_text),
+                .mappings = std::move(mappings_)};
+  return map;
 }
 
 // Printed code is ASCII nearly throughout, so the column of an offset is mostly its distance
@@ -121,7 +133,7 @@ uint32_t SegmentWriter::generated_column(size_t offset, std::string_view out) {
 }
 
 void SegmentWriter::skip_to(size_t offset, std::string_view out) {
-  plain_to_ = scan_output(out, plain_to_, offset, line_surplus_,
+  plain_to_ = scan_output(out, plain_to_, offset, line_surplus_, output_valid_,
                           [this](size_t next_line_start) { end_generated_line(next_line_start); });
 }
 
@@ -135,10 +147,12 @@ void SegmentWriter::end_generated_line(size_t next_line_start) {
 }
 
 // A mapping ends with its generated line, so a line that does not begin with one of its own
-// repeats the last one.
+// repeats the last one. As the first on its line, at its start, the repeat differs from the
+// segment before it in nothing: each of its four differences is a zero.
 void SegmentWriter::continue_previous_mapping() {
   if (has_previous_ && !segment_on_line_) {
-    mappings_.commit(write_segment(mappings_.reserve(kMaxSegmentSize), 0, previous_original_));
+    mappings_.append("AAAA");
+    segment_on_line_ = true;
   }
 }
 

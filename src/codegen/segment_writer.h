@@ -33,7 +33,7 @@ class SegmentWriter {
   // `out` is the output up to at least the last of the mappings. A later call may see it longer,
   // and at another address.
   void write(std::span<const Mapping> mappings, std::string_view out);
-  // `out` is the whole output.
+  // `out` is the whole output. Throws MalformedAst when it is not valid UTF-8.
   SourceMap finish(std::string_view out, std::string_view source, std::string source_name) &&;
 
  private:
@@ -55,6 +55,8 @@ class SegmentWriter {
   size_t plain_to_ = 0;
   size_t line_start_ = 0;
   size_t line_surplus_ = 0;
+  // Whether the output looked at so far is valid UTF-8.
+  bool output_valid_ = true;
 
   // Each field of a segment is written as its difference from these.
   uint32_t previous_column_ = 0;

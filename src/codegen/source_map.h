@@ -3,6 +3,7 @@
 
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -15,6 +16,8 @@ namespace zarn::codegen {
 struct SourceMap {
   std::string source_name;
   std::string_view source_content;
+  // What escaping the source content as a JSON string adds to its length, where it is known.
+  std::optional<size_t> source_content_escape_growth;
   // Views of `name_text`.
   std::vector<std::string_view> names;
   TextBuffer name_text;

@@ -1,10 +1,13 @@
 #include "pipeline/source_map_json.h"
 
+#include <algorithm>
 #include <array>
+#include <bit>
 
 #include "allocator/failure.h"
 #include "ast/byte_scan.h"
 #include "ast/utf8.h"
+#include "codegen/json_escape.h"
 
 namespace zarn::pipeline {
 namespace {
@@ -15,75 +18,66 @@ constexpr std::string_view kSourcesKey = R"(],"sources":[)";
 constexpr std::string_view kContentKey = R"(],"sourcesContent":[)";
 constexpr std::string_view kVersion = R"(],"version":3})";
 
-// The bytes that a JSON string cannot hold as they are.
-ast::ByteMatches needs_escape(ast::ByteBlock b) { return (b < 0x20) | (b == '"') | (b == '\\'); }
+using codegen::json_escape_growth;
+using codegen::needs_json_escape;
 
-constexpr std::string_view escape(char byte) {
-  switch (byte) {
-    case '"': return "\\\"";
-    case '\\': return "\\\\";
-    case '\b': return "\\b";
-    case '\t': return "\\t";
-    case '\n': return "\\n";
-    case '\f': return "\\f";
-    case '\r': return "\\r";
-    default: return {};
-  }
-}
-
-// The control characters that have no two-byte escape and so take six bytes.
-ast::ByteMatches needs_long_escape(ast::ByteBlock b) {
-  // The two-byte ones are '\b' to '\r', but for '\v'.
-  return (b < 0x20) & ~(ast::in_range(b, '\b', '\r') & (b != '\v'));
-}
-
-// For each byte below 0x60, the letter of its two-byte escape, or 0.
+// For each byte below 0x60, the letter of its two-byte escape, or 0: a table, which the copy of a
+// whole source looks up for every escape.
 constexpr auto kShortEscapeLetters = [] {
   std::array<char, 0x60> letters{};
-  for (int byte = 0; byte < 0x60; ++byte) {
-    const std::string_view short_form = escape(static_cast<char>(byte));
-    if (!short_form.empty()) letters[byte] = short_form[1];
-  }
+  for (int byte = 0; byte < 0x60; ++byte) letters[byte] = codegen::json_escape_letter(byte);
   return letters;
 }();
-
-// The bytes that its escape adds to a byte that needs one.
-size_t escape_growth(char byte) {
-  const size_t short_form = escape(byte).size();
-  return (short_form > 0 ? short_form : 6) - 1;
-}
 
 struct StringSize {
   size_t bytes;
   bool ascii;
 };
 
-// With its quotes. Counted a block at a time, each lane of `growth` summing what the escapes of
-// its bytes add; a lane gains at most five a block, so it is emptied before it can overflow. The
-// same pass tells whether the text is ASCII, which spares most texts a check of their encoding.
+// With its quotes. Counted sixty-four bytes at a time: each escape adds one byte, which each lane
+// of `escapes` sums for its bytes and which is emptied before it can overflow, and those of the
+// control characters without a two-byte escape add four more. Source code holds few control
+// characters but line breaks and tabs, so those are looked at one by one. The same pass tells
+// whether the text is ASCII, which spares most texts a check of their encoding.
 StringSize string_size(std::string_view text) {
-  constexpr size_t kBlocksPerSum = 255 / 5;
+  constexpr size_t kStride = 4 * ast::kBlockSize;
+  constexpr size_t kStridesPerSum = 255 / 4;
   size_t size = text.size() + 2;
   ast::ByteBlock any_byte{};
   size_t at = 0;
-  while (at + ast::kBlockSize <= text.size()) {
-    ast::ByteBlock growth{};
-    for (size_t i = 0; i < kBlocksPerSum && at + ast::kBlockSize <= text.size();
-         ++i, at += ast::kBlockSize) {
-      const ast::ByteBlock block = ast::load_block(text.data() + at);
-      growth += reinterpret_cast<ast::ByteBlock>(needs_escape(block)) & 1;
-      growth += reinterpret_cast<ast::ByteBlock>(needs_long_escape(block)) & 4;
-      any_byte |= block;
+  while (at + kStride <= text.size()) {
+    ast::ByteBlock escapes{};
+    for (size_t n = 0; n < kStridesPerSum && at + kStride <= text.size(); ++n, at += kStride) {
+      uint64_t controls = 0;
+      for (size_t i = 0; i < 4; ++i) {
+        const ast::ByteBlock block = ast::load_block(text.data() + at + i * ast::kBlockSize);
+        const ast::ByteMatches control = block < 0x20;
+        controls |= uint64_t{ast::match_bits(control)} << (i * ast::kBlockSize);
+        // A match is all ones, which adds one as it is taken away.
+        escapes -= reinterpret_cast<ast::ByteBlock>(control | (block == '"') | (block == '\\'));
+        any_byte |= block;
+      }
+      for (; controls != 0; controls &= controls - 1) {
+        const auto byte = static_cast<uint8_t>(text[at + std::countr_zero(controls)]);
+        if (kShortEscapeLetters[byte] == 0) [[unlikely]] {
+          size += 4;
+        }
+      }
     }
-    for (size_t lane = 0; lane < ast::kBlockSize; ++lane) size += growth[lane];
+    for (size_t lane = 0; lane < ast::kBlockSize; ++lane) size += escapes[lane];
   }
-  bool ascii = ast::match_bits(ast::non_ascii(any_byte)) == 0;
-  for (; at < text.size(); ++at) {
-    const auto byte = static_cast<uint8_t>(text[at]);
-    if (byte < 0x20 || byte == '"' || byte == '\\') size += escape_growth(text[at]);
-    ascii &= byte < 0x80;
+  // The rest, such as a whole name, a block at a time; the zeros that fill the last are no part of
+  // the text.
+  for (; at < text.size(); at += ast::kBlockSize) {
+    const size_t count = std::min(ast::kBlockSize, text.size() - at);
+    const ast::ByteBlock block = ast::load_partial_block(text.data() + at, count);
+    uint32_t escapes = ast::match_bits(needs_json_escape(block)) & ((uint32_t{1} << count) - 1);
+    for (; escapes != 0; escapes &= escapes - 1) {
+      size += json_escape_growth(text[at + std::countr_zero(escapes)]);
+    }
+    any_byte |= block;
   }
-  return {size, ascii};
+  return {size, ast::match_bits(ast::non_ascii(any_byte)) == 0};
 }
 
 // Adds the size of the string to `size`, and whether it is valid UTF-8 to `valid`.
@@ -100,7 +94,7 @@ class JsonWriter {
 
   void write(std::string_view text) {
     if (text.size() > static_cast<size_t>(end_ - to_)) fatal("source map JSON outgrew its size");
-    if (!text.empty()) std::memcpy(to_, text.data(), text.size());
+    ast::copy_short(to_, text.data(), text.size());
     to_ += text.size();
   }
 
@@ -119,7 +113,7 @@ class JsonWriter {
       uint64_t escapes = 0;
       for (size_t i = 0; i < 4; ++i) {
         const ast::ByteBlock block = ast::load_block(from + i * ast::kBlockSize);
-        escapes |= uint64_t{ast::match_bits(needs_escape(block))} << (i * ast::kBlockSize);
+        escapes |= uint64_t{ast::match_bits(needs_json_escape(block))} << (i * ast::kBlockSize);
       }
       size_t plain = 0;
       for (; escapes != 0; escapes &= escapes - 1) {
@@ -131,13 +125,13 @@ class JsonWriter {
       std::memcpy(to_, from + plain, kStride);
       to_ += kStride - plain;
     }
-    for (; at < text.size(); ++at) {
-      const auto byte = static_cast<uint8_t>(text[at]);
-      if (byte < 0x20 || byte == '"' || byte == '\\') {
-        write_escape(text[at]);
-      } else {
-        write({&text[at], 1});
-      }
+    // The rest, such as a whole name, a plain run at a time.
+    while (at < text.size()) {
+      const size_t escape = ast::find_byte(text, at, needs_json_escape);
+      write(text.substr(at, escape - at));
+      if (escape == text.size()) break;
+      write_escape(text[escape]);
+      at = escape + 1;
     }
     write("\"");
   }
@@ -181,7 +175,11 @@ SourceMapJson::SourceMapJson(const codegen::SourceMap& map) : map_(map) {
     measure_string(map.names[i], size_, valid);
   }
   measure_string(map.source_name, size_, valid);
-  measure_string(map.source_content, size_, valid);
+  // The source is the text that was parsed, which was checked before the parse. Its escapes were
+  // counted with its lines.
+  size_ += map.source_content_escape_growth
+               ? map.source_content.size() + 2 + *map.source_content_escape_growth
+               : string_size(map.source_content).bytes;
   if (!valid) fatal("source map strings must be valid UTF-8");
 }
 

@@ -10,7 +10,8 @@ namespace zarn::pipeline {
 // straight into the result that carries it.
 class SourceMapJson {
  public:
-  // Ends the process when a text of the map is not valid UTF-8.
+  // Ends the process when a name or the source name is not valid UTF-8. The source content is
+  // taken to be valid, as the text that was parsed.
   explicit SourceMapJson(const codegen::SourceMap& map);
 
   size_t size() const { return size_; }

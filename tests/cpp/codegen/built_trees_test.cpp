@@ -131,10 +131,14 @@ TEST(BuiltTrees, APureCallIsAnnotatedWhenCommentsArePrinted) {
             "/* #__PURE__ */ ({})();\n(/* #__PURE__ */ f())();\n");
 }
 
+// With a map or without: the map's writer checks the output on its own way.
 TEST(BuiltTrees, WhatCannotBePrintedThrows) {
   expect_cases(
       [](std::string_view tree) {
-        return thrown_text<ast::MalformedAst>([&] { print_tree(tree); });
+        const std::string plain = thrown_text<ast::MalformedAst>([&] { print_tree(tree); });
+        const std::string mapped =
+            thrown_text<ast::MalformedAst>([&] { print_tree(tree, {.source_name = "a.js"}); });
+        return plain == mapped ? plain : plain + " | with a map: " + mapped;
       },
       {
           {"(ExpressionStatement (EmptyStatement))", "misplaced EmptyStatement node"},

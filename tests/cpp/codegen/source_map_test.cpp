@@ -57,6 +57,34 @@ TEST(LineTable, FindsLineBreaksWhereverTheyLie) {
   }
 }
 
+// A mapping's hint is the line of the one before it, which may lie any number of lines behind:
+// from every hint up to its own line, each offset of lines of assorted lengths, some wide, is
+// found where a plain count puts it.
+TEST(LineTable, LocatesFromAnyEarlierLine) {
+  std::string source;
+  for (int line = 0; line < 40; ++line)
+    source += std::string(line % 7, 'a') + (line % 5 == 3 ? "é\n" : "\n");
+  const LineTable table(source);
+  uint32_t line = 0;
+  uint32_t column = 0;
+  for (uint32_t offset = 0; offset <= source.size(); ++offset) {
+    for (uint32_t hint = 0; hint <= line; ++hint) {
+      const auto [found_line, found_column] = table.locate(offset, hint);
+      EXPECT_EQ(found_line, line) << offset << " " << hint;
+      EXPECT_EQ(found_column, column) << offset << " " << hint;
+    }
+    if (offset == source.size()) break;
+    const auto byte = static_cast<uint8_t>(source[offset]);
+    if (byte == '\n') {
+      ++line;
+      column = 0;
+    } else if ((byte & 0xC0) != 0x80) {
+      // The second byte of "é" lies past its single unit.
+      ++column;
+    }
+  }
+}
+
 struct Step {
   // Output written before the mapping.
   std::string_view written;

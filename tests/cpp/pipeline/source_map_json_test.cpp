@@ -2,6 +2,7 @@
 
 #include <random>
 
+#include "codegen/line_table.h"
 #include "support/gtest_helpers.h"
 
 namespace zarn::testing {
@@ -48,9 +49,10 @@ std::string written(const codegen::SourceMap& map) {
   return text;
 }
 
-// The strings are measured and written sixty-four bytes at a time, with whole steps written past
-// the runs between escapes: texts of lengths around those steps, from no escapes to nothing but
-// escapes, long ones among them, come out as the plain encoder writes them.
+// The strings are measured (a source's escapes also by its line table) and written sixty-four
+// bytes at a time, with whole steps written past the runs between escapes: texts of lengths around
+// those steps, from no escapes to nothing but escapes, long ones among them, come out as the plain
+// encoder writes them.
 TEST(SourceMapJson, WritesEachStringAsThePlainEncoderDoes) {
   std::mt19937 random(7);
   constexpr std::string_view kEscaped = "\t\n\r\"\\\x01\x1f\b";
@@ -69,6 +71,10 @@ TEST(SourceMapJson, WritesEachStringAsThePlainEncoderDoes) {
       map.source_name = prefix(text, length % 37);
       map.source_content = text;
       map.names = {name, "n"};
+      // The line table counts the escapes of a source for the map's copy of it.
+      EXPECT_EQ(codegen::LineTable(text).json_escape_growth(),
+                plain_json(text).size() - text.size() - 2)
+          << length << " " << density;
       EXPECT_EQ(written(map), R"({"mappings":"","names":[)" + plain_json(name) +
                                   R"(,"n"],"sources":[)" + plain_json(map.source_name) +
                                   R"(],"sourcesContent":[)" + plain_json(text) +
