@@ -107,6 +107,15 @@ std::string_view buffer_bytes(napi_env env, napi_value value, const char* name) 
     throw BridgeError(napi_invalid_arg, std::string("Expected a Buffer or typed array for `") +
                                             name + "`, but received " + type_name(env, value));
   }
+  // The engine keeps the bytes of a small typed array on its heap, and asking for their address
+  // moves them into a store of their own, which an empty source or options Buffer does not need.
+  // Its length alone comes without that.
+  size_t elements = 0;
+  if (napi_get_typedarray_info(env, value, nullptr, &elements, nullptr, nullptr, nullptr) ==
+          napi_ok &&
+      elements == 0) {
+    return {"", 0};
+  }
   void* data = nullptr;
   size_t size = 0;
   check(napi_get_buffer_info(env, value, &data, &size), "");

@@ -49,6 +49,19 @@ for (const { call, options, badOptions } of ENTRY_POINTS) {
     structuredClone(detached.buffer, { transfer: [detached.buffer] });
     assert.deepEqual(call(detached, 0, options), call(Buffer.alloc(0), 0, options));
   });
+
+  test(`${call.name} reads any view of no bytes as empty, and a wider view by its bytes`, () => {
+    const empty = call(Buffer.alloc(0), 0, options);
+    const views = [Buffer.from(''), Buffer.from('abc').subarray(1, 1), new Uint16Array(0), new DataView(new ArrayBuffer(0))];
+    for (const view of views) {
+      assert.deepEqual(call(view, 0, options), empty);
+      assert.throws(() => call(view, 1, options), { code: 'InvalidArg', message: '`utf16Length` does not match the source' });
+    }
+    // Two bytes, one element: "aa".
+    const wide = new Uint16Array([0x6161]);
+    assert.deepEqual(call(wide, 2, options), call(Buffer.from('aa'), 2, options));
+    assert.deepEqual(call(new DataView(wide.buffer), 2, options), call(Buffer.from('aa'), 2, options));
+  });
 }
 
 /** Runs in the main thread and in Workers, so it takes all it needs as its argument. */
