@@ -95,26 +95,26 @@ bool GrammarWalk::type_in_parentheses(NodeId type, TypePrecedence level, Flags f
   }
 }
 
-// Whether the printed type begins with a name, which a parse reads without the level of a primary
-// type: down the components that are printed first, as long as none is in parentheses.
-bool GrammarWalk::type_begins_with_name(NodeId type) const {
+// The type reference that the printed type begins with, which a parse reads without the level of
+// a primary type: down the components that are printed first, as long as none is in parentheses.
+NodeId GrammarWalk::leading_type_reference(NodeId type) const {
   using enum NodeKind;
   for (;;) {
     switch (kind(type)) {
-      case TsTypeReference: return true;
+      case TsTypeReference: return type;
       case TsUnionType:
       case TsIntersectionType: {
         const bool is_intersection = kind(type) == TsIntersectionType;
         const NodeList members = union_members(view_, type);
         // A single member is written after a leading '|' or '&'.
-        if (members.size() < 2) return false;
+        if (members.size() < 2) return {};
         type = members[0];
-        if (type_in_parentheses(type, member_level(is_intersection), 0)) return false;
+        if (type_in_parentheses(type, member_level(is_intersection), 0)) return {};
         break;
       }
       case TsConditionalType:
         type = view_.get<payload::TsConditionalType>(type).check_type;
-        if (type_in_parentheses(type, TypePrecedence::Union, 0)) return false;
+        if (type_in_parentheses(type, TypePrecedence::Union, 0)) return {};
         break;
       case TsArrayType:
       case TsIndexedAccessType:
@@ -123,11 +123,37 @@ bool GrammarWalk::type_begins_with_name(NodeId type) const {
                : kind(type) == TsIndexedAccessType
                    ? view_.get<payload::TsIndexedAccessType>(type).object_type
                    : view_.get<payload::TsOptionalType>(type).type;
-        if (type_in_parentheses(type, TypePrecedence::Postfix, 0)) return false;
+        if (type_in_parentheses(type, TypePrecedence::Postfix, 0)) return {};
         break;
-      default: return false;
+      default: return {};
     }
   }
+}
+
+// Where a type must begin with a token that can begin one, the type named `const` (which stands
+// after `as`) is read back as a misplaced keyword.
+void GrammarWalk::check_guarded_type(NodeId type) const {
+  NodeId name = leading_type_reference(type);
+  if (!name) return;
+  name = view_.get<payload::TsTypeReference>(name).name;
+  while (kind(name) == NodeKind::TsQualifiedName)
+    name = view_.get<payload::TsQualifiedName>(name).left;
+  if (kind(name) == NodeKind::IdentifierReference && name_of(name) == "const") {
+    fail(name, "`const` stands where a parse reads no type named `const`");
+  }
+}
+
+// A tuple's element type is such a place, after a `...` and a label too; a labelled rest is not.
+void GrammarWalk::check_guarded_tuple_element(NodeId element) const {
+  using enum NodeKind;
+  if (kind(element) == TsRestType)
+    return check_guarded_type(view_.get<payload::TsRestType>(element).type);
+  if (kind(element) == TsNamedTupleMember) {
+    const NodeId type = view_.get<payload::TsNamedTupleMember>(element).type;
+    if (kind(type) != TsRestType) check_guarded_type(type);
+    return;
+  }
+  check_guarded_type(element);
 }
 
 void GrammarWalk::visit_type(const Frame& frame) {
@@ -217,6 +243,7 @@ void GrammarWalk::visit_type(const Frame& frame) {
       return push_first(view_.get<payload::TsArrayType>(node).type, TypePrecedence::Postfix);
     case TsIndexedAccessType: {
       const auto access = view_.get<payload::TsIndexedAccessType>(node);
+      check_guarded_type(access.index_type);
       push_type(frame, access.index_type, place);
       return push_first(access.object_type, TypePrecedence::Postfix);
     }
@@ -275,6 +302,8 @@ void GrammarWalk::visit_type(const Frame& frame) {
       // Read after its check type, one level into the place.
       const uint32_t inside = place + 1;
       check_at(inside);
+      check_guarded_type(conditional.true_type);
+      check_guarded_type(conditional.false_type);
       push_type(frame, conditional.false_type, inside, contexts);
       push_type(frame, conditional.true_type, inside);
       push_type(frame, conditional.extends_type, inside, kTypeInExtends);
@@ -340,6 +369,7 @@ void GrammarWalk::visit_type_operand(const Frame& frame, NodeId type, uint32_t l
     case TsTupleType: {
       const NodeList elements = view_.list(view_.get<payload::TsTupleType>(type).elements);
       for (uint32_t i = elements.size(); i-- > 0;) {
+        check_guarded_tuple_element(elements[i]);
         push_type(frame, elements[i], level, kTypeTupleElement);
       }
       return;
@@ -519,7 +549,10 @@ void GrammarWalk::push_type_arguments(const Frame& parent, NodeId instantiation,
   const NodeList types =
       view_.list(view_.get<payload::TsTypeParameterInstantiation>(instantiation).types);
   if (types.empty()) fail(instantiation, "a type argument list is empty");
-  for (uint32_t i = types.size(); i-- > 0;) push_type(parent, types[i], base);
+  for (uint32_t i = types.size(); i-- > 0;) {
+    check_guarded_type(types[i]);
+    push_type(parent, types[i], base);
+  }
 }
 
 void GrammarWalk::push_type_parameters(const Frame& parent, NodeId declaration, uint32_t base) {

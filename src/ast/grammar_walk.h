@@ -308,7 +308,10 @@ class GrammarWalk {
   void visit_type_predicate(const Frame& frame);
   void check_literal_type(const Frame& frame, NodeId literal) const;
   bool type_in_parentheses(NodeId type, TypePrecedence level, Flags flags) const;
-  bool type_begins_with_name(NodeId type) const;
+  NodeId leading_type_reference(NodeId type) const;
+  bool type_begins_with_name(NodeId type) const { return bool(leading_type_reference(type)); }
+  void check_guarded_type(NodeId type) const;
+  void check_guarded_tuple_element(NodeId element) const;
   void check_entity_name(NodeId name, bool type_reference) const;
   void check_type_binding_name(NodeId name, Context context) const;
   void push_type_arguments(const Frame& parent, NodeId instantiation, uint32_t base);

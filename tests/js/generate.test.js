@@ -775,6 +775,14 @@ test('refuses a TypeScript tree whose code would not read back as it stands, and
     ['type T = A | B;', set('TsUnionType', 'types', []), 'TsUnionType', 'a union or intersection has no members'],
     ['type T = A;', set('IdentifierReference', 'name', 'string'), 'IdentifierReference', '`string` would be read back as a type of another form'],
     ['type T = A.B;', set('IdentifierReference', 'name', 'keyof'), 'IdentifierReference', '`keyof` would be read back as a type of another form'],
+    // `x as const` names the type `const`, which a type argument, an index, a tuple's element or a
+    // conditional type's branch cannot begin with.
+    ['let x: B<A>;', set('IdentifierReference', 'name', 'const', 1), 'IdentifierReference', '`const` stands where a parse reads no type named `const`'],
+    ['f<A[]>();', set('IdentifierReference', 'name', 'const', 1), 'IdentifierReference', '`const` stands where a parse reads no type named `const`'],
+    ['type T = B[A.C];', set('IdentifierReference', 'name', 'const', 1), 'IdentifierReference', '`const` stands where a parse reads no type named `const`'],
+    ['type T = [a?: A];', set('IdentifierReference', 'name', 'const'), 'IdentifierReference', '`const` stands where a parse reads no type named `const`'],
+    ['type T = [...A];', set('IdentifierReference', 'name', 'const'), 'IdentifierReference', '`const` stands where a parse reads no type named `const`'],
+    ['type T = B extends C ? D : A | E;', set('IdentifierReference', 'name', 'const', 3), 'IdentifierReference', '`const` stands where a parse reads no type named `const`'],
     ['type T = [A];', set('TsTupleType', 'elements', (t) => [t.append('TsIntrinsicKeyword')]), 'TsIntrinsicKeyword', '`intrinsic` stands where a parse reads a type named `intrinsic`'],
     ['type T = [A?];', alias((t) => t.find('TsOptionalType')), 'TsOptionalType', 'an optional type stands outside a tuple'],
     ['type T = [...A];', alias((t) => t.find('TsRestType')), 'TsRestType', 'a rest type stands outside a tuple'],
