@@ -18,10 +18,6 @@ using ast::NodeKind;
 using namespace symbol_flags;
 namespace payload = ast::payload;
 
-bool is_kind(const ast::Ast& ast, NodeId node, NodeKind kind) {
-  return node && ast.kind(node) == kind;
-}
-
 // Saves both reference contexts and restores them when it goes.
 class ContextScope {
  public:

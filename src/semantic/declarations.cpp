@@ -63,15 +63,7 @@ std::optional<ast::StrId> enum_member_name(const ast::Ast& ast,
   switch (ast.kind(member.name)) {
     case NodeKind::IdentifierName:
     case NodeKind::StringLiteral: return name_id(ast, member.name);
-    case NodeKind::TemplateLiteral: {
-      const auto literal = ast.get<payload::TemplateLiteral>(member.name);
-      if (!literal.expressions.empty() || literal.quasis.size() != 1) return std::nullopt;
-      const NodeId element{ast.extra_data[literal.quasis.start]};
-      if (ast.kind(element) != NodeKind::TemplateElement) return std::nullopt;
-      const auto fields = ast.get<payload::TemplateElement>(element);
-      if (fields.cooked_absent) return std::nullopt;
-      return fields.cooked;
-    }
+    case NodeKind::TemplateLiteral: return plain_template_text(ast, member.name);
     default: return std::nullopt;
   }
 }

@@ -18,10 +18,6 @@ using ast::NodeKind;
 using namespace symbol_flags;
 namespace payload = ast::payload;
 
-bool is_kind(const ast::Ast& ast, NodeId node, NodeKind kind) {
-  return node && ast.kind(node) == kind;
-}
-
 // Whether one of the body's directives is exactly "use strict".
 bool body_is_strict(const SemanticBuilder& builder, NodeId body) {
   const ast::Ast& ast = builder.ast;
@@ -89,18 +85,6 @@ void declare_name(SemanticBuilder& builder, NodeId name) {
     visit_expression(builder, name);
   }
   builder.tables.binding_context.export_state = ExportState::None;
-}
-
-[[gnu::noinline]] void visit_this_parameter(SemanticBuilder& builder, NodeId node) {
-  if (!node) return;
-  enter_node(builder, node);
-  push_view_scope(builder, node, ScopeKind::ParametersView);
-  if (builder.ast.kind(node) == NodeKind::TsThisParameter) {
-    const NodeId annotation = builder.ast.get<payload::TsThisParameter>(node).type_annotation;
-    if (annotation) visit_type_annotation(builder, annotation);
-  }
-  pop_scope(builder);
-  leave_node(builder);
 }
 
 void visit_optional_type_annotation(SemanticBuilder& builder, NodeId node) {
@@ -193,6 +177,18 @@ bool parameters_have_expressions(const ast::Ast& ast, NodeId parameters) {
 }
 
 }  // namespace
+
+[[gnu::noinline]] void visit_this_parameter(SemanticBuilder& builder, NodeId node) {
+  if (!node) return;
+  enter_node(builder, node);
+  push_view_scope(builder, node, ScopeKind::ParametersView);
+  if (builder.ast.kind(node) == NodeKind::TsThisParameter) {
+    const NodeId annotation = builder.ast.get<payload::TsThisParameter>(node).type_annotation;
+    if (annotation) visit_type_annotation(builder, annotation);
+  }
+  pop_scope(builder);
+  leave_node(builder);
+}
 
 void visit_function(SemanticBuilder& builder, NodeId node) {
   check_stack(builder);

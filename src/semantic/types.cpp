@@ -47,19 +47,6 @@ ScopeId push_block_scope(SemanticBuilder& builder, NodeId owner) {
   return push_scope(builder, owner, ScopeKind::Block, current_scope_is_strict(builder), false);
 }
 
-// A `this` parameter of a signature: its type is seen from a parameters view of its own.
-void visit_this_parameter(SemanticBuilder& builder, NodeId node) {
-  if (!node) return;
-  enter_node(builder, node);
-  push_view_scope(builder, node, ScopeKind::ParametersView);
-  if (builder.ast.kind(node) == NodeKind::TsThisParameter) {
-    const NodeId annotation = builder.ast.get<payload::TsThisParameter>(node).type_annotation;
-    if (annotation) visit_type_annotation(builder, annotation);
-  }
-  pop_scope(builder);
-  leave_node(builder);
-}
-
 // The parts that every signature has, in source order, under the parameter binding context.
 struct SignatureParts {
   NodeId type_parameters;

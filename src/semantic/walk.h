@@ -35,7 +35,8 @@ void run_semantic_walk(SemanticBuilder& builder);
 
 // Runs a pass with every check on, then the binder, and returns what they report, in the order
 // found. When the stack ends first, the pass stops there with "Maximum nesting depth exceeded" at
-// the deepest node it entered, and the binder does not run. Throws LimitError when the tables would not fit their ids.
+// the deepest node it entered, and the binder does not run. Throws LimitError when the tables would
+// not fit their ids.
 std::vector<ast::Diagnostic> semantic_diagnostics(const ast::Ast& ast, allocator::Arena& arena);
 
 // statements.cpp
@@ -252,6 +253,9 @@ void visit_type_parameter_declaration(SemanticBuilder& builder, ast::NodeId node
 void visit_type_parameter(SemanticBuilder& builder, ast::NodeId node);
 // A TsTypeAnnotation; the return type of a function-like node gets a view of its own.
 void visit_type_annotation(SemanticBuilder& builder, ast::NodeId node);
+// A `this` parameter of a function or signature: its type is seen from a parameters view of its
+// own. Nothing when the node is none.
+void visit_this_parameter(SemanticBuilder& builder, ast::NodeId node);
 
 // classes.cpp: classes and TypeScript interfaces, with the early errors of class bodies.
 
@@ -278,6 +282,23 @@ inline constexpr ReferenceContext kTypeContext{ReferenceMeaning::Type, 0};
 inline ReferenceContext type_query_context(ReferenceContext context) {
   return {ReferenceMeaning::TypeQueryValue,
           static_cast<uint8_t>(context.flags & ~reference_flags::kValueUse)};
+}
+
+// Whether the node is there and of the kind.
+inline bool is_kind(const ast::Ast& ast, ast::NodeId node, ast::NodeKind kind) {
+  return node && ast.kind(node) == kind;
+}
+
+// The cooked text of a TemplateLiteral without substitutions that has exactly one well-formed
+// part.
+inline std::optional<ast::StrId> plain_template_text(const ast::Ast& ast, ast::NodeId node) {
+  const auto literal = ast.get<ast::payload::TemplateLiteral>(node);
+  if (!literal.expressions.empty() || literal.quasis.size() != 1) return std::nullopt;
+  const ast::NodeId element{ast.extra_data[literal.quasis.start]};
+  if (ast.kind(element) != ast::NodeKind::TemplateElement) return std::nullopt;
+  const auto fields = ast.get<ast::payload::TemplateElement>(element);
+  if (fields.cooked_absent) return std::nullopt;
+  return fields.cooked;
 }
 
 inline ast::NodeList node_list(const ast::Ast& ast, ast::ExtraRange range) {

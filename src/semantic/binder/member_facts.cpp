@@ -21,17 +21,6 @@ std::string number_text(double value) {
   return std::string(buffer, ast::write_js_number(buffer, value));
 }
 
-// The cooked text of a template without substitutions that has exactly one well-formed part.
-std::optional<ast::StrId> plain_template_text(const ast::Ast& ast, NodeId node) {
-  const auto literal = ast.get<payload::TemplateLiteral>(node);
-  if (!literal.expressions.empty() || literal.quasis.size() != 1) return std::nullopt;
-  const NodeId element{ast.extra_data[literal.quasis.start]};
-  if (ast.kind(element) != NodeKind::TemplateElement) return std::nullopt;
-  const auto fields = ast.get<payload::TemplateElement>(element);
-  if (fields.cooked_absent) return std::nullopt;
-  return fields.cooked;
-}
-
 // Whether a computed key without static text names something through an identifier: `[k]`,
 // `[o.k]`, `[(k)]`, `[o?.k]`.
 bool key_names_through_identifier(const ast::Ast& ast, NodeId key) {
