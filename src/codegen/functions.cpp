@@ -253,6 +253,8 @@ void Printer::print_decorators(ExtraRange decorators) {
 
 void Printer::print_function_body(NodeId body) {
   const auto node = ast.get<payload::FunctionBody>(body);
+  // The braces end a for-init's ban on a bare `in`: statements inside need no parentheses.
+  const ScopedValue allow_in(no_in, false);
   map_start(body);
   write_bytes("{");
   print_body_statements(ast.list(node.directives), ast.list(node.statements), closing_offset(body));

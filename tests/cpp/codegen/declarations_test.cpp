@@ -81,6 +81,10 @@ TEST(Functions, Parameters) {
                 "left=b right=c op=\"in\"))") " body=(BinaryExpression left=b right=c "
                                               "op=\"in\"))) body=(EmptyStatement))",
        "for (x = (a = b in c) => (b in c); ; ) ;\n|for(x=(a=b in c)=>(b in c);;);"},
+      // ... and inside a function body, whose braces end the head's ban.
+      {"(ForStatement init=(ArrowFunctionExpression parameters=" NO_PARAMS " body=" BODY(
+           EXPRESSION("(BinaryExpression left=b right=c op=\"in\")")) ") body=(EmptyStatement))",
+       "for (() => {\n  b in c;\n}; ; ) ;\n|for(()=>{b in c};;);"},
   });
 }
 
