@@ -112,7 +112,7 @@ void Printer::print_jsx_element(NodeId node) {
   check_stack();
   const auto element = ast.get<payload::JsxElement>(node);
   const auto opening = ast.get<payload::JsxOpeningElement>(element.opening);
-  // After a '<' operator, "<<" would be a shift.
+  // After a '<' operator, "<<" would be a shift; so for a fragment.
   separate_operator_tokens("<");
   map_start(node);
   write_bytes("<");
@@ -156,6 +156,7 @@ void Printer::print_jsx_element(NodeId node) {
 void Printer::print_jsx_fragment(NodeId node) {
   check_stack();
   const auto fragment = ast.get<payload::JsxFragment>(node);
+  separate_operator_tokens("<");
   map_start(node);
   write_bytes("<");
   print_jsx_tag_comments(ast.span(fragment.opening).end);

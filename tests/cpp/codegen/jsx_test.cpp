@@ -81,6 +81,7 @@ TEST(JsxPrinter, ElementsAsOperands) {
       // The '<' of an element after a '<' operator would make a shift.
       {"a < <div/>", "a < <div />;\n", "a< <div/>;"},
       {"a << <div/>", "a << <div />;\n", "a<< <div/>;"},
+      {"a < <></>, a << <></>", "a < <></>, a << <></>;\n", "a< <></>,a<< <></>;"},
       {"a <= <div/>", "a <= <div />;\n", "a<=<div/>;"},
       {"<a/> < <b/>", "<a /> < <b />;\n", "<a/>< <b/>;"},
       {"<a/> > b, <a></a> >= b", "<a /> > b, <a></a> >= b;\n", "<a/>>b,<a/>>=b;"},
