@@ -24,6 +24,17 @@ NodeId first_name_segment(const AstView& ast, NodeId name) {
   }
 }
 
+// Where the "/>" of a self-closing tag stands in the source: at its '/', or at its '>' when blanks
+// or comments part the two, as in `<a/\r\n>`, where the byte before the '>' may lie inside a line
+// break, which has no column of its own.
+uint32_t self_closing_tag_end(const AstView& ast, NodeId opening) {
+  const uint32_t end = ast.span(opening).end;
+  if (end < 2) return 0;
+  const std::optional<std::string_view> slash =
+      ast.sections().texts.checked_get({end - 2, end - 1});
+  return slash && *slash == "/" ? end - 2 : end - 1;
+}
+
 bool has_source_text(const payload::StringLiteral& literal) {
   return literal.raw != kNoSourceText && literal.raw.start != literal.raw.end;
 }
@@ -101,7 +112,7 @@ void Printer::print_jsx_element(NodeId node) {
   check_stack();
   const auto element = ast.get<payload::JsxElement>(node);
   const auto opening = ast.get<payload::JsxOpeningElement>(element.opening);
-  // After a '<' operator, "<<" would be a shift.
+  // After a '<' operator, "<<" would be a shift; so for a fragment.
   separate_operator_tokens("<");
   map_start(node);
   write_bytes("<");
@@ -115,8 +126,12 @@ void Printer::print_jsx_element(NodeId node) {
   // A tree that says it closes itself and has children keeps them, and so does one without a
   // closing element, which then closes with the opening name.
   if (children.empty() && (opening.self_closing || options.minify || !element.closing)) {
-    // At the '/' of "/>", or the '>' of a tag that had a closing one.
-    map_last_token(element.opening, opening.self_closing ? 2 : 1);
+    // At the "/>" of a tag that closes itself, or the '>' of one that had a closing tag.
+    if (!opening.self_closing) {
+      map_last_token(element.opening);
+    } else if (source_map) {
+      mark_source_position(self_closing_tag_end(ast, element.opening));
+    }
     return write_bytes(options.minify ? "/>" : " />");
   }
   write_bytes(">");
@@ -141,6 +156,7 @@ void Printer::print_jsx_element(NodeId node) {
 void Printer::print_jsx_fragment(NodeId node) {
   check_stack();
   const auto fragment = ast.get<payload::JsxFragment>(node);
+  separate_operator_tokens("<");
   map_start(node);
   write_bytes("<");
   print_jsx_tag_comments(ast.span(fragment.opening).end);

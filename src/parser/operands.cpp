@@ -33,8 +33,11 @@ NodeId Parser::parse_unary_or_primary_expression(Precedence min_precedence) {
     case New: return parse_new_expression();
     case Lt:
       if (typescript) {
-        const auto [outcome, arrow] = try_parse_generic_arrow_function(false, token.span.start);
-        if (outcome != GenericArrow::NotArrow) return arrow;
+        // An arrow is an assignment expression, never the operand of an operator.
+        if (min_precedence <= Precedence::Assignment) {
+          const auto [outcome, arrow] = try_parse_generic_arrow_function(false, token.span.start);
+          if (outcome != GenericArrow::NotArrow) return arrow;
+        }
         if (!has_jsx(flags.lang)) return parse_type_assertion();
         return parse_jsx_expression();
       }

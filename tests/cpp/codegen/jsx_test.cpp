@@ -81,6 +81,7 @@ TEST(JsxPrinter, ElementsAsOperands) {
       // The '<' of an element after a '<' operator would make a shift.
       {"a < <div/>", "a < <div />;\n", "a< <div/>;"},
       {"a << <div/>", "a << <div />;\n", "a<< <div/>;"},
+      {"a < <></>, a << <></>", "a < <></>, a << <></>;\n", "a< <></>,a<< <></>;"},
       {"a <= <div/>", "a <= <div />;\n", "a<=<div/>;"},
       {"<a/> < <b/>", "<a /> < <b />;\n", "<a/>< <b/>;"},
       {"<a/> > b, <a></a> >= b", "<a /> > b, <a></a> >= b;\n", "<a/>>b,<a/>>=b;"},
@@ -345,6 +346,10 @@ TEST(JsxPrinter, SourceMaps) {
                    {"y = <>{z}</>", "[y = ]@0:0 [<>{]@0:4 [z}]@0:7=z [</>;]@0:9 "},
                    // Text on lines of its own, and the lines after it continue its mapping.
                    {"<a>\n  b\n</a>", "[<]@0:0 [a>]@0:1=a []@0:3 [  b]@0:3 [</]@2:0 [a>;]@2:2=a "},
+                   // "/>" maps to its '/', or to its '>' when a line break or a comment parts them.
+                   {"<a/>", "[<]@0:0 [a]@0:1=a [ />;]@0:2 "},
+                   {"<a/\r\n>", "[<]@0:0 [a]@0:1=a [ />;]@1:0 "},
+                   {"<a / /* b */ >", "[<]@0:0 [a]@0:1=a [ />;]@0:13 "},
                });
   // Minified, an element without children closes itself where its tag ended.
   expect_cases(mapped({.minify = true}), {{"<a></a>", "[<]@0:0 [a]@0:1=a [/>;]@0:2 "}});

@@ -502,6 +502,10 @@ TEST(Jsx, TsxDiagnostics) {
           {"class A extends <a/> {}",
            "16-20 JSX expressions must be parenthesized in this position in TypeScript"},
           {"new (<a/>)", ""},
+          // An arrow is no operand: these are elements, which the ',' ends.
+          {"a + <T,>() => b", "6-7 Expected '>' to close JSX opening element, but found ','\nstop"},
+          {"!<T,>() => b", "3-4 Expected '>' to close JSX opening element, but found ','\nstop"},
+          {"a ? <T,>() => b : <T,>() => c", ""},
       });
   expect_problems(kJsx, {
                             {"<C<string> />",
