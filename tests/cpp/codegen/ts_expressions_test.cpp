@@ -90,6 +90,24 @@ TEST(TypeScriptExpressions, InstantiationsAndTypeArguments) {
       kTs);
 }
 
+// `a < b > (c)` is a call with type arguments, and the same before a template a tagged template,
+// so a comparison before a '>' whose right side opens with either keeps its own parentheses.
+TEST(TypeScriptExpressions, ComparisonsThatWouldReadAsTypeArguments) {
+  expect_printed_sources(
+      {
+          {"(a < b) > (c = d);", "(a < b) > (c = d);\n", "(a<b)>(c=d);"},
+          {"(a < b) > (c, d);", "(a < b) > (c, d);\n", "(a<b)>(c,d);"},
+          {"(a < b) > `c`;", "(a < b) > `c`;\n", "(a<b)>`c`;"},
+          {"(a < b) > `c`.length;", "(a < b) > `c`.length;\n", "(a<b)>`c`.length;"},
+          {"(a < b) > (f<T>)[c];", "(a < b) > (f<T>)[c];\n", "(a<b)>(f<T>)[c];"},
+          {"(x < a < b) > (c ? d : e);", "(x < a < b) > (c ? d : e);\n", "(x<a<b)>(c?d:e);"},
+          {"(a < b) > c;", "a < b > c;\n", "a<b>c;"},
+          {"(a < b) > (c + d);", "a < b > c + d;\n", "a<b>c+d;"},
+          {"(a < b) >= (c = d);", "a < b >= (c = d);\n", "a<b>=(c=d);"},
+      },
+      kTs);
+}
+
 TEST(TypeScriptExpressions, NonNullAssertions) {
   expect_printed_sources(
       {
