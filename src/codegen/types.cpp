@@ -203,15 +203,25 @@ void Printer::print_ts_type(NodeId type, TypePrecedence level, TypeContext conte
     case TsRestType:
       write_bytes("...");
       return print_tuple_element(ast.get<payload::TsRestType>(type).type);
-    case TsJsDocNullableType: {
-      const auto nullable = ast.get<payload::TsJsDocNullableType>(type);
-      return print_jsdoc_type(nullable.type, nullable.postfix, "?");
+    case TsJsDocNullableType:
+    case TsJsDocUnknownType: {
+      // A prefix `?` takes in all of the type after it, and a '?' is only read as the postfix
+      // `T?` when no type follows it: either needs parentheses wherever more type follows.
+      const bool parenthesized =
+          needs_parentheses(TypePrecedence::Function, level) || context != TypeContext::None;
+      write_bytes_if(parenthesized, "(");
+      if (kind == TsJsDocUnknownType) {
+        write_type_mark("?");
+      } else {
+        const auto nullable = ast.get<payload::TsJsDocNullableType>(type);
+        print_jsdoc_type(nullable.type, nullable.postfix, "?");
+      }
+      return write_bytes_if(parenthesized, ")");
     }
     case TsJsDocNonNullableType: {
       const auto non_nullable = ast.get<payload::TsJsDocNonNullableType>(type);
       return print_jsdoc_type(non_nullable.type, non_nullable.postfix, "!");
     }
-    case TsJsDocUnknownType: return write_type_mark("?");
     case TsUnionType:
       return print_union_or_intersection(type, ast.list(ast.get<payload::TsUnionType>(type).types),
                                          false, level);

@@ -213,6 +213,19 @@ TEST(Types, JsDocForms) {
           {"let a: ?T, b: T?, c: A.B?, d: ?, e: !T, f: T!;",
            "let a: ?T, b: (T)?, c: A.B?, d: ?, e: !T, f: T!;\n",
            "let a:?T,b:(T)?,c:A.B?,d:?,e:!T,f:T!;"},
+          // A prefix '?' takes in the whole type after it, and the postfix one is read only where
+          // no type follows: as operands both keep parentheses.
+          {"type T = (?A)[];", "type T = (?A)[];\n", "type T=(?A)[];"},
+          {"type T = (?A) | B;", "type T = (?A) | B;\n", "type T=(?A) | B;"},
+          {"type T = (?A) extends B ? C : D;", "type T = (?A) extends B ? C : D;\n",
+           "type T=(?A) extends B?C:D;"},
+          {"type T = (?)[];", "type T = (?)[];\n", "type T=(?)[];"},
+          {"type T = [(?A)?];", "type T = [(?A)?];\n", "type T=[(?A)?];"},
+          {"type T = (A[]?)[];", "type T = (A[]?)[];\n", "type T=(A[]?)[];"},
+          {"type T = (A.B?) & C;", "type T = (A.B?) & C;\n", "type T=(A.B?) & C;"},
+          {"type T = X extends (A[]?) ? B : C;", "type T = X extends (A[]?) ? B : C;\n",
+           "type T=X extends (A[]?)?B:C;"},
+          {"type T = () => ?A;", "type T = () => ?A;\n", "type T=()=>?A;"},
       },
       {.source_type = ast::SourceType::Module, .lang = ast::Lang::Dts});
 }
