@@ -106,10 +106,8 @@ bool may_begin_with_parenthesis_or_template(const AstView& ast, NodeId node, Pre
         own = Precedence::Call;
         next = ast.get<payload::TaggedTemplateExpression>(node).tag;
         break;
-      case TsInstantiationExpression:
-        own = Precedence::Call;
-        next = ast.get<payload::TsInstantiationExpression>(node).expression;
-        break;
+      // Parenthesised also where a '<', '>' or sign follows it.
+      case TsInstantiationExpression: return true;
       case TsNonNullExpression:
         next = ast.get<payload::TsNonNullExpression>(node).expression;
         break;

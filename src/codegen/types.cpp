@@ -212,8 +212,15 @@ void Printer::print_ts_type(NodeId type, TypePrecedence level, TypeContext conte
       write_bytes_if(parenthesized, "(");
       if (kind == TsJsDocUnknownType) {
         write_type_mark("?");
+      } else if (const auto nullable = ast.get<payload::TsJsDocNullableType>(type);
+                 parenthesized && nullable.postfix &&
+                 !keyword_of(ast.kind(nullable.type)).empty()) {
+        // `(string?)` would open a function type with an optional parameter named `string`.
+        write_bytes("(");
+        print_ts_type(nullable.type, TypePrecedence::Operator);
+        write_bytes(")");
+        write_type_mark("?");
       } else {
-        const auto nullable = ast.get<payload::TsJsDocNullableType>(type);
         print_jsdoc_type(nullable.type, nullable.postfix, "?");
       }
       return write_bytes_if(parenthesized, ")");

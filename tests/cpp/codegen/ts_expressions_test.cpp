@@ -102,6 +102,7 @@ TEST(TypeScriptExpressions, ComparisonsThatWouldReadAsTypeArguments) {
           {"(a < b) > (f<T>)[c];", "(a < b) > (f<T>)[c];\n", "(a<b)>(f<T>)[c];"},
           {"(x < a < b) > (c ? d : e);", "(x < a < b) > (c ? d : e);\n", "(x<a<b)>(c?d:e);"},
           {"(a < b) > c;", "a < b > c;\n", "a<b>c;"},
+          {"x = (a < b) > (c<d>) >= e;", "x = (a < b) > (c<d>) >= e;\n", "x=(a<b)>(c<d>)>=e;"},
           {"(a < b) > (c + d);", "a < b > c + d;\n", "a<b>c+d;"},
           {"(a < b) >= (c = d);", "a < b >= (c = d);\n", "a<b>=(c=d);"},
       },

@@ -226,6 +226,10 @@ TEST(Types, JsDocForms) {
           {"type T = X extends (A[]?) ? B : C;", "type T = X extends (A[]?) ? B : C;\n",
            "type T=X extends (A[]?)?B:C;"},
           {"type T = () => ?A;", "type T = () => ?A;\n", "type T=()=>?A;"},
+          {"type T = ((string)?)[];", "type T = ((string)?)[];\n", "type T=((string)?)[];"},
+          {"type T<X> = X extends [infer U extends string?] ? 1 : 2;",
+           "type T<X> = X extends [infer U extends ((string)?)] ? 1 : 2;\n",
+           "type T<X>=X extends [infer U extends ((string)?)]?1:2;"},
       },
       {.source_type = ast::SourceType::Module, .lang = ast::Lang::Dts});
 }
