@@ -282,9 +282,18 @@ void Printer::print_jsdoc_type(NodeId type, bool postfix, std::string_view mark)
       postfix && mark == "?" && ast.kind(type) == NodeKind::TsTypeReference &&
       !ast.get<payload::TsTypeReference>(type).type_arguments &&
       ast.kind(ast.get<payload::TsTypeReference>(type).name) == NodeKind::IdentifierReference;
-  write_bytes_if(bare_name, "(");
-  print_ts_type(type, TypePrecedence::Operator);
-  write_bytes_if(bare_name, ")");
+  // The prefix `!` takes only the type that begins after it, without the `[]`, `[K]` or `!` that
+  // follow; a type operator there would take them in.
+  const bool bare_prefix = !postfix && mark == "!";
+  const NodeKind kind = ast.kind(type);
+  const bool wrapped =
+      bare_name ||
+      (bare_prefix && (kind == NodeKind::TsArrayType || kind == NodeKind::TsIndexedAccessType ||
+                       (kind == NodeKind::TsJsDocNonNullableType &&
+                        ast.get<payload::TsJsDocNonNullableType>(type).postfix)));
+  write_bytes_if(wrapped, "(");
+  print_ts_type(type, bare_prefix ? TypePrecedence::Postfix : TypePrecedence::Operator);
+  write_bytes_if(wrapped, ")");
   if (postfix) write_type_mark(mark);
 }
 

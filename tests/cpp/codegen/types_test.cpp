@@ -227,6 +227,12 @@ TEST(Types, JsDocForms) {
            "type T=X extends (A[]?)?B:C;"},
           {"type T = () => ?A;", "type T = () => ?A;\n", "type T=()=>?A;"},
           {"type T = ((string)?)[];", "type T = ((string)?)[];\n", "type T=((string)?)[];"},
+          // The prefix '!' takes only the type that begins after it.
+          {"type T = !(A[]);", "type T = !(A[]);\n", "type T=!(A[]);"},
+          {"type T = !(A[\"k\"]);", "type T = !(A[\"k\"]);\n", "type T=!(A[\"k\"]);"},
+          {"type T = !(A!);", "type T = !(A!);\n", "type T=!(A!);"},
+          {"type T = !(keyof A)[];", "type T = !(keyof A)[];\n", "type T=!(keyof A)[];"},
+          {"type T = (!A)[];", "type T = !A[];\n", "type T=!A[];"},
           {"type T<X> = X extends [infer U extends string?] ? 1 : 2;",
            "type T<X> = X extends [infer U extends ((string)?)] ? 1 : 2;\n",
            "type T<X>=X extends [infer U extends ((string)?)]?1:2;"},
