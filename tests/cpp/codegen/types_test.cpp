@@ -207,14 +207,15 @@ TEST(Types, TreesThatNoSourceGives) {
 TEST(Types, JsDocForms) {
   expect_printed_sources(
       {
-          // Minified, "??" would be one token.
-          {"type T = A extends B ? ?C : D;", "type T = A extends B ? ?C : D;\n",
-           "type T=A extends B? ?C:D;"},
+          // A prefix '?' takes in the whole type after it, a lone '?' the type that may follow, and
+          // a '?' after a type is the postfix one only where no type follows (in a tuple it makes
+          // the element optional): each keeps parentheses. After a plain name, a keyword or a
+          // literal that could be a binding pattern, `(T?)` would open a function type.
+          {"type T = A extends B ? ?C : D;", "type T = A extends B ? (?C) : D;\n",
+           "type T=A extends B?(?C):D;"},
           {"let a: ?T, b: T?, c: A.B?, d: ?, e: !T, f: T!;",
-           "let a: ?T, b: (T)?, c: A.B?, d: ?, e: !T, f: T!;\n",
-           "let a:?T,b:(T)?,c:A.B?,d:?,e:!T,f:T!;"},
-          // A prefix '?' takes in the whole type after it, and the postfix one is read only where
-          // no type follows: as operands both keep parentheses.
+           "let a: (?T), b: ((T)?), c: (A.B?), d: (?), e: !T, f: T!;\n",
+           "let a:(?T),b:((T)?),c:(A.B?),d:(?),e:!T,f:(T!);"},
           {"type T = (?A)[];", "type T = (?A)[];\n", "type T=(?A)[];"},
           {"type T = (?A) | B;", "type T = (?A) | B;\n", "type T=(?A) | B;"},
           {"type T = (?A) extends B ? C : D;", "type T = (?A) extends B ? C : D;\n",
@@ -225,17 +226,27 @@ TEST(Types, JsDocForms) {
           {"type T = (A.B?) & C;", "type T = (A.B?) & C;\n", "type T=(A.B?) & C;"},
           {"type T = X extends (A[]?) ? B : C;", "type T = X extends (A[]?) ? B : C;\n",
            "type T=X extends (A[]?)?B:C;"},
-          {"type T = () => ?A;", "type T = () => ?A;\n", "type T=()=>?A;"},
+          {"type T = () => ?A;", "type T = () => (?A);\n", "type T=()=>(?A);"},
           {"type T = ((string)?)[];", "type T = ((string)?)[];\n", "type T=((string)?)[];"},
-          // The prefix '!' takes only the type that begins after it.
+          {"type T = [((A)?), (({ a: B })?)];", "type T = [((A)?), (({\n  a: B;\n})?)];\n",
+           "type T=[((A)?),(({a:B})?)];"},
+          {"type T<X> = X extends [infer U extends string?] ? 1 : 2;",
+           "type T<X> = X extends [infer U extends ((string)?)] ? 1 : 2;\n",
+           "type T<X>=X extends [infer U extends ((string)?)]?1:2;"},
+          {"declare function f(): (A[]?);", "declare function f(): (A[]?);\n",
+           "declare function f():(A[]?);"},
+          {"x = y satisfies (A[]?) ? 1 : 2;", "x = y satisfies (A[]?) ? 1 : 2;\n",
+           "x=y satisfies (A[]?)?1:2;"},
+          // The prefix '!' takes only the type that begins after it. Minified, the postfix `T!`
+          // before an initializer would make the token "!=".
           {"type T = !(A[]);", "type T = !(A[]);\n", "type T=!(A[]);"},
           {"type T = !(A[\"k\"]);", "type T = !(A[\"k\"]);\n", "type T=!(A[\"k\"]);"},
           {"type T = !(A!);", "type T = !(A!);\n", "type T=!(A!);"},
           {"type T = !(keyof A)[];", "type T = !(keyof A)[];\n", "type T=!(keyof A)[];"},
           {"type T = (!A)[];", "type T = !A[];\n", "type T=!A[];"},
-          {"type T<X> = X extends [infer U extends string?] ? 1 : 2;",
-           "type T<X> = X extends [infer U extends ((string)?)] ? 1 : 2;\n",
-           "type T<X>=X extends [infer U extends ((string)?)]?1:2;"},
+          {"type T = (keyof A)!;", "type T = (keyof A)!;\n", "type T=((keyof A)!);"},
+          {"type T = (keyof A)?;", "type T = ((keyof A)?);\n", "type T=((keyof A)?);"},
+          {"let v: string! = 1;", "let v: string! = 1;\n", "let v:(string!)=1;"},
       },
       {.source_type = ast::SourceType::Module, .lang = ast::Lang::Dts});
 }
