@@ -25,6 +25,12 @@ TEST(TypeScriptExpressions, AsAndSatisfies) {
           {"(x as T).y;", "(x as T).y;\n", "(x as T).y;"},
           {"(x as T)!;", "(x as T)!;\n", "(x as T)!;"},
           {"(x as any) = 1;", "(x as any) = 1;\n", "(x as any)=1;"},
+          // At a statement's start these words followed by a name would begin declarations.
+          {"(type) as T;", "(type) as T;\n", "(type) as T;"},
+          {"(namespace) satisfies T;", "(namespace) satisfies T;\n", "(namespace) satisfies T;"},
+          {"(module) as T as U, 1;", "(module) as T as U, 1;\n", "(module) as T as U,1;"},
+          {"if (a) (let) as T;", "if (a) (let) as T;\n", "if(a)(let) as T;"},
+          {"x = (type) as T;", "x = type as T;\n", "x=type as T;"},
       },
       kTs);
 }
