@@ -622,6 +622,12 @@ void Printer::print_type_member(NodeId member) {
       if (method.kind != ast::TsMethodSignatureKind::Method) {
         write_bytes(text_of(method.kind));
         write_bytes(" ");
+      } else if (!method.computed && !method.optional &&
+                 ast.kind(method.key) == NodeKind::IdentifierName &&
+                 ast.ast_string_text(method.key) == "new") [[unlikely]] {
+        // A method named `new` would read back as a construct signature. After `readonly`, which
+        // a method does not keep, it is read as a method again.
+        write_bytes("readonly ");
       }
       print_member_key(method.key, method.computed);
       write_bytes_if(method.optional, "?");

@@ -144,6 +144,10 @@ TEST(Types, OperatorsFunctionsAndPredicates) {
 TEST(Types, MembersAndMappedTypes) {
   expect_printed_sources(
       {
+          // A method named `new` would be a construct signature; `readonly` is not kept on it.
+          {"type T = { readonly new(): A; new (): B; new?(): C };",
+           "type T = {\n  readonly new(): A;\n  new (): B;\n  new?(): C;\n};\n",
+           "type T={readonly new():A;new ():B;new?():C};"},
           // A computed key `[K in T]` would begin a mapped type.
           {"type T = { [(K in U)]: V; [(K in U)](): V };",
            "type T = {\n  [(K in U)]: V;\n  [(K in U)](): V;\n};\n",
