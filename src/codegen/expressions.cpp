@@ -429,9 +429,11 @@ void Printer::print_as_expression(NodeId node, Precedence level, ExpressionFlags
     }
   }
   // At the start of a statement, `type as T` would begin a type alias named `as`, and
-  // `namespace`, `module`, `interface` and `let` would begin declarations in the same way.
+  // `namespace`, `module`, `interface` and `let` would begin declarations in the same way; so
+  // would `interface` after "export default" and `let` at the start of a `for` head.
   const bool guard_word =
-      at(statement_start) && ast.kind(node) == NodeKind::IdentifierReference &&
+      (at(statement_start) || at(export_default_start) || at(for_head_start)) &&
+      ast.kind(node) == NodeKind::IdentifierReference &&
       (is_identifier_named(node, "type") || is_identifier_named(node, "namespace") ||
        is_identifier_named(node, "module") || is_identifier_named(node, "interface") ||
        is_identifier_named(node, "let"));

@@ -31,6 +31,9 @@ TEST(TypeScriptExpressions, AsAndSatisfies) {
           {"(module) as T as U, 1;", "(module) as T as U, 1;\n", "(module) as T as U,1;"},
           {"if (a) (let) as T;", "if (a) (let) as T;\n", "if(a)(let) as T;"},
           {"x = (type) as T;", "x = type as T;\n", "x=type as T;"},
+          {"export default (interface) as T;", "export default (interface) as T;\n",
+           "export default(interface) as T;"},
+          {"for ((let) as T;;);", "for ((let) as T; ; ) ;\n", "for((let) as T;;);"},
       },
       kTs);
 }
