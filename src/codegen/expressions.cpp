@@ -428,7 +428,18 @@ void Printer::print_as_expression(NodeId node, Precedence level, ExpressionFlags
       break;
     }
   }
+  // At the start of a statement, `type as T` would begin a type alias named `as`, and
+  // `namespace`, `module`, `interface` and `let` would begin declarations in the same way; so
+  // would `interface` after "export default" and `let` at the start of a `for` head.
+  const bool guard_word =
+      (at(statement_start) || at(export_default_start) || at(for_head_start)) &&
+      ast.kind(node) == NodeKind::IdentifierReference &&
+      (is_identifier_named(node, "type") || is_identifier_named(node, "namespace") ||
+       is_identifier_named(node, "module") || is_identifier_named(node, "interface") ||
+       is_identifier_named(node, "let"));
+  write_bytes_if(guard_word, "(");
   print_expression(node, Precedence::Relational);
+  write_bytes_if(guard_word, ")");
   while (type_stack.size() > base) {
     const NodeId link = type_stack.back();
     type_stack.pop_back();

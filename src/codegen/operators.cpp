@@ -55,6 +55,73 @@ bool may_stand_bare_before_shift(const AstView& ast, NodeId left, bool minify) {
   return ends_in_bare_type_query(ast, type, minify);
 }
 
+// Whether an operand printed where `required` is asked for may begin with "(" or a template: it
+// is parenthesised itself, or so is the operand it begins with. Errs towards yes.
+bool may_begin_with_parenthesis_or_template(const AstView& ast, NodeId node, Precedence required) {
+  using enum NodeKind;
+  for (;;) {
+    Precedence own = Precedence::Member;
+    NodeId next;
+    switch (ast.kind(node)) {
+      case ParenthesizedExpression:
+      case TemplateLiteral: return true;
+      case SequenceExpression: own = Precedence::Comma; break;
+      case AssignmentExpression:
+      case ArrowFunctionExpression:
+      case YieldExpression: own = Precedence::Assignment; break;
+      case ConditionalExpression: own = Precedence::Conditional; break;
+      case TsAsExpression:
+      case TsSatisfiesExpression: own = Precedence::Relational; break;
+      case UnaryExpression:
+      case AwaitExpression:
+      case TsTypeAssertion: own = Precedence::Prefix; break;
+      case BinaryExpression: {
+        const auto binary = ast.get<payload::BinaryExpression>(node);
+        own = precedence_of(binary.op);
+        next = binary.left;
+        break;
+      }
+      case LogicalExpression: {
+        const auto logical = ast.get<payload::LogicalExpression>(node);
+        own = precedence_of(logical.op);
+        next = logical.left;
+        break;
+      }
+      case UpdateExpression: {
+        const auto update = ast.get<payload::UpdateExpression>(node);
+        own = update.prefix ? Precedence::Prefix : Precedence::Postfix;
+        if (!update.prefix) next = update.operand;
+        break;
+      }
+      case MemberExpression: next = ast.get<payload::MemberExpression>(node).object; break;
+      case CallExpression:
+        own = Precedence::Call;
+        next = ast.get<payload::CallExpression>(node).callee;
+        break;
+      case ChainExpression:
+        own = Precedence::Call;
+        next = ast.get<payload::ChainExpression>(node).expression;
+        break;
+      case TaggedTemplateExpression:
+        own = Precedence::Call;
+        next = ast.get<payload::TaggedTemplateExpression>(node).tag;
+        break;
+      // Parenthesised also where a '<', '>' or sign follows it.
+      case TsInstantiationExpression: return true;
+      case TsNonNullExpression:
+        next = ast.get<payload::TsNonNullExpression>(node).expression;
+        break;
+      default: return false;
+    }
+    if (needs_parentheses(own, required)) return true;
+    if (!next) return false;
+    required = ast.kind(node) == BinaryExpression || ast.kind(node) == LogicalExpression
+                   ? own
+                   : Precedence::Member;
+    node = next;
+  }
+}
+
 }  // namespace
 
 // Writes what precedes the left operand, stacks the rest, and returns the left operand.
@@ -76,6 +143,13 @@ bool may_stand_bare_before_shift(const AstView& ast, NodeId left, bool minify) {
   } else if (node.op == BinaryOperator::ShiftLeft &&
              may_stand_bare_before_shift(ast, node.left, options.minify)) {
     left.level = Precedence::Relational;
+  } else if (node.op == BinaryOperator::Greater && is_typescript(ast.sections().lang) &&
+             ast.kind(node.left) == NodeKind::BinaryExpression &&
+             ast.get<payload::BinaryExpression>(node.left).op == BinaryOperator::Less &&
+             may_begin_with_parenthesis_or_template(ast, node.right, right.level)) [[unlikely]] {
+    // TypeScript reads `a < b > (c)` as a call with type arguments, and the same before a
+    // template as a tagged template, so the comparison on the left keeps its own parentheses.
+    left.level = tighter_than(level);
   }
   push_binary_frame(text_of(node.op), right, parenthesized);
   return left;

@@ -95,13 +95,8 @@ bool ends_in_bare_type_query(const AstView& ast, NodeId type, bool minify) {
         }
         level = TypePrecedence::Any;
         break;
-      case TsJsDocNullableType: {
-        const auto nullable = ast.get<payload::TsJsDocNullableType>(type);
-        if (nullable.postfix) return false;
-        type = nullable.type;
-        level = TypePrecedence::Operator;
-        break;
-      }
+      // Printed in parentheses.
+      case TsJsDocNullableType: return false;
       case TsJsDocNonNullableType: {
         const auto non_nullable = ast.get<payload::TsJsDocNonNullableType>(type);
         if (non_nullable.postfix) return false;
@@ -203,15 +198,42 @@ void Printer::print_ts_type(NodeId type, TypePrecedence level, TypeContext conte
     case TsRestType:
       write_bytes("...");
       return print_tuple_element(ast.get<payload::TsRestType>(type).type);
-    case TsJsDocNullableType: {
-      const auto nullable = ast.get<payload::TsJsDocNullableType>(type);
-      return print_jsdoc_type(nullable.type, nullable.postfix, "?");
+    case TsJsDocNullableType:
+    case TsJsDocUnknownType: {
+      // A prefix '?' takes in all of the type after it, a lone '?' takes the type that may follow,
+      // and a '?' after a type is read as the postfix `T?` only where no type follows it, as in
+      // a tuple, where it would make the element optional. Each keeps its parentheses.
+      write_bytes("(");
+      if (kind == TsJsDocUnknownType) {
+        write_type_mark("?");
+      } else if (const auto nullable = ast.get<payload::TsJsDocNullableType>(type);
+                 !nullable.postfix) {
+        print_jsdoc_type(nullable.type, false, "?");
+      } else {
+        // `(T?)`, `(string?)`, `({ a }?)` and `([A]?)` would open a function type with an optional
+        // parameter, and after a plain name `T?` could begin a conditional type.
+        const NodeKind inner_kind = ast.kind(nullable.type);
+        const bool inner = !keyword_of(inner_kind).empty() || inner_kind == TsTypeLiteral ||
+                           inner_kind == TsTupleType || inner_kind == TsMappedType ||
+                           (inner_kind == TsTypeReference &&
+                            !ast.get<payload::TsTypeReference>(nullable.type).type_arguments &&
+                            ast.kind(ast.get<payload::TsTypeReference>(nullable.type).name) ==
+                                IdentifierReference);
+        write_bytes_if(inner, "(");
+        print_ts_type(nullable.type, inner ? TypePrecedence::Any : TypePrecedence::Postfix);
+        write_bytes_if(inner, ")");
+        write_type_mark("?");
+      }
+      return write_bytes(")");
     }
     case TsJsDocNonNullableType: {
+      // Minified, the postfix `T!` before an initializer would make the token "!=".
       const auto non_nullable = ast.get<payload::TsJsDocNonNullableType>(type);
-      return print_jsdoc_type(non_nullable.type, non_nullable.postfix, "!");
+      const bool parenthesized = non_nullable.postfix && options.minify;
+      write_bytes_if(parenthesized, "(");
+      print_jsdoc_type(non_nullable.type, non_nullable.postfix, "!");
+      return write_bytes_if(parenthesized, ")");
     }
-    case TsJsDocUnknownType: return write_type_mark("?");
     case TsUnionType:
       return print_union_or_intersection(type, ast.list(ast.get<payload::TsUnionType>(type).types),
                                          false, level);
@@ -230,10 +252,19 @@ void Printer::print_ts_type(NodeId type, TypePrecedence level, TypeContext conte
                     parenthesized ? TypeContext::None : context);
       return write_bytes_if(parenthesized, ")");
     }
-    case TsParenthesizedType:
+    case TsParenthesizedType: {
+      // The JSDoc forms that are always parenthesised bring their own.
+      const NodeId inner = ast.get<payload::TsParenthesizedType>(type).type;
+      const NodeKind inner_kind = ast.kind(inner);
+      if (inner_kind == TsJsDocNullableType || inner_kind == TsJsDocUnknownType ||
+          (inner_kind == TsJsDocNonNullableType && options.minify &&
+           ast.get<payload::TsJsDocNonNullableType>(inner).postfix)) {
+        return print_ts_type(inner);
+      }
       write_bytes("(");
-      print_ts_type(ast.get<payload::TsParenthesizedType>(type).type);
+      print_ts_type(inner);
       return write_bytes(")");
+    }
     case TsFunctionType:
     case TsConstructorType: return print_function_type(type, level, context);
     case TsTypePredicate: return print_type_predicate(type, context);
@@ -260,14 +291,17 @@ void Printer::write_type_mark(std::string_view mark) {
 // The JSDoc `?T` and `T?`, `!T` and `T!`.
 void Printer::print_jsdoc_type(NodeId type, bool postfix, std::string_view mark) {
   if (!postfix) write_type_mark(mark);
-  // After a plain name, the '?' of `T?` could be read as the start of a conditional type.
-  const bool bare_name =
-      postfix && mark == "?" && ast.kind(type) == NodeKind::TsTypeReference &&
-      !ast.get<payload::TsTypeReference>(type).type_arguments &&
-      ast.kind(ast.get<payload::TsTypeReference>(type).name) == NodeKind::IdentifierReference;
-  write_bytes_if(bare_name, "(");
-  print_ts_type(type, TypePrecedence::Operator);
-  write_bytes_if(bare_name, ")");
+  // The prefix `!` takes only the type that begins after it, without the `[]`, `[K]` or `!` that
+  // follow; a type operator there, or before a postfix mark, would take them in.
+  const bool bare_prefix = !postfix && mark == "!";
+  const NodeKind kind = ast.kind(type);
+  const bool wrapped =
+      bare_prefix && (kind == NodeKind::TsArrayType || kind == NodeKind::TsIndexedAccessType ||
+                      (kind == NodeKind::TsJsDocNonNullableType && !options.minify &&
+                       ast.get<payload::TsJsDocNonNullableType>(type).postfix));
+  write_bytes_if(wrapped, "(");
+  print_ts_type(type, postfix || bare_prefix ? TypePrecedence::Postfix : TypePrecedence::Operator);
+  write_bytes_if(wrapped, ")");
   if (postfix) write_type_mark(mark);
 }
 
@@ -483,7 +517,14 @@ void Printer::print_template_literal_type(NodeId node) {
   if (quasis.size() != types.size() + 1) ast.misplaced(node);
   write_bytes("`");
   for (uint32_t i = 0; i < quasis.size(); ++i) {
-    write_raw_text(ast.text(ast.get<payload::TemplateElement>(quasis[i]).raw));
+    const auto quasi = ast.get<payload::TemplateElement>(quasis[i]);
+    const std::string_view raw = ast.text(quasi.raw);
+    // ASCII-only output escapes what the source wrote as it is.
+    if (options.ascii_only && !is_ascii(raw)) {
+      write_escaped_text(quasi.cooked_absent ? raw : ast.text(quasi.cooked), '`');
+    } else {
+      write_raw_text(raw);
+    }
     if (i == types.size()) break;
     write_bytes("${");
     print_ts_type(types[i]);
@@ -588,6 +629,12 @@ void Printer::print_type_member(NodeId member) {
       if (method.kind != ast::TsMethodSignatureKind::Method) {
         write_bytes(text_of(method.kind));
         write_bytes(" ");
+      } else if (!method.computed && !method.optional &&
+                 ast.kind(method.key) == NodeKind::IdentifierName &&
+                 ast.ast_string_text(method.key) == "new") [[unlikely]] {
+        // A method named `new` would read back as a construct signature. After `readonly`, which
+        // a method does not keep, it is read as a method again.
+        write_bytes("readonly ");
       }
       print_member_key(method.key, method.computed);
       write_bytes_if(method.optional, "?");

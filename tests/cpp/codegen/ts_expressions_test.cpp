@@ -25,6 +25,15 @@ TEST(TypeScriptExpressions, AsAndSatisfies) {
           {"(x as T).y;", "(x as T).y;\n", "(x as T).y;"},
           {"(x as T)!;", "(x as T)!;\n", "(x as T)!;"},
           {"(x as any) = 1;", "(x as any) = 1;\n", "(x as any)=1;"},
+          // At a statement's start these words followed by a name would begin declarations.
+          {"(type) as T;", "(type) as T;\n", "(type) as T;"},
+          {"(namespace) satisfies T;", "(namespace) satisfies T;\n", "(namespace) satisfies T;"},
+          {"(module) as T as U, 1;", "(module) as T as U, 1;\n", "(module) as T as U,1;"},
+          {"if (a) (let) as T;", "if (a) (let) as T;\n", "if(a)(let) as T;"},
+          {"x = (type) as T;", "x = type as T;\n", "x=type as T;"},
+          {"export default (interface) as T;", "export default (interface) as T;\n",
+           "export default(interface) as T;"},
+          {"for ((let) as T;;);", "for ((let) as T; ; ) ;\n", "for((let) as T;;);"},
       },
       kTs);
 }
@@ -86,6 +95,25 @@ TEST(TypeScriptExpressions, InstantiationsAndTypeArguments) {
           {"x = new A<T>();", "x = new A<T>();\n", "x=new A<T>;"},
           {"new A<T>().b;", "new A<T>().b;\n", "new A<T>().b;"},
           {"t<T>`x`;", "t<T>`x`;\n", "t<T>`x`;"},
+      },
+      kTs);
+}
+
+// `a < b > (c)` is a call with type arguments, and the same before a template a tagged template,
+// so a comparison before a '>' whose right side opens with either keeps its own parentheses.
+TEST(TypeScriptExpressions, ComparisonsThatWouldReadAsTypeArguments) {
+  expect_printed_sources(
+      {
+          {"(a < b) > (c = d);", "(a < b) > (c = d);\n", "(a<b)>(c=d);"},
+          {"(a < b) > (c, d);", "(a < b) > (c, d);\n", "(a<b)>(c,d);"},
+          {"(a < b) > `c`;", "(a < b) > `c`;\n", "(a<b)>`c`;"},
+          {"(a < b) > `c`.length;", "(a < b) > `c`.length;\n", "(a<b)>`c`.length;"},
+          {"(a < b) > (f<T>)[c];", "(a < b) > (f<T>)[c];\n", "(a<b)>(f<T>)[c];"},
+          {"(x < a < b) > (c ? d : e);", "(x < a < b) > (c ? d : e);\n", "(x<a<b)>(c?d:e);"},
+          {"(a < b) > c;", "a < b > c;\n", "a<b>c;"},
+          {"x = (a < b) > (c<d>) >= e;", "x = (a < b) > (c<d>) >= e;\n", "x=(a<b)>(c<d>)>=e;"},
+          {"(a < b) > (c + d);", "a < b > c + d;\n", "a<b>c+d;"},
+          {"(a < b) >= (c = d);", "a < b >= (c = d);\n", "a<b>=(c=d);"},
       },
       kTs);
 }

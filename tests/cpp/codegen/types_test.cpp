@@ -46,6 +46,18 @@ TEST(Types, Literals) {
       kTs);
 }
 
+// ASCII-only output escapes the text of template literal types as that of other templates; text
+// that is ASCII already keeps its spelling.
+TEST(Types, AsciiOnlyTemplateLiteralTypes) {
+  expect_printed_sources(
+      {
+          {"type T = `é${A}\\n😀` | 'ü';", "type T = `\\xE9${A}\n\\u{1F600}` | \"\\xFC\";\n",
+           "type T=`\\xE9${A}\n\\u{1F600}` | \"\\xFC\";"},
+          {"type T = `a\\n${A}`;", "type T = `a\\n${A}`;\n", "type T=`a\\n${A}`;"},
+      },
+      kTs, {.ascii_only = true});
+}
+
 TEST(Types, ArraysIndexesAndTuples) {
   expect_printed_sources(
       {
@@ -144,6 +156,10 @@ TEST(Types, OperatorsFunctionsAndPredicates) {
 TEST(Types, MembersAndMappedTypes) {
   expect_printed_sources(
       {
+          // A method named `new` would be a construct signature; `readonly` is not kept on it.
+          {"type T = { readonly new(): A; new (): B; new?(): C };",
+           "type T = {\n  readonly new(): A;\n  new (): B;\n  new?(): C;\n};\n",
+           "type T={readonly new():A;new ():B;new?():C};"},
           // A computed key `[K in T]` would begin a mapped type.
           {"type T = { [(K in U)]: V; [(K in U)](): V };",
            "type T = {\n  [(K in U)]: V;\n  [(K in U)](): V;\n};\n",
@@ -207,12 +223,46 @@ TEST(Types, TreesThatNoSourceGives) {
 TEST(Types, JsDocForms) {
   expect_printed_sources(
       {
-          // Minified, "??" would be one token.
-          {"type T = A extends B ? ?C : D;", "type T = A extends B ? ?C : D;\n",
-           "type T=A extends B? ?C:D;"},
+          // A prefix '?' takes in the whole type after it, a lone '?' the type that may follow, and
+          // a '?' after a type is the postfix one only where no type follows (in a tuple it makes
+          // the element optional): each keeps parentheses. After a plain name, a keyword or a
+          // literal that could be a binding pattern, `(T?)` would open a function type.
+          {"type T = A extends B ? ?C : D;", "type T = A extends B ? (?C) : D;\n",
+           "type T=A extends B?(?C):D;"},
           {"let a: ?T, b: T?, c: A.B?, d: ?, e: !T, f: T!;",
-           "let a: ?T, b: (T)?, c: A.B?, d: ?, e: !T, f: T!;\n",
-           "let a:?T,b:(T)?,c:A.B?,d:?,e:!T,f:T!;"},
+           "let a: (?T), b: ((T)?), c: (A.B?), d: (?), e: !T, f: T!;\n",
+           "let a:(?T),b:((T)?),c:(A.B?),d:(?),e:!T,f:(T!);"},
+          {"type T = (?A)[];", "type T = (?A)[];\n", "type T=(?A)[];"},
+          {"type T = (?A) | B;", "type T = (?A) | B;\n", "type T=(?A) | B;"},
+          {"type T = (?A) extends B ? C : D;", "type T = (?A) extends B ? C : D;\n",
+           "type T=(?A) extends B?C:D;"},
+          {"type T = (?)[];", "type T = (?)[];\n", "type T=(?)[];"},
+          {"type T = [(?A)?];", "type T = [(?A)?];\n", "type T=[(?A)?];"},
+          {"type T = (A[]?)[];", "type T = (A[]?)[];\n", "type T=(A[]?)[];"},
+          {"type T = (A.B?) & C;", "type T = (A.B?) & C;\n", "type T=(A.B?) & C;"},
+          {"type T = X extends (A[]?) ? B : C;", "type T = X extends (A[]?) ? B : C;\n",
+           "type T=X extends (A[]?)?B:C;"},
+          {"type T = () => ?A;", "type T = () => (?A);\n", "type T=()=>(?A);"},
+          {"type T = ((string)?)[];", "type T = ((string)?)[];\n", "type T=((string)?)[];"},
+          {"type T = [((A)?), (({ a: B })?)];", "type T = [((A)?), (({\n  a: B;\n})?)];\n",
+           "type T=[((A)?),(({a:B})?)];"},
+          {"type T<X> = X extends [infer U extends string?] ? 1 : 2;",
+           "type T<X> = X extends [infer U extends ((string)?)] ? 1 : 2;\n",
+           "type T<X>=X extends [infer U extends ((string)?)]?1:2;"},
+          {"declare function f(): (A[]?);", "declare function f(): (A[]?);\n",
+           "declare function f():(A[]?);"},
+          {"x = y satisfies (A[]?) ? 1 : 2;", "x = y satisfies (A[]?) ? 1 : 2;\n",
+           "x=y satisfies (A[]?)?1:2;"},
+          // The prefix '!' takes only the type that begins after it. Minified, the postfix `T!`
+          // before an initializer would make the token "!=".
+          {"type T = !(A[]);", "type T = !(A[]);\n", "type T=!(A[]);"},
+          {"type T = !(A[\"k\"]);", "type T = !(A[\"k\"]);\n", "type T=!(A[\"k\"]);"},
+          {"type T = !(A!);", "type T = !(A!);\n", "type T=!(A!);"},
+          {"type T = !(keyof A)[];", "type T = !(keyof A)[];\n", "type T=!(keyof A)[];"},
+          {"type T = (!A)[];", "type T = !A[];\n", "type T=!A[];"},
+          {"type T = (keyof A)!;", "type T = (keyof A)!;\n", "type T=((keyof A)!);"},
+          {"type T = (keyof A)?;", "type T = ((keyof A)?);\n", "type T=((keyof A)?);"},
+          {"let v: string! = 1;", "let v: string! = 1;\n", "let v:(string!)=1;"},
       },
       {.source_type = ast::SourceType::Module, .lang = ast::Lang::Dts});
 }
