@@ -636,6 +636,10 @@ struct SemanticTables {
   std::vector<AliasRecord> alias_records;
   std::vector<PropertyAssignmentSite> property_assignment_sites;
   absl::flat_hash_map<uint32_t, uint8_t> instance_state_memo;
+  // Per Program or module block that an export list of a namespace looked a name up in: the
+  // statements that declare each name, in order. Many namespaces that export names of one long
+  // statement list then need not scan it once each.
+  absl::flat_hash_map<uint32_t, NameMap<std::vector<ast::NodeId>>> declarers_by_block;
   const ScopeFacts* scope_facts = nullptr;
   const ImportMeaningTable* import_meanings = nullptr;
   BindingContext binding_context;

@@ -44,60 +44,75 @@ NodeId namespace_binding(const ast::Ast& ast, NodeId name) {
   return ast.kind(name) == NodeKind::BindingIdentifier ? name : NodeId{};
 }
 
-bool names(const SemanticBuilder& builder, NodeId node, std::string_view name) {
-  return node && name_text(builder, node) == name;
-}
-
-// Whether a declaration statement declares the name, as an export list inside a namespace sees
-// it. Patterns are not searched.
-bool declares_name(const SemanticBuilder& builder, NodeId declaration, std::string_view name) {
-  const ast::Ast& ast = builder.ast;
+// The node of the name that a declaration statement declares, as an export list inside a
+// namespace sees it; none for other statements. A variable declaration declares several names
+// and goes through `declared_variable_names`. Patterns are not searched.
+NodeId declared_name_node(const ast::Ast& ast, NodeId declaration) {
   switch (ast.kind(declaration)) {
-    case NodeKind::VariableDeclaration:
-      for (const NodeId declarator :
-           node_list(ast, ast.get<payload::VariableDeclaration>(declaration).declarators)) {
-        if (ast.kind(declarator) != NodeKind::VariableDeclarator) continue;
-        const NodeId target = ast.get<payload::VariableDeclarator>(declarator).target;
-        if (ast.kind(target) == NodeKind::BindingIdentifier && names(builder, target, name)) {
-          return true;
-        }
-      }
-      return false;
-    case NodeKind::Class: return names(builder, ast.get<payload::Class>(declaration).name, name);
-    case NodeKind::Function:
-      return names(builder, ast.get<payload::Function>(declaration).name, name);
-    case NodeKind::TsFunction:
-      return names(builder, ast.get<payload::TsFunction>(declaration).name, name);
+    case NodeKind::Class: return ast.get<payload::Class>(declaration).name;
+    case NodeKind::Function: return ast.get<payload::Function>(declaration).name;
+    case NodeKind::TsFunction: return ast.get<payload::TsFunction>(declaration).name;
     case NodeKind::TsTypeAliasDeclaration:
-      return names(builder, ast.get<payload::TsTypeAliasDeclaration>(declaration).name, name);
+      return ast.get<payload::TsTypeAliasDeclaration>(declaration).name;
     case NodeKind::TsInterfaceDeclaration:
-      return names(builder, ast.get<payload::TsInterfaceDeclaration>(declaration).name, name);
-    case NodeKind::TsEnumDeclaration:
-      return names(builder, ast.get<payload::TsEnumDeclaration>(declaration).name, name);
+      return ast.get<payload::TsInterfaceDeclaration>(declaration).name;
+    case NodeKind::TsEnumDeclaration: return ast.get<payload::TsEnumDeclaration>(declaration).name;
     case NodeKind::TsImportEqualsDeclaration:
-      return names(builder, ast.get<payload::TsImportEqualsDeclaration>(declaration).name, name);
+      return ast.get<payload::TsImportEqualsDeclaration>(declaration).name;
     case NodeKind::TsModuleDeclaration:
-      return names(builder,
-                   namespace_binding(ast, ast.get<payload::TsModuleDeclaration>(declaration).name),
-                   name);
-    default: return false;
+      return namespace_binding(ast, ast.get<payload::TsModuleDeclaration>(declaration).name);
+    default: return NodeId{};
   }
 }
 
-// A statement declares the name itself, or through the declaration that it exports.
-bool statement_declares(const SemanticBuilder& builder, NodeId statement, std::string_view name) {
-  const ast::Ast& ast = builder.ast;
+// Calls `found` with the node of every name that a declaration statement declares.
+template <typename Found>
+void for_each_declared_name(const ast::Ast& ast, NodeId declaration, Found&& found) {
+  if (ast.kind(declaration) != NodeKind::VariableDeclaration) {
+    if (const NodeId name = declared_name_node(ast, declaration)) found(name);
+    return;
+  }
+  for (const NodeId declarator :
+       node_list(ast, ast.get<payload::VariableDeclaration>(declaration).declarators)) {
+    if (ast.kind(declarator) != NodeKind::VariableDeclarator) continue;
+    const NodeId target = ast.get<payload::VariableDeclarator>(declarator).target;
+    if (ast.kind(target) == NodeKind::BindingIdentifier) found(target);
+  }
+}
+
+// The declaration that a statement declares its names through: itself, or the declaration that
+// it exports; none for an `export default` of an expression and for an export list.
+NodeId declaring_part(const ast::Ast& ast, NodeId statement) {
   switch (ast.kind(statement)) {
-    case NodeKind::ExportNamedDeclaration: {
-      const NodeId declaration = ast.get<payload::ExportNamedDeclaration>(statement).declaration;
-      return declaration && declares_name(builder, declaration, name);
-    }
+    case NodeKind::ExportNamedDeclaration:
+      return ast.get<payload::ExportNamedDeclaration>(statement).declaration;
     case NodeKind::ExportDefaultDeclaration: {
       const NodeId target = ast.get<payload::ExportDefaultDeclaration>(statement).declaration;
-      return !is_export_default_expression(ast, target) && declares_name(builder, target, name);
+      return is_export_default_expression(ast, target) ? NodeId{} : target;
     }
-    default: return declares_name(builder, statement, name);
+    default: return statement;
   }
+}
+
+// The statements of one place that declare each name, in statement order, made on first use.
+const std::vector<NodeId>* declarers_of(SemanticBuilder& builder, NodeId place,
+                                        ast::ExtraRange statements, std::string_view name) {
+  const ast::Ast& ast = builder.ast;
+  auto [entry, inserted] = builder.tables.declarers_by_block.try_emplace(place.index);
+  NameMap<std::vector<NodeId>>& declarers = entry->second;
+  if (inserted) {
+    for (const NodeId statement : node_list(ast, statements)) {
+      if (!statement) continue;
+      const NodeId declaration = declaring_part(ast, statement);
+      if (!declaration) continue;
+      for_each_declared_name(ast, declaration, [&](NodeId node) {
+        std::vector<NodeId>& list = declarers[Name::of(name_text(builder, node))];
+        if (list.empty() || list.back() != statement) list.push_back(statement);
+      });
+    }
+  }
+  const auto found = declarers.find(Name::of(name));
+  return found == declarers.end() ? nullptr : &found->second;
 }
 
 bool is_import_equals(const ast::Ast& ast, NodeId statement) {
@@ -112,19 +127,18 @@ uint8_t statement_instance_state(SemanticBuilder& builder, NodeId statement,
                                  const EnclosingBlocks* blocks);
 
 // What the statements of one place that declare the name contribute; none when none declares it.
-std::optional<uint8_t> declared_state(SemanticBuilder& builder, ast::ExtraRange statements,
-                                      std::string_view name, const EnclosingBlocks* blocks) {
-  bool found = false;
+std::optional<uint8_t> declared_state(SemanticBuilder& builder, NodeId place,
+                                      ast::ExtraRange statements, std::string_view name,
+                                      const EnclosingBlocks* blocks) {
+  const std::vector<NodeId>* declarers = declarers_of(builder, place, statements, name);
+  if (!declarers) return std::nullopt;
   bool const_enums = false;
-  for (const NodeId statement : node_list(builder.ast, statements)) {
-    if (!statement || !statement_declares(builder, statement, name)) continue;
-    found = true;
+  for (const NodeId statement : *declarers) {
     if (is_import_equals(builder.ast, statement)) return kInstantiated;
     const uint8_t state = statement_instance_state(builder, statement, blocks);
     if (state == kInstantiated) return kInstantiated;
     const_enums = const_enums || state == kConstEnumsOnly;
   }
-  if (!found) return std::nullopt;
   return const_enums ? kConstEnumsOnly : kNotInstantiated;
 }
 
@@ -142,12 +156,12 @@ uint8_t export_list_state(SemanticBuilder& builder, ast::ExtraRange specifiers,
     std::optional<uint8_t> state;
     for (const EnclosingBlocks* place = blocks; place && !state; place = place->next) {
       if (ast.kind(place->block) != NodeKind::TsModuleBlock) continue;
-      state = declared_state(builder, ast.get<payload::TsModuleBlock>(place->block).statements,
-                             name, place);
+      state = declared_state(builder, place->block,
+                             ast.get<payload::TsModuleBlock>(place->block).statements, name, place);
     }
     if (!state) {
       const auto program = ast.get<payload::Program>(ast.ast_root());
-      state = declared_state(builder, program.statements, name, nullptr);
+      state = declared_state(builder, ast.ast_root(), program.statements, name, nullptr);
     }
     if (!state || *state == kInstantiated) return kInstantiated;
     const_enums = const_enums || *state == kConstEnumsOnly;

@@ -24,38 +24,46 @@ std::string flags_of_n(std::string_view source, parser::ParseFlags flags = kTsMo
 
 TEST(Namespaces, FlagsFollowWhatTheBodyMakesAtRunTime) {
   // 0x400 makes nothing, 0x200440 const enums only, 0x440 makes a value.
-  expect_cases([](std::string_view source) { return flags_of_n(source); },
-               {
-                   {"namespace N {}", "0x400"},
-                   {"namespace N { type T = number; interface I {} import X = Y; }", "0x400"},
-                   {"namespace N { export const enum E { A } }", "0x200440"},
-                   {"namespace N { export const x = 1; }", "0x440"},
-                   {"namespace N { enum E {} }", "0x440"},
-                   {"namespace N { function f() {} }", "0x440"},
-                   {"declare namespace N { export function f(): void; }", "0x4440"},
-                   {"declare namespace N {}", "0x4400"},
-                   // A directive makes a value, though it does nothing.
-                   {"namespace N { 'use strict'; }", "0x440"},
-                   {"namespace N { namespace M {} }", "0x400"},
-                   {"namespace N { namespace M { const enum E {} } }", "0x200440"},
-                   {"namespace N { namespace M { let x; } }", "0x440"},
-                   {"namespace N { export default interface I {} }", "0x400"},
-                   {"namespace N { export import X = Y; }", "0x440"},
-                   {"namespace N { export { a } from 'm'; }", "0x440"},
-                   {"namespace N { export * from 'm'; }", "0x440"},
-                   // An export list counts as what its names are declared as.
-                   {"namespace N { const enum E { A } export { E } }", "0x200440"},
-                   {"namespace N { interface I {} export { I as J } }", "0x400"},
-                   {"namespace N { export { T } } type T = 1;", "0x400"},
-                   {"namespace N { export { x } } let x;", "0x440"},
-                   {"namespace N { export { x } }", "0x440"},
-                   {"namespace N { import X = Y; export { X } }", "0x440"},
-                   // The innermost block that declares the name decides.
-                   {"namespace N { namespace M { export { T } } type T = 1; } let T;", "0x400"},
-                   {"namespace N { namespace M { export { T } } let T; } type T = 1;", "0x440"},
-                   // A namespace that names itself is still being computed, which reads as 0.
-                   {"namespace N { export { N } }", "0x400"},
-               });
+  expect_cases(
+      [](std::string_view source) { return flags_of_n(source); },
+      {
+          {"namespace N {}", "0x400"},
+          {"namespace N { type T = number; interface I {} import X = Y; }", "0x400"},
+          {"namespace N { export const enum E { A } }", "0x200440"},
+          {"namespace N { export const x = 1; }", "0x440"},
+          {"namespace N { enum E {} }", "0x440"},
+          {"namespace N { function f() {} }", "0x440"},
+          {"declare namespace N { export function f(): void; }", "0x4440"},
+          {"declare namespace N {}", "0x4400"},
+          // A directive makes a value, though it does nothing.
+          {"namespace N { 'use strict'; }", "0x440"},
+          {"namespace N { namespace M {} }", "0x400"},
+          {"namespace N { namespace M { const enum E {} } }", "0x200440"},
+          {"namespace N { namespace M { let x; } }", "0x440"},
+          {"namespace N { export default interface I {} }", "0x400"},
+          {"namespace N { export import X = Y; }", "0x440"},
+          {"namespace N { export { a } from 'm'; }", "0x440"},
+          {"namespace N { export * from 'm'; }", "0x440"},
+          // An export list counts as what its names are declared as.
+          {"namespace N { const enum E { A } export { E } }", "0x200440"},
+          {"namespace N { interface I {} export { I as J } }", "0x400"},
+          {"namespace N { export { T } } type T = 1;", "0x400"},
+          {"namespace N { export { x } } let x;", "0x440"},
+          {"namespace N { export { x } }", "0x440"},
+          {"namespace N { import X = Y; export { X } }", "0x440"},
+          // Every statement that declares the name counts, in any form.
+          {"namespace N { export { T } } type T = 1; namespace T { let a; }", "0x440"},
+          {"namespace N { export { E } } interface E {} declare const enum E {}", "0x200440"},
+          {"namespace N { export { b } } let a, b;", "0x440"},
+          {"namespace N { export { I } } export default interface I {}", "0x400"},
+          {"namespace N { export { T } } export type T = 1;", "0x400"},
+          {"namespace M { export { T } } namespace N { export { T } } type T = 1;", "0x400"},
+          // The innermost block that declares the name decides.
+          {"namespace N { namespace M { export { T } } type T = 1; } let T;", "0x400"},
+          {"namespace N { namespace M { export { T } } let T; } type T = 1;", "0x440"},
+          // A namespace that names itself is still being computed, which reads as 0.
+          {"namespace N { export { N } }", "0x400"},
+      });
 }
 
 TEST(Namespaces, DottedNamesDeclareMembersAndLinkEveryTable) {
