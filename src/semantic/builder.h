@@ -75,6 +75,10 @@ struct SemanticBuilder {
   ReferenceContext node_context;
   // 1 while the name of a TsModuleDeclaration is walked.
   uint8_t in_namespace_name = 0;
+  // The last parameter list whose form was asked whether it may repeat a name, and the answer,
+  // so that a long list that repeats names many times is examined once.
+  ast::NodeId repeatable_form_list;
+  bool repeatable_form = false;
   // Tells the recursive visitors when the thread's stack is about to run out.
   allocator::StackGuard stack_guard;
 };

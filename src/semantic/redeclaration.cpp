@@ -79,13 +79,12 @@ std::optional<CandidateInfo> candidate_info(const SemanticTables& tables,
       declaration.node};
 }
 
-// Whether a parameter list may repeat a name: a plain list of a function in sloppy code.
-bool allows_duplicate_parameters(const SemanticBuilder& builder, NodeId list) {
-  const ast::Ast& ast = builder.ast;
+// Whether the form of a parameter list lets it repeat a name: a plain list of a function, without
+// a rest parameter, whose parameters are all identifiers without initializer.
+bool has_repeatable_form(const ast::Ast& ast, NodeId list) {
   const auto parameters = ast.get<payload::FormalParameters>(list);
   if (parameters.kind == ast::FormalParameterKind::Method ||
-      parameters.kind == ast::FormalParameterKind::Arrow || parameters.rest ||
-      builder.scope(builder.current_scope).strict) {
+      parameters.kind == ast::FormalParameterKind::Arrow || parameters.rest) {
     return false;
   }
   for (uint32_t i = parameters.parameters.start; i < parameters.parameters.end; ++i) {
@@ -97,8 +96,18 @@ bool allows_duplicate_parameters(const SemanticBuilder& builder, NodeId list) {
   return true;
 }
 
+// Whether a parameter list may repeat a name: a plain list of a function in sloppy code.
+bool allows_duplicate_parameters(SemanticBuilder& builder, NodeId list) {
+  if (builder.scope(builder.current_scope).strict) return false;
+  if (builder.repeatable_form_list != list) {
+    builder.repeatable_form_list = list;
+    builder.repeatable_form = has_repeatable_form(builder.ast, list);
+  }
+  return builder.repeatable_form;
+}
+
 // Two parameters of one name: reported unless the enclosing list allows it.
-bool duplicate_parameter_reported(const SemanticBuilder& builder) {
+bool duplicate_parameter_reported(SemanticBuilder& builder) {
   const std::vector<NodeId>& path = builder.node_path;
   for (size_t i = path.size(); i-- > 0;) {
     switch (builder.ast.kind(path[i])) {

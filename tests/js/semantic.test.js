@@ -52,6 +52,20 @@ test('transformSync runs the pass only on a parse without errors', () => {
   assert.deepEqual(messages(failed.diagnostics), [['Unterminated parenthesized expression', 8, 9]]);
 });
 
+test('each parameter list decides for itself whether it may repeat a name', () => {
+  const repeated = (name) => `Identifier '${name}' has already been declared`;
+  const cases = [
+    ['function f(a, a, a) {} function g(b, b = 1) {}', [repeated('b')]],
+    ['function g(b, b = 1) {} function f(a, a, a) {}', [repeated('b')]],
+    ['function f(a, a) { function g(b, [b]) {} }', [repeated('b')]],
+    ['function f(a, a) { "use strict"; } function g(b, b) {}', [repeated('a')]],
+  ];
+  for (const [source, expected] of cases) {
+    const found = parse(source, { sourceType: 'script', semantic: true }).diagnostics;
+    assert.deepEqual(found.map(({ message }) => message), expected, source);
+  }
+});
+
 /** Statements and expressions nested as deep as the parser reads them; runs in Workers too. */
 function nestedOutcomes({ parse }) {
   const depth = 1900;
