@@ -159,7 +159,7 @@ void check_redeclaration(SemanticBuilder& builder, const RedeclarationCheck& che
 
 // The TypeScript rule that the declarations of one name in one scope are all exported or all
 // local where their meanings overlap.
-bool declaration_conflicts(const SemanticTables& tables, ScopeId scope, SymbolFlags flags,
+bool declaration_conflicts(SemanticTables& tables, ScopeId scope, SymbolFlags flags,
                            SymbolId symbol);
 
 // A candidate of check_redeclaration: the whole symbol, its declarations in one scope, or an

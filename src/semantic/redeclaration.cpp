@@ -206,7 +206,7 @@ void check_redeclaration(SemanticBuilder& builder, const RedeclarationCheck& che
 void check_redeclaration(SemanticBuilder& builder, const RedeclarationCheck& check,
                          const Name& name) {
   if (!builder.check_options.has(Check::Redeclaration)) return;
-  const SemanticTables& tables = builder.tables;
+  SemanticTables& tables = builder.tables;
   const ast::Ast& ast = builder.ast;
   const bool typescript = ast::is_typescript(ast.lang);
   const SymbolFlags flags = check.flags;
@@ -306,16 +306,23 @@ void check_redeclaration(SemanticBuilder& builder, const RedeclarationCheck& che
   }
 }
 
-bool declaration_conflicts(const SemanticTables& tables, ScopeId scope, SymbolFlags flags,
+bool declaration_conflicts(SemanticTables& tables, ScopeId scope, SymbolFlags flags,
                            SymbolId symbol) {
   const uint8_t meaning = meaning_class(flags);
   if (!symbol || (flags & (kExportedDefault | kAlias)) || meaning == 0) return false;
-  return any_declaration(tables, symbol, [&](DeclarationId id) {
+  ExportMeaningSummary& summary = tables.export_meanings[{symbol, scope}];
+  const auto further = tables.further_declarations.find(symbol);
+  const size_t further_count =
+      further == tables.further_declarations.end() ? 0 : further->second.size();
+  for (; summary.seen < 1 + further_count; ++summary.seen) {
+    const DeclarationId id = summary.seen == 0 ? tables.symbol(symbol).first_declaration
+                                               : further->second[summary.seen - 1];
     const Declaration& declaration = tables.declaration(id);
-    return declaration.scope == scope && !(declaration.flags & (kExportedDefault | kAlias)) &&
-           ((declaration.flags ^ flags) & kExported) &&
-           (meaning_class(declaration.flags) & meaning);
-  });
+    if (declaration.scope != scope || (declaration.flags & (kExportedDefault | kAlias))) continue;
+    uint8_t& side = (declaration.flags & kExported) ? summary.exported : summary.local;
+    side |= meaning_class(declaration.flags);
+  }
+  return ((flags & kExported) ? summary.local : summary.exported) & meaning;
 }
 
 CandidateInfo conflict_candidate_info(const SemanticTables& tables,

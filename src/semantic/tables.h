@@ -563,6 +563,16 @@ const T& checked_element(const std::vector<T>& items, uint32_t index) {
   return items[index];
 }
 
+// The meaning classes of one symbol's declarations in one scope, apart for exported and local
+// ones, as the rule that they must be all exported or all local reads them. `seen` counts the
+// symbol's declarations (the first, then the further ones) already taken in, so that a symbol
+// declared many times is not read again from the start at each declaration.
+struct ExportMeaningSummary {
+  uint32_t seen = 0;
+  uint8_t exported = 0;
+  uint8_t local = 0;
+};
+
 struct SemanticTables {
   explicit SemanticTables(allocator::Arena& arena);
   SemanticTables(const SemanticTables&) = delete;
@@ -636,6 +646,7 @@ struct SemanticTables {
   std::vector<AliasRecord> alias_records;
   std::vector<PropertyAssignmentSite> property_assignment_sites;
   absl::flat_hash_map<uint32_t, uint8_t> instance_state_memo;
+  absl::flat_hash_map<std::pair<SymbolId, ScopeId>, ExportMeaningSummary> export_meanings;
   // Per Program or module block that an export list of a namespace looked a name up in: the
   // statements that declare each name, in order. Many namespaces that export names of one long
   // statement list then need not scan it once each.

@@ -1,5 +1,6 @@
 #include "semantic/core_case.h"
 #include "semantic/member_tables.h"
+#include "semantic/walk_case.h"
 #include "support/gtest_helpers.h"
 
 namespace zarn::testing {
@@ -104,6 +105,31 @@ TEST(Redeclaration, WhichDeclarationsMerge) {
         << first.flags << " then 0x" << second.flags << "\n"
         << semantic.problems();
   }
+}
+
+// Every declaration made so far in the scope counts against the next one, whichever side it
+// is on; declarations in another block of the same namespace do not.
+TEST(Redeclaration, AllExportedOrAllLocalOverManyDeclarations) {
+  constexpr std::string_view kLocalFirst =
+      "Identifier 'f' has already been declared @ `f` | 'f' was first declared as a function here "
+      "@ `f` | cannot be redeclared here @ `f`\n";
+  expect_reports(
+      kTsModule,
+      {
+          {"function f(): void; function f(): void; export function f(): void;", kLocalFirst},
+          {"export function f(): void; export function f(): void; function f(): void;",
+           kLocalFirst},
+          {"interface I {} export const I = 1; export interface I {}",
+           "Identifier 'I' has already been declared @ `I` | 'I' was first declared as an "
+           "interface here @ `I` | cannot be redeclared here @ `I`\n"},
+          {"export const I = 1; interface I {} export interface I {} type T = 1;",
+           "Identifier 'I' has already been declared @ `I` | 'I' was first declared as an "
+           "interface here @ `I` | cannot be redeclared here @ `I`\n"},
+          {"namespace N { function f(): void; } namespace N { export function f(): void; }", ""},
+          {"namespace N { function f(): void; export function g(): void; function f(): void; "
+           "export function f(): void; }",
+           kLocalFirst},
+      });
 }
 
 TEST(Redeclaration, ReportsAtTheNewDeclaration) {
