@@ -7,6 +7,7 @@
 #pragma once
 
 #include <absl/container/flat_hash_map.h>
+#include <absl/container/flat_hash_set.h>
 
 #include <cstdint>
 #include <string_view>
@@ -79,6 +80,9 @@ struct SemanticBuilder {
   // so that a long list that repeats names many times is examined once.
   ast::NodeId repeatable_form_list;
   bool repeatable_form = false;
+  // The private names of each long class body that a private name was looked up in, made on
+  // first use, so that a class with many private members is not scanned at every use.
+  absl::flat_hash_map<uint32_t, absl::flat_hash_set<std::string_view>> private_names_by_body;
   // Tells the recursive visitors when the thread's stack is about to run out.
   allocator::StackGuard stack_guard;
 };

@@ -268,7 +268,7 @@ void bind_interface(SemanticBuilder& builder, ast::NodeId node);
 // field's key. Nothing for other members and keys.
 std::optional<std::string_view> class_member_private_name(const ast::Ast& ast, ast::NodeId member);
 // Whether a class body on the node path declares the private name (its text after `#`).
-bool private_name_declared(const SemanticBuilder& builder, std::string_view name);
+bool private_name_declared(SemanticBuilder& builder, std::string_view name);
 
 // regex_hook.cpp: every regular-expression literal passes here.
 void validate_regex_literal(SemanticBuilder& builder, ast::NodeId node);

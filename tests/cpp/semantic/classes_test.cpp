@@ -121,6 +121,14 @@ TEST(Classes, PrivateNamesOfEnclosingClasses) {
       {"class A { get #x() {} m() { this.#x } }", true},
       {"class A { x; m() { this.#y; this.#x } }", false},
       {"class A { #y; m() { class B { #x; } this.#x } }", false},
+      // Long bodies, whose names are kept in a set: the same answers.
+      {"class A { a; b; c; d; e; f; g; h; i; j; k; l; m; n; o; p; q() { this.#x } #x; }", true},
+      {"class A { #a; #b; #c; #d; #e; #f; #g; #h; #i; #j; #k; #l; #m; #n; #o; #p; #q; "
+       "r() { this.#x } x; }",
+       false},
+      {"class A { #a; #b; #c; #d; #e; #f; #g; #h; #i; #j; #k; #l; #m; #n; #o; #p; #q; "
+       "static set #x(v) {} r() { class B { s(o) { o.#x } } } }",
+       true},
   };
   for (const auto& [source, declared] : rows) {
     WalkCase walk(source, kScript);
