@@ -4,7 +4,11 @@
 
 #include "semantic/binder/aliases.h"
 
+#include <absl/container/flat_hash_map.h>
 #include <absl/container/flat_hash_set.h>
+
+#include <optional>
+#include <tuple>
 
 #include "allocator/failure.h"
 #include "semantic/binder/scope_facts.h"
@@ -536,9 +540,8 @@ class AliasRecordStep {
       }
     }
     if (!competing && !has_further_declarations(tables_, record.symbol)) return;
-    std::optional<Overlap> hit =
-        overlapping_declaration(tables_, record.symbol, meaning, name, ScopeId{});
-    if (!hit && competing) hit = overlapping_declaration(tables_, competing, meaning, name, scope);
+    std::optional<Overlap> hit = overlap(record.symbol, meaning, name, ScopeId{});
+    if (!hit && competing) hit = overlap(competing, meaning, name, scope);
     if (!hit) return;
     findings.push_back({.kind = AliasFindingKind::Redeclaration,
                         .name = name_id(builder_.ast, name),
@@ -611,9 +614,22 @@ class AliasRecordStep {
     tables_.import_meanings = table;
   }
 
+  // The first overlapping declaration of a symbol per meaning and scope, none skipped: many
+  // aliases of one name ask the same question.
+  std::optional<Overlap> overlap(SymbolId symbol, uint8_t meaning, NodeId skip, ScopeId scope) {
+    const auto [entry, inserted] = overlaps_.try_emplace({symbol, meaning, scope});
+    if (inserted)
+      entry->second = overlapping_declaration(tables_, symbol, meaning, NodeId{}, scope);
+    if (entry->second && entry->second->node == skip) {
+      return overlapping_declaration(tables_, symbol, meaning, skip, scope);
+    }
+    return entry->second;
+  }
+
   SemanticBuilder& builder_;
   SemanticTables& tables_;
   AliasContext& context_;
+  absl::flat_hash_map<std::tuple<SymbolId, uint8_t, ScopeId>, std::optional<Overlap>> overlaps_;
 };
 
 }  // namespace

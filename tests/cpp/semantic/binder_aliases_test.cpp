@@ -86,6 +86,16 @@ TEST(BinderAliases, ImportAliasDiagnostics) {
           // An interface and the alias of a value do not overlap.
           {"namespace N { export const a = 1 } import x = N.a; interface x {}", ""},
           {"namespace N { export namespace M {} } import x = N.M; interface x {}", ""},
+          // Each alias of the name meets the declaration that overlaps what it names.
+          {"namespace N { export interface I {} export const a = 1 } import x = N.I; "
+           "interface x {} import x = N.a;",
+           "Identifier 'x' has already been declared @ `x` | 'x' was first declared as an "
+           "interface here @ `x` | cannot be redeclared here @ `x`\n"},
+          {"namespace N { export interface I {} } import x = N.I; import x = N.I; interface x {}",
+           "Identifier 'x' has already been declared @ `x` | 'x' was first declared as an "
+           "interface here @ `x` | cannot be redeclared here @ `x`\n"
+           "Identifier 'x' has already been declared @ `x` | 'x' was first declared as an "
+           "interface here @ `x` | cannot be redeclared here @ `x`\n"},
       });
 }
 
