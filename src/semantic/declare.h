@@ -180,10 +180,9 @@ struct CandidateInfo {
 
 CandidateInfo conflict_candidate_info(const SemanticTables& tables,
                                       const ConflictCandidate& candidate);
-bool class_function_conflict(const SemanticTables& tables, const ConflictCandidate& candidate,
+bool class_function_conflict(SemanticTables& tables, const ConflictCandidate& candidate,
                              SymbolFlags flags, SymbolFlags candidate_flags);
-bool has_non_ambient_class_declaration(const SemanticTables& tables,
-                                       const ConflictCandidate& candidate);
+bool has_non_ambient_class_declaration(SemanticTables& tables, const ConflictCandidate& candidate);
 ast::NodeId first_declaration_node(const SemanticTables& tables, SymbolId symbol);
 
 }  // namespace zarn::semantic

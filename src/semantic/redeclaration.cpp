@@ -45,6 +45,20 @@ bool any_declaration(const SemanticTables& tables, SymbolId symbol, Visit visit)
   return false;
 }
 
+// Hands the declarations of `symbol` (the first, then the further ones) from the `seen`th on to
+// `take`, and counts them in `seen`: a summary kept across calls takes in only the new ones.
+template <typename Take>
+void take_new_declarations(const SemanticTables& tables, SymbolId symbol, uint32_t& seen,
+                           Take take) {
+  const auto further = tables.further_declarations.find(symbol);
+  const size_t count =
+      1 + (further == tables.further_declarations.end() ? 0 : further->second.size());
+  for (; seen < count; ++seen) {
+    take(tables.declaration(seen == 0 ? tables.symbol(symbol).first_declaration
+                                      : further->second[seen - 1]));
+  }
+}
+
 // Folds merge_symbol_flags over the declarations of `symbol` in `scope` that follow `after`.
 SymbolFlags merge_declaration_flags(const SemanticTables& tables, ScopeId scope, SymbolFlags flags,
                                     SymbolId symbol, DeclarationId after) {
@@ -311,17 +325,11 @@ bool declaration_conflicts(SemanticTables& tables, ScopeId scope, SymbolFlags fl
   const uint8_t meaning = meaning_class(flags);
   if (!symbol || (flags & (kExportedDefault | kAlias)) || meaning == 0) return false;
   ExportMeaningSummary& summary = tables.export_meanings[{symbol, scope}];
-  const auto further = tables.further_declarations.find(symbol);
-  const size_t further_count =
-      further == tables.further_declarations.end() ? 0 : further->second.size();
-  for (; summary.seen < 1 + further_count; ++summary.seen) {
-    const DeclarationId id = summary.seen == 0 ? tables.symbol(symbol).first_declaration
-                                               : further->second[summary.seen - 1];
-    const Declaration& declaration = tables.declaration(id);
-    if (declaration.scope != scope || (declaration.flags & (kExportedDefault | kAlias))) continue;
+  take_new_declarations(tables, symbol, summary.seen, [&](const Declaration& declaration) {
+    if (declaration.scope != scope || (declaration.flags & (kExportedDefault | kAlias))) return;
     uint8_t& side = (declaration.flags & kExported) ? summary.exported : summary.local;
     side |= meaning_class(declaration.flags);
-  }
+  });
   return ((flags & kExported) ? summary.local : summary.exported) & meaning;
 }
 
@@ -341,27 +349,31 @@ CandidateInfo conflict_candidate_info(const SemanticTables& tables,
   fatal("unknown conflict candidate mode");
 }
 
-bool class_function_conflict(const SemanticTables& tables, const ConflictCandidate& candidate,
+bool class_function_conflict(SemanticTables& tables, const ConflictCandidate& candidate,
                              SymbolFlags flags, SymbolFlags candidate_flags) {
   if (flags & kClass) return !(flags & kAmbient) && (candidate_flags & kFunction);
   return (flags & kFunction) && (candidate_flags & kClass) &&
          has_non_ambient_class_declaration(tables, candidate);
 }
 
-bool has_non_ambient_class_declaration(const SemanticTables& tables,
-                                       const ConflictCandidate& candidate) {
+bool has_non_ambient_class_declaration(SemanticTables& tables, const ConflictCandidate& candidate) {
   const auto non_ambient_class = [](SymbolFlags flags) {
     return (flags & kClass) && !(flags & kAmbient);
   };
   if (candidate.mode == ConflictCandidate::Mode::Explicit) {
     return non_ambient_class(candidate.flags);
   }
-  return any_declaration(tables, candidate.symbol, [&](DeclarationId id) {
-    const Declaration& declaration = tables.declaration(id);
-    return (candidate.mode == ConflictCandidate::Mode::WholeSymbol ||
-            declaration.scope == candidate.scope) &&
-           non_ambient_class(declaration.flags);
-  });
+  const bool whole = candidate.mode == ConflictCandidate::Mode::WholeSymbol;
+  ClassDeclarationSummary& summary =
+      tables.class_declarations[{candidate.symbol, whole ? ScopeId{} : candidate.scope}];
+  take_new_declarations(tables, candidate.symbol, summary.seen,
+                        [&](const Declaration& declaration) {
+                          if ((whole || declaration.scope == candidate.scope) &&
+                              non_ambient_class(declaration.flags)) {
+                            summary.non_ambient = true;
+                          }
+                        });
+  return summary.non_ambient;
 }
 
 NodeId first_declaration_node(const SemanticTables& tables, SymbolId symbol) {

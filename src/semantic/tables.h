@@ -573,6 +573,13 @@ struct ExportMeaningSummary {
   uint8_t local = 0;
 };
 
+// Whether one of a symbol's declarations (in one scope, or in any when the scope is none) is a
+// class outside an ambient context, with the count of declarations taken in as above.
+struct ClassDeclarationSummary {
+  uint32_t seen = 0;
+  bool non_ambient = false;
+};
+
 struct SemanticTables {
   explicit SemanticTables(allocator::Arena& arena);
   SemanticTables(const SemanticTables&) = delete;
@@ -647,6 +654,7 @@ struct SemanticTables {
   std::vector<PropertyAssignmentSite> property_assignment_sites;
   absl::flat_hash_map<uint32_t, uint8_t> instance_state_memo;
   absl::flat_hash_map<std::pair<SymbolId, ScopeId>, ExportMeaningSummary> export_meanings;
+  absl::flat_hash_map<std::pair<SymbolId, ScopeId>, ClassDeclarationSummary> class_declarations;
   // Per Program or module block that an export list of a namespace looked a name up in: the
   // statements that declare each name, in order. Many namespaces that export names of one long
   // statement list then need not scan it once each.

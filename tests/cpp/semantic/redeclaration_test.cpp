@@ -132,6 +132,25 @@ TEST(Redeclaration, AllExportedOrAllLocalOverManyDeclarations) {
       });
 }
 
+// A function signature meets a class of its name only when some declaration of the class is
+// outside an ambient context, however many declarations came before.
+TEST(Redeclaration, ClassesAndFunctionsOverManyDeclarations) {
+  constexpr std::string_view kAsFunction =
+      "Identifier 'C' has already been declared @ `C` | 'C' was first declared as a function here "
+      "@ `C` | cannot be redeclared here @ `C`\n";
+  expect_reports(
+      kTsModule,
+      {
+          {"declare class C {} function C(): void; function C(): void;", ""},
+          {"declare class C {} function C(): void; function C(): void; class C {}", kAsFunction},
+          {"declare class C {} function C(): void; class C {} function C(): void;",
+           std::string(kAsFunction) + std::string(kAsFunction)},
+          {"namespace N { export declare class C {} export function C(): void; } "
+           "namespace N { export class C {} export function C(): void; }",
+           std::string(kAsFunction) + std::string(kAsFunction)},
+      });
+}
+
 TEST(Redeclaration, ReportsAtTheNewDeclaration) {
   SemanticCase semantic("let a; var a;");
   semantic.declare("a", 0, {kRootScope, 0x2, 0x8007f});
