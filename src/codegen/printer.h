@@ -362,6 +362,7 @@ struct Printer {
   Operand open_logical_expression(Operand operand);
   void push_binary_frame(std::string_view text, Operand right, bool parenthesized);
   void print_binary_operator_and_right(BinaryFrame frame);
+  bool reads_as_closing_angle(NodeId right, Precedence level) const;
   void print_assignment_expression(NodeId node, Precedence level);
   void print_assigned_value(std::string_view op, NodeId value);
   void print_prefix_expression(Operand self, std::string_view op, NodeId operand);
@@ -657,6 +658,9 @@ struct Printer {
   size_t forced_space_at = kNoMark;
   // Just after a do-while statement that was written without its semicolon.
   size_t open_do_while_end = kNoMark;
+  // A binary '<' was written in the statement being printed, which a later '>' may close into
+  // type arguments.
+  bool wrote_less_operator = false;
 
   OperatorTokenClass last_operator_class = OperatorTokenClass::PrefixOrInfix;
   // The next statement continues the line: one space stands for its indentation.

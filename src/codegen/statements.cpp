@@ -8,6 +8,7 @@ namespace zarn::codegen {
 void Printer::print_statement(NodeId statement, bool is_first) {
   check_stack();
   flush_comments_before(ast.span(statement).start, true);
+  wrote_less_operator = false;
   using enum StatementCategory;
   const StatementCategory category = statement_category(ast.kind(statement));
   if (category != Expression) {

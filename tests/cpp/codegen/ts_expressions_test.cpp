@@ -114,6 +114,11 @@ TEST(TypeScriptExpressions, ComparisonsThatWouldReadAsTypeArguments) {
           {"x = (a < b) > (c<d>) >= e;", "x = (a < b) > (c<d>) >= e;\n", "x=(a<b)>(c<d>)>=e;"},
           {"(a < b) > (c + d);", "a < b > c + d;\n", "a<b>c+d;"},
           {"(a < b) >= (c = d);", "a < b >= (c = d);\n", "a<b>=(c=d);"},
+          // A '<' further left may be closed too: in the source the line break before '[' kept
+          // `b | c\n[d]` from being a type, and parentheses kept `c` from being one.
+          {"a < b | c\n[d] > (e = f);", "a < b | (c[d] > (e = f));\n", "a<b|(c[d]>(e=f));"},
+          {"a < b || c > `d`;", "a < b || (c > `d`);\n", "a<b||(c>`d`);"},
+          {"f(a < b, (c > (d = e)));", "f(a < b, (c > (d = e)));\n", "f(a<b,(c>(d=e)));"},
       },
       kTs);
 }
