@@ -517,14 +517,7 @@ void Printer::print_template_literal_type(NodeId node) {
   if (quasis.size() != types.size() + 1) ast.misplaced(node);
   write_bytes("`");
   for (uint32_t i = 0; i < quasis.size(); ++i) {
-    const auto quasi = ast.get<payload::TemplateElement>(quasis[i]);
-    const std::string_view raw = ast.text(quasi.raw);
-    // ASCII-only output escapes what the source wrote as it is.
-    if (options.ascii_only && !is_ascii(raw)) {
-      write_escaped_text(quasi.cooked_absent ? raw : ast.text(quasi.cooked), '`');
-    } else {
-      write_raw_text(raw);
-    }
+    write_raw_text(ast.text(ast.get<payload::TemplateElement>(quasis[i]).raw));
     if (i == types.size()) break;
     write_bytes("${");
     print_ts_type(types[i]);

@@ -46,18 +46,6 @@ TEST(Types, Literals) {
       kTs);
 }
 
-// ASCII-only output escapes the text of template literal types as that of other templates; text
-// that is ASCII already keeps its spelling.
-TEST(Types, AsciiOnlyTemplateLiteralTypes) {
-  expect_printed_sources(
-      {
-          {"type T = `é${A}\\n😀` | 'ü';", "type T = `\\xE9${A}\n\\u{1F600}` | \"\\xFC\";\n",
-           "type T=`\\xE9${A}\n\\u{1F600}` | \"\\xFC\";"},
-          {"type T = `a\\n${A}`;", "type T = `a\\n${A}`;\n", "type T=`a\\n${A}`;"},
-      },
-      kTs, {.ascii_only = true});
-}
-
 TEST(Types, ArraysIndexesAndTuples) {
   expect_printed_sources(
       {
