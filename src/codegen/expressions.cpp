@@ -250,55 +250,10 @@ void Printer::print_regexp_literal(NodeId node) {
   write_bytes_if(out.last_byte() == '/' || closes_script, " ");
   map_start(node);
   write_bytes("/");
-  const std::string_view flags = ast.text(literal.flags);
-  if (options.ascii_only && find_non_ascii(pattern, 0) < pattern.size()) [[unlikely]] {
-    write_raw_text(ascii_escaped_pattern(pattern, flags));
-  } else {
-    write_raw_text(pattern);
-  }
+  write_raw_text(pattern);
   write_bytes("/");
-  write_bytes(flags);
+  write_bytes(ast.text(literal.flags));
   forced_space_at = out.size();
-}
-
-// A pattern reads a `\u` escape as the character itself, in classes and group names too. With
-// the `u` or `v` flag a character above U+FFFF is one `\u{...}`; without them the pattern matches
-// UTF-16 units, so it becomes the escapes of its two halves. An identity escape of such a
-// character (only valid without those flags) gives up its backslash for the `\u`.
-std::string Printer::ascii_escaped_pattern(std::string_view pattern, std::string_view flags) {
-  const bool unicode = flags.find_first_of("uv") != std::string_view::npos;
-  std::string escaped;
-  const auto append_hex = [&](char32_t value, int digits) {
-    while (digits-- > 0) escaped += "0123456789ABCDEF"[value >> 4 * digits & 0xF];
-  };
-  const auto append_unit = [&](char32_t unit) {
-    escaped += "\\u";
-    append_hex(unit, 4);
-  };
-  for (size_t at = 0; at < pattern.size();) {
-    if (static_cast<unsigned char>(pattern[at]) < 0x80) {
-      // An escape's second byte is copied with it: the backslash of `\\` escapes no character.
-      const bool escaped_pair = pattern[at] == '\\' && at + 1 < pattern.size() &&
-                                static_cast<unsigned char>(pattern[at + 1]) < 0x80;
-      const bool identity_escape = pattern[at] == '\\' && !escaped_pair && at + 1 < pattern.size();
-      if (!identity_escape) escaped.append(pattern.substr(at, escaped_pair ? 2 : 1));
-      at += escaped_pair ? 2 : 1;
-      continue;
-    }
-    const auto [c, length] = decode_utf8_char_at(pattern, at);
-    at += length;
-    if (c <= 0xFFFF) {
-      append_unit(c);
-    } else if (unicode) {
-      escaped += "\\u{";
-      append_hex(c, c < 0x100000 ? 5 : 6);
-      escaped += '}';
-    } else {
-      append_unit(0xD800 + ((c - 0x10000) >> 10));
-      append_unit(0xDC00 + ((c - 0x10000) & 0x3FF));
-    }
-  }
-  return escaped;
 }
 
 void Printer::print_sequence_expression(NodeId node, Precedence level) {

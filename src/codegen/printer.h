@@ -339,7 +339,6 @@ struct Printer {
   void print_identifier_reference(NodeId node);
   [[gnu::noinline]] void print_for_of_target_name(NodeId node);
   void print_regexp_literal(NodeId node);
-  std::string ascii_escaped_pattern(std::string_view pattern, std::string_view flags);
   void print_sequence_expression(NodeId node, Precedence level);
   void print_conditional_expression(NodeId node, Precedence level);
   void print_yield_expression(NodeId node, Precedence level);

@@ -183,19 +183,6 @@ TEST(Printer, AsciiOnly) {
   expect_printed({{"'é'; é.#é, 𐐀 in a", "\"\\xE9\";\n\\u00E9.#\\u00E9, \\u{10400} in a;\n",
                    R"("\xE9";\u00E9.#\u00E9,\u{10400} in a;)"}},
                  kScript, {.ascii_only = true});
-  // A pattern reads `\u` escapes as the characters; without the `u` or `v` flag it matches
-  // UTF-16 units, so a character above U+FFFF becomes its two halves.
-  expect_cases(
-      [](std::string_view source) {
-        return Parsed(source).print({.ascii_only = true, .escape_script = true, .minify = true});
-      },
-      {
-          {"/[é-ü]\\é\\\\é0/i", R"(/[\u00E9-\u00FC]\u00E9\\\u00E90/i;)"},
-          {"/😀+[😀]/, /😀+[😀]/u, /[\\q{😀}]/v",
-           R"(/\uD83D\uDE00+[\uD83D\uDE00]/,/\u{1F600}+[\u{1F600}]/u,/[\q{\u{1F600}}]/v;)"},
-          {"/(?<é>a)\\k<é>/, /(?<𝑓>a)/", R"(/(?<\u00E9>a)\k<\u00E9>/,/(?<\uD835\uDC53>a)/;)"},
-          {"/<\\/scripté/", R"(/<\/script\u00E9/;)"},
-      });
 }
 
 TEST(Printer, EscapeScript) {
