@@ -289,12 +289,13 @@ void GrammarWalk::visit_type(const Frame& frame) {
       if (members.empty()) fail(node, "a union or intersection has no members");
       check_at(base + 2);
       const TypePrecedence member = member_level(is_intersection);
-      // A single member is read after its leading '|' or '&', as an operand.
-      const uint32_t first = members.size() == 1 ? 1 : 0;
-      for (uint32_t i = members.size(); i-- > first;) {
+      // The members after the first are read after their '|' or '&', as operands, and so is a
+      // single member, after its leading one.
+      const uint32_t first_operand = members.size() == 1 ? 0 : 1;
+      for (uint32_t i = members.size(); i-- > first_operand;) {
         push_type(frame, members[i], place, kTypeOperand, member);
       }
-      if (first == 0) push_first(members[0], member);
+      if (first_operand == 1) push_first(members[0], member);
       return;
     }
     case TsConditionalType: {

@@ -774,6 +774,10 @@ test('refuses a TypeScript tree whose code would not read back as it stands, and
     ['let a;', (t) => { t.lang = 'js'; t.set(t.find('VariableDeclarator'), 'typeAnnotation', annotation(t, t.append('TsAnyKeyword'))); }, 'TsTypeAnnotation', 'the node holds TypeScript syntax, and the tree is JavaScript'],
     ['type T = A | B;', set('TsUnionType', 'types', []), 'TsUnionType', 'a union or intersection has no members'],
     ['type T = A;', set('IdentifierReference', 'name', 'string'), 'IdentifierReference', '`string` would be read back as a type of another form'],
+    // A single member, written after its leading '|' or '&', is checked as any other member.
+    ['type T = & A;', set('IdentifierReference', 'name', 'string'), 'IdentifierReference', '`string` would be read back as a type of another form'],
+    ['type T = | A<B>;', set('IdentifierReference', 'name', 'const', 1), 'IdentifierReference', '`const` stands where a parse reads no type named `const`'],
+    ['x = i<& A<B>>;', set('TsTypeParameterInstantiation', 'types', [], 1), 'TsTypeParameterInstantiation', 'a type argument list is empty'],
     ['type T = A.B;', set('IdentifierReference', 'name', 'keyof'), 'IdentifierReference', '`keyof` would be read back as a type of another form'],
     // `x as const` names the type `const`, which a type argument, an index, a tuple's element or a
     // conditional type's branch cannot begin with.
