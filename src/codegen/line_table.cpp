@@ -70,6 +70,8 @@ LineTable::LineTable(std::string_view source) : source_size_(source.size()) {
   }
   // The last line, which runs to the end of the source.
   end_line(source, SIZE_MAX);
+  starts_.push_back(UINT32_MAX);
+  nearby_limit_ = static_cast<uint32_t>(std::min<size_t>(source_size_, UINT32_MAX - 1));
 }
 
 // A line feed, a carriage return or a byte beyond ASCII.
@@ -121,20 +123,20 @@ void LineTable::end_line(std::string_view source, size_t next_start) {
 LineTable::Position LineTable::locate_after(uint32_t offset, size_t line) const {
   size_t step = 1;
   size_t past = line + step;
-  for (; past < starts_.size() && starts_[past] <= offset; past = line + step) {
+  for (; past < line_count() && starts_[past] <= offset; past = line + step) {
     line = past;
     step *= 2;
   }
   const auto first = starts_.begin() + static_cast<ptrdiff_t>(line);
-  const auto last = starts_.begin() + static_cast<ptrdiff_t>(std::min(past, starts_.size()));
+  const auto last = starts_.begin() + static_cast<ptrdiff_t>(std::min(past, line_count()));
   line = static_cast<size_t>(std::upper_bound(first, last, offset) - starts_.begin() - 1);
   return {static_cast<uint32_t>(line), column_on_line(line, offset)};
 }
 
 LineTable::Position LineTable::locate_far(uint32_t offset) const {
   if (offset > source_size_) throw ast::MalformedAst("index out of bounds");
-  const auto line =
-      static_cast<uint32_t>(std::ranges::upper_bound(starts_, offset) - starts_.begin() - 1);
+  const auto line = static_cast<uint32_t>(
+      std::upper_bound(starts_.begin(), starts_.end() - 1, offset) - starts_.begin() - 1);
   return {line, column_on_line(line, offset)};
 }
 

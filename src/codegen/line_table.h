@@ -25,16 +25,18 @@ class LineTable {
   // `hint` is a line that the offset is likely to be on or just after.
   Position locate(uint32_t offset, uint32_t hint) const {
     // Mappings come in output order, which is nearly source order: the offset is on the hinted
-    // line or a little after it.
+    // line or a little after it. The start after the last line is past every offset that comes
+    // this way, which ends the walk on the last line.
     constexpr size_t kNearby = 4;
     size_t line = hint;
-    if (offset > source_size_ || line >= starts_.size() || offset < starts_[line]) [[unlikely]] {
+    if (offset > nearby_limit_ || line >= line_count() || offset < starts_[line]) [[unlikely]] {
       return locate_far(offset);
     }
-    if (line + kNearby < starts_.size() && offset >= starts_[line + kNearby]) [[unlikely]] {
-      return locate_after(offset, line + kNearby);
+    for (size_t step = 0; offset >= starts_[line + 1]; ++line) {
+      if (++step == kNearby) [[unlikely]] {
+        return locate_after(offset, line + 1);
+      }
     }
-    while (line + 1 < starts_.size() && starts_[line + 1] <= offset) ++line;
     return {static_cast<uint32_t>(line), column_on_line(line, offset)};
   }
 
@@ -57,8 +59,12 @@ class LineTable {
   // `offset` lies on line `line` or after it: a comment or a skipped stretch apart, seldom far.
   Position locate_after(uint32_t offset, size_t line) const;
 
-  // The offset at which each line starts.
+  size_t line_count() const { return starts_.size() - 1; }
+
+  // The offset at which each line starts, and UINT32_MAX after the last.
   std::vector<uint32_t> starts_;
+  // The offsets up to which a nearby line is looked for; the last is short of the end marker.
+  uint32_t nearby_limit_;
   // One for each line once a line is wide, and empty while the source is ASCII.
   std::vector<WideLine> wide_;
   std::vector<uint32_t> columns_;

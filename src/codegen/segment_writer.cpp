@@ -1,6 +1,7 @@
 #include "codegen/segment_writer.h"
 
 #include <bit>
+#include <cstring>
 #include <optional>
 #include <utility>
 
@@ -25,57 +26,19 @@ ast::ByteMatches needs_decoding(ast::ByteBlock block) {
   return (block == '\n') | (block == '\r') | ast::non_ascii(block);
 }
 
-// The offset of the first byte at or after `from` that `needs_decoding` picks, or the size. Lines
-// of code are a few dozen bytes long, so the search looks at sixty-four at a time.
-size_t find_special(std::string_view text, size_t from) {
-  constexpr size_t kStride = 4 * ast::kBlockSize;
-  for (; from + kStride <= text.size(); from += kStride) {
-    uint64_t bits = 0;
-    for (size_t i = 0; i < 4; ++i) {
-      bits |= uint64_t{ast::match_bits(
-                  needs_decoding(ast::load_block(text.data() + from + i * ast::kBlockSize)))}
-              << (i * ast::kBlockSize);
-    }
-    if (bits != 0) return from + std::countr_zero(bits);
+// Which of the sixty-four bytes from `bytes` on `needs_decoding` picks, as bits from the lowest.
+uint64_t special_bits(const char* bytes) {
+  uint64_t bits = 0;
+  for (size_t i = 0; i < 4; ++i) {
+    bits |= uint64_t{ast::match_bits(needs_decoding(ast::load_block(bytes + i * ast::kBlockSize)))}
+            << (i * ast::kBlockSize);
   }
-  return ast::find_byte(text, from, needs_decoding);
+  return bits;
 }
 
-// Looks at the output from `at` on at the line breaks and the characters beyond ASCII, up to the
-// first that lies at or after `offset`, whose place it returns. `line_end` is told where each
-// line that ends on the way is followed by the next, `surplus` gains what the characters on the
-// way take more in bytes than in UTF-16 units, and `valid` is cleared where they are not UTF-8.
-template <typename LineEnd>
-size_t scan_output(std::string_view out, size_t at, size_t offset, size_t& surplus, bool& valid,
-                   const LineEnd& line_end) {
-  for (;;) {
-    // The search runs on past `offset`, over all that is printed, so that the mappings after
-    // this one have nothing to look at until the next break. So the next search most often starts
-    // at the line feed where this one stops, which needs no search.
-    if (at >= offset || out[at] != '\n') {
-      at = find_special(out, at);
-      if (at >= offset) return at;
-    }
-    if (out[at] == '\n') {
-      ++at;
-      line_end(at);
-      continue;
-    }
-    const std::optional<ast::DecodedChar> decoded = ast::decode_char_at(out, at);
-    valid &= decoded.has_value();
-    const ast::DecodedChar c = decoded.value_or(ast::kReplacementChar);
-    if (ast::is_line_terminator(c.code_point)) {
-      at += line_break_length(out, at);
-      line_end(at);
-    } else {
-      surplus += c.length - ast::utf16_units(c.code_point);
-      at += c.length;
-    }
-  }
-}
-
-// A segment has five values of at most seven digits each, and a separator.
-constexpr size_t kMaxSegmentSize = 40;
+// A segment has five values of at most seven digits each and a separator, and may follow the
+// repeat of the one before.
+constexpr size_t kMaxSegmentSize = 45;
 
 // Real code names a distinct identifier in every four hundred bytes or so.
 constexpr size_t kSourceBytesPerName = 400;
@@ -99,10 +62,18 @@ SegmentWriter::SegmentWriter(std::string_view source)
 [[gnu::always_inline]] inline void SegmentWriter::write_mapping(const Mapping& mapping,
                                                                 std::string_view out) {
   const uint32_t column = generated_column(mapping.output_offset, out);
-  if (column > 0) continue_previous_mapping();
   const LineTable::Position original =
       lines_.locate(mapping.source_position, previous_original_.line);
-  char* to = write_segment(mappings_.reserve(kMaxSegmentSize), column, original);
+  char* to = mappings_.reserve(kMaxSegmentSize);
+  if (segment_on_line_) {
+    *to++ = ',';
+  } else if (column > 0 && has_previous_) {
+    // The line begins with the repeat of the mapping before, as continue_previous_mapping
+    // writes it.
+    std::memcpy(to, "AAAA,", 5);
+    to += 5;
+  }
+  to = write_segment(to, column, original);
   if (!mapping.name.empty()) to = write_name(to, names_.intern(mapping.name));
   mappings_.commit(to);
 }
@@ -132,9 +103,50 @@ uint32_t SegmentWriter::generated_column(size_t offset, std::string_view out) {
   return static_cast<uint32_t>(offset - line_start_ - line_surplus_);
 }
 
+// The first byte at or after `at` that `needs_decoding` picks, or the size of the output. Lines of
+// code are a few dozen bytes long, so the output is looked at sixty-four bytes at a time, and what
+// was found in the last sixty-four serves the searches that follow within them. Only bytes that
+// the output held when they were looked at are kept, as what it holds never changes.
+[[gnu::always_inline]] inline size_t SegmentWriter::find_special(size_t at, std::string_view out) {
+  constexpr size_t kStride = 64;
+  for (;;) {
+    if (const size_t into = at - window_start_; into < kStride) {
+      if (const uint64_t bits = window_bits_ >> into; bits != 0) {
+        return at + static_cast<size_t>(std::countr_zero(bits));
+      }
+      at = window_start_ + kStride;
+    }
+    if (at + kStride > out.size()) return ast::find_byte(out, at, needs_decoding);
+    window_start_ = at;
+    window_bits_ = special_bits(out.data() + at);
+  }
+}
+
+// Looks at the output from `plain_to_` on at the line breaks and the characters beyond ASCII, up
+// to the first that lies at or after `offset`, where `plain_to_` then stays. The search runs on
+// past `offset`, so that the mappings after this one have nothing to look at until the next of
+// those bytes.
 void SegmentWriter::skip_to(size_t offset, std::string_view out) {
-  plain_to_ = scan_output(out, plain_to_, offset, line_surplus_, output_valid_,
-                          [this](size_t next_line_start) { end_generated_line(next_line_start); });
+  size_t at = plain_to_;
+  for (;;) {
+    at = find_special(at, out);
+    if (at >= offset) break;
+    if (out[at] == '\n') {
+      end_generated_line(++at);
+      continue;
+    }
+    const std::optional<ast::DecodedChar> decoded = ast::decode_char_at(out, at);
+    output_valid_ &= decoded.has_value();
+    const ast::DecodedChar c = decoded.value_or(ast::kReplacementChar);
+    if (ast::is_line_terminator(c.code_point)) {
+      at += line_break_length(out, at);
+      end_generated_line(at);
+    } else {
+      line_surplus_ += c.length - ast::utf16_units(c.code_point);
+      at += c.length;
+    }
+  }
+  plain_to_ = at;
 }
 
 void SegmentWriter::end_generated_line(size_t next_line_start) {
@@ -162,12 +174,11 @@ char* SegmentWriter::write_name(char* to, uint32_t index) {
   return to;
 }
 
-// A segment without its name, as its differences from the one before it on the line and from the
-// one before it at all, which it then takes the place of.
+// A segment without its name and the separator before it, as its differences from the one before
+// it on the line and from the one before it at all, which it then takes the place of.
 [[gnu::always_inline]] inline char* SegmentWriter::write_segment(char* to,
                                                                  uint32_t generated_column,
                                                                  LineTable::Position original) {
-  if (segment_on_line_) *to++ = ',';
   to = write_vlq(to, int64_t{generated_column} - previous_column_);
   *to++ = 'A';  // The index of the only source, which never changes.
   to = write_vlq(to, int64_t{original.line} - previous_original_.line);

@@ -40,6 +40,7 @@ class SegmentWriter {
   void write_mapping(const Mapping& mapping, std::string_view out);
   uint32_t generated_column(size_t offset, std::string_view out);
   void skip_to(size_t offset, std::string_view out);
+  size_t find_special(size_t at, std::string_view out);
   void end_generated_line(size_t next_line_start);
   void continue_previous_mapping();
   char* write_segment(char* to, uint32_t generated_column, LineTable::Position original);
@@ -57,6 +58,10 @@ class SegmentWriter {
   size_t line_surplus_ = 0;
   // Whether the output looked at so far is valid UTF-8.
   bool output_valid_ = true;
+  // The line breaks and characters beyond ASCII among the sixty-four bytes of output from
+  // `window_start_` on, as bits; none lies before it. At first no output is in the window.
+  size_t window_start_ = SIZE_MAX / 2;
+  uint64_t window_bits_ = 0;
 
   // Each field of a segment is written as its difference from these.
   uint32_t previous_column_ = 0;

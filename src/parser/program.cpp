@@ -7,13 +7,17 @@
 namespace zarn::parser {
 namespace {
 
-// Sizes the arrays so that typical code never grows them. Small sources are the densest.
-void reserve_for_source(Ast& ast, uint64_t length) {
+// Sizes the arrays so that typical code never grows them. Small sources are the densest, and JSX,
+// where every tag, attribute and text is a node, holds more nodes to the byte than other code.
+void reserve_for_source(Ast& ast, uint64_t length, Lang lang) {
+  if (lang == Lang::Jsx || lang == Lang::Tsx) length += length / 2;
   const uint64_t estimate = length < 4000     ? std::max<uint64_t>(length / 4, 256)
                             : length < 10000  ? length / 3
                             : length < 100000 ? length / 6
                                               : length / 8;
-  ast.nodes.grow_node_store(estimate + estimate / 2);
+  // A second attempt at the source, as a script after a module, finds the room already there.
+  const uint64_t nodes = estimate + estimate / 2;
+  if (nodes > ast.nodes.capacity()) ast.nodes.grow_node_store(nodes);
   ast.extra_data.reserve(2 * estimate / 3);
 }
 
@@ -91,7 +95,7 @@ Parser::Parser(allocator::Arena& arena, SourceText source, ParseFlags flags)
 StatementListResult Parser::parse_as(SourceType source_type) {
   ast.source_type = source_type;
   context = top_level_context(source_type, flags);
-  reserve_for_source(ast, lexer.source.size());
+  reserve_for_source(ast, lexer.source.size(), flags.lang);
   // Room for the lists of typical code, which would otherwise grow it step by step in every call.
   item_stack.reserve(256);
   if (!bump_token()) token = {word_of(TokenKind::Eof), {}};
