@@ -263,11 +263,39 @@ function decodeTransformResult(result) {
   if (typeof result === 'string') return { code: result, map: undefined, diagnostics: [] };
   const reader = new Reader(result, 0);
   const [codeBytes, mapBytes, diagnosticCount] = reader.words(3);
-  return {
-    code: reader.text(codeBytes),
-    map: mapBytes === NONE ? undefined : reader.text(mapBytes),
-    diagnostics: decodeDiagnostics(result, reader.offset, diagnosticCount),
-  };
+  const [code, map] =
+    mapBytes === NONE
+      ? [reader.text(codeBytes)]
+      : decodeCodeAndMap(reader.bytes(codeBytes + mapBytes), codeBytes);
+  return { code, map, diagnostics: decodeDiagnostics(result, reader.offset, diagnosticCount) };
+}
+
+/**
+ * The code and the map JSON, which lie one after the other in `bytes`. Where they are only
+ * together as large as a text that Node.js keeps off the engine's heap, they are made as that one
+ * string and cut in two, which costs a fraction of making two strings on the heap. Each part is
+ * then a view of the whole, which stays as long as either part does.
+ */
+function decodeCodeAndMap(bytes, codeBytes) {
+  const parts = [bytes.subarray(0, codeBytes), bytes.subarray(codeBytes)];
+  const smaller = Math.min(codeBytes, bytes.length - codeBytes);
+  if (bytes.length >= LARGE_TEXT_BYTES && smaller < LARGE_TEXT_BYTES) {
+    if (isAscii?.(bytes)) return cut(bytes.latin1Slice(0, bytes.length), codeBytes);
+    if (transcode) {
+      try {
+        const [code, map] = parts.map((part) => transcode(part, 'utf8', 'ucs2'));
+        const units = Buffer.concat([code, map]);
+        return cut(units.ucs2Slice(0, units.length), code.length / 2);
+      } catch {
+        // Not valid UTF-8, which each part's decoding below replaces as toString() does.
+      }
+    }
+  }
+  return parts.map(decodeUtf8);
+}
+
+function cut(text, at) {
+  return [text.slice(0, at), text.slice(at)];
 }
 
 module.exports = {

@@ -36,6 +36,15 @@ test('large code comes back whole, alone and beside its map', () => {
     assert.equal(wire.decodeTransformResult(result).code, source);
     assert.equal(result.toString('utf8', 12, 12 + result.readUInt32LE(0)), source);
   }
+  // Code and map that are large only together, and each large.
+  for (const [lines, extra] of [[40_000, ''], [40_000, '\uFEFF é😀'], [150_000, '']]) {
+    const result = rawTransform(`//${extra}\n${'a = "x";\n'.repeat(lines)}`, { sourceMap: true });
+    const [codeBytes, mapBytes] = [result.readUInt32LE(0), result.readUInt32LE(4)];
+    assert.equal(codeBytes < 1 << 20 && codeBytes + mapBytes >= 1 << 20, lines === 40_000);
+    const { code, map } = wire.decodeTransformResult(result);
+    assert.equal(code, result.toString('utf8', 12, 12 + codeBytes));
+    assert.equal(map, result.toString('utf8', 12 + codeBytes, 12 + codeBytes + mapBytes));
+  }
 });
 
 test('the file name chooses the source type and the language', () => {
