@@ -22,14 +22,14 @@ class LineTable {
   // What escaping the source as a JSON string adds to its length, counted in the same pass.
   size_t json_escape_growth() const { return json_escape_growth_; }
 
-  // `hint` is a line that the offset is likely to be on or just after.
+  // `hint` is a line of the source that the offset is likely to be on or just after.
   Position locate(uint32_t offset, uint32_t hint) const {
     // Mappings come in output order, which is nearly source order: the offset is on the hinted
     // line or a little after it. The start after the last line is past every offset that comes
     // this way, which ends the walk on the last line.
     constexpr size_t kNearby = 4;
     size_t line = hint;
-    if (offset > nearby_limit_ || line >= line_count() || offset < starts_[line]) [[unlikely]] {
+    if (offset > nearby_limit_ || offset < starts_[line]) [[unlikely]] {
       return locate_far(offset);
     }
     for (size_t step = 0; offset >= starts_[line + 1]; ++line) {

@@ -100,7 +100,7 @@ SourceMap SegmentWriter::finish(std::string_view out, std::string_view source,
 // looked at, and each is found once.
 uint32_t SegmentWriter::generated_column(size_t offset, std::string_view out) {
   if (offset > plain_to_) skip_to(offset, out);
-  return static_cast<uint32_t>(offset - line_start_ - line_surplus_);
+  return static_cast<uint32_t>(offset - column_base_);
 }
 
 // The first byte at or after `at` that `needs_decoding` picks, or the size of the output. Lines of
@@ -142,7 +142,7 @@ void SegmentWriter::skip_to(size_t offset, std::string_view out) {
       at += line_break_length(out, at);
       end_generated_line(at);
     } else {
-      line_surplus_ += c.length - ast::utf16_units(c.code_point);
+      column_base_ += c.length - ast::utf16_units(c.code_point);
       at += c.length;
     }
   }
@@ -150,8 +150,7 @@ void SegmentWriter::skip_to(size_t offset, std::string_view out) {
 }
 
 void SegmentWriter::end_generated_line(size_t next_line_start) {
-  line_start_ = next_line_start;
-  line_surplus_ = 0;
+  column_base_ = next_line_start;
   continue_previous_mapping();
   mappings_.push(';');
   previous_column_ = 0;

@@ -51,11 +51,11 @@ class SegmentWriter {
   TextBuffer mappings_;
   NameIndex names_;
 
-  // The output before `plain_to_` has been looked at: the line that holds that offset starts at
-  // `line_start_`, and before it has `line_surplus_` more bytes than UTF-16 units.
+  // The output before `plain_to_` has been looked at: a column there is the distance of its offset
+  // from `column_base_`, which is the start of its line plus what the characters before it on the
+  // line take more in bytes than in UTF-16 units.
   size_t plain_to_ = 0;
-  size_t line_start_ = 0;
-  size_t line_surplus_ = 0;
+  size_t column_base_ = 0;
   // Whether the output looked at so far is valid UTF-8.
   bool output_valid_ = true;
   // The line breaks and characters beyond ASCII among the sixty-four bytes of output from
