@@ -10,7 +10,8 @@ namespace {
 // Sizes the arrays so that typical code never grows them. Small sources are the densest, and JSX,
 // where every tag, attribute and text is a node, holds more nodes to the byte than other code.
 void reserve_for_source(Ast& ast, uint64_t length, Lang lang) {
-  if (lang == Lang::Jsx || lang == Lang::Tsx) length += length / 2;
+  const bool jsx = lang == Lang::Jsx || lang == Lang::Tsx;
+  if (jsx) length += length / 2;
   const uint64_t estimate = length < 4000     ? std::max<uint64_t>(length / 4, 256)
                             : length < 10000  ? length / 3
                             : length < 100000 ? length / 6
@@ -18,7 +19,8 @@ void reserve_for_source(Ast& ast, uint64_t length, Lang lang) {
   // A second attempt at the source, as a script after a module, finds the room already there.
   const uint64_t nodes = estimate + estimate / 2;
   if (nodes > ast.nodes.capacity()) ast.nodes.grow_node_store(nodes);
-  ast.extra_data.reserve(2 * estimate / 3);
+  // Lists take about two thirds of a word a node, and the attributes and children of JSX more.
+  ast.extra_data.reserve(jsx ? estimate : 2 * estimate / 3);
 }
 
 Context top_level_context(SourceType source_type, ParseFlags flags) {
