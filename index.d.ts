@@ -74,6 +74,10 @@ export interface Wire {
   /** `source` is the text that was parsed; the buffer does not hold it. */
   decodeAst(buffer: Buffer, source: Buffer | string): FlatAst;
   decodeDiagnostics(buffer: Buffer, offset: number, count: number): Diagnostic[];
+  /**
+   * A code and map that are together a megabyte or more, but each less, share the memory of one
+   * string, which stays while either of them is kept.
+   */
   decodeTransformResult(result: string | Buffer): TransformResult;
 }
 
