@@ -553,7 +553,9 @@ struct Printer {
   void print_optional_type_parameters(NodeId declaration) {
     if (declaration) print_type_parameters(declaration);
   }
-  void print_entity_name(NodeId name);
+  // `begins_type`: the name begins a type reference, where it may need an escape to keep it from
+  // reading as a keyword.
+  void print_entity_name(NodeId name, bool begins_type = false);
   void print_qualified_name(NodeId name);
   void print_ts_import_type(NodeId node);
 
