@@ -705,7 +705,10 @@ void Printer::print_type_parameters(NodeId declaration, bool trailing_comma) {
     write_bytes_if(parameter.is_out, "out ");
     print_identifier(parameter.name);
     if (parameter.constraint) {
-      write_bytes(" extends ");
+      // A parameter named `out` with `extends` after it on the same line would read as the
+      // modifier before a parameter named `extends`.
+      write_bytes(ast.ast_string_text(parameter.name) == "out" ? "\n" : " ");
+      write_bytes("extends ");
       print_ts_type(parameter.constraint);
     }
     if (parameter.default_type) {
