@@ -670,6 +670,8 @@ struct Printer {
   bool pending_semicolon = false;
   // In the head of a for statement, where an `in` operator needs parentheses.
   bool no_in = false;
+  // Minified arrows keep the parentheses around a lone parameter.
+  bool keep_arrow_parentheses = false;
 };
 
 }  // namespace zarn::codegen

@@ -152,6 +152,14 @@ TEST(TypeScriptExpressions, AnnotatedFunctions) {
           {"try {} catch (e: unknown) {}", "try {\n} catch (e: unknown) {\n}\n",
            "try{}catch(e:unknown){}"},
           {"@d<T>() class C {}", "@d<T>() class C {\n}\n", "@d<T>()class C{}"},
+          // After a parenthesized text and a ':', a minified `x=>y` would make that text the head
+          // of an arrow with the return type `x`; the arrows there keep their parentheses.
+          {"a ? b ? (c, d) : (e) => (f) => g : h;", "a ? b ? (c, d) : (e) => (f) => g : h;\n",
+           "a?b?(c,d):(e)=>(f)=>g:h;"},
+          {"switch (a) { case a + (b, c): (d) => e; }",
+           "switch (a) {\n  case a + (b, c):\n    (d) => e;\n}\n",
+           "switch(a){case a+(b,c):(d)=>e}"},
+          {"a ? b : (e) => f;", "a ? b : (e) => f;\n", "a?b:e=>f;"},
       },
       kTs);
 }
