@@ -103,11 +103,12 @@ void Printer::print_arrow_function(NodeId node, Precedence level) {
   const auto arrow = ast.get<payload::ArrowFunctionExpression>(node);
   const bool parenthesized = needs_parentheses(Precedence::Assignment, level);
   // In TypeScript, `c?(b):x=>y:z` or `case(b):x=>y` would read the parenthesized text before the
-  // ':' as the head of an arrow with the return type `x`. With every parameter list in
-  // parentheses, as the source had to write it, the text after the ':' reads back as it did.
+  // ':' as the head of an arrow with the return type `x`, and TypeScript reads `case(b):(x=>y)`
+  // so too. With every parameter list in parentheses, as the source had to write it, the text
+  // after the ':' reads back as it did.
   const ScopedValue keep_parentheses(
       keep_arrow_parentheses, keep_arrow_parentheses || (ast::is_typescript(ast.sections().lang) &&
-                                                         out.view().ends_with("):")));
+                                                         follows_colon_after_parenthesis()));
   write_bytes_if(parenthesized, "(");
   {
     // A parameter's default is never the `in` of a for head.

@@ -672,6 +672,13 @@ struct Printer {
   bool no_in = false;
   // Minified arrows keep the parentheses around a lone parameter.
   bool keep_arrow_parentheses = false;
+
+  // Whether the output ends with "):", perhaps followed by opening parentheses.
+  bool follows_colon_after_parenthesis() const {
+    std::string_view printed = out.view();
+    while (printed.ends_with('(')) printed.remove_suffix(1);
+    return printed.ends_with("):");
+  }
 };
 
 }  // namespace zarn::codegen

@@ -162,6 +162,11 @@ TEST(TypeScriptExpressions, AnnotatedFunctions) {
           {"a ? b : (e) => f;", "a ? b : (e) => f;\n", "a?b:e=>f;"},
       },
       kTs);
+  // Kept parentheses before the arrow do not keep TypeScript from reading a return type there.
+  expect_printed_sources(
+      {{"switch (a) { case (b): ((c) => d); }", "switch (a) {\n  case (b):\n    ((c) => d);\n}\n",
+        "switch(a){case(b):((c)=>d)}"}},
+      kTs, {}, /*drop_parens=*/false);
 }
 
 // In TSX too, where the comma keeps the parameter from opening an element.
