@@ -102,6 +102,13 @@ void Printer::print_function(NodeId node) {
 void Printer::print_arrow_function(NodeId node, Precedence level) {
   const auto arrow = ast.get<payload::ArrowFunctionExpression>(node);
   const bool parenthesized = needs_parentheses(Precedence::Assignment, level);
+  // In TypeScript, `c?(b):x=>y:z` or `case(b):x=>y` would read the parenthesized text before the
+  // ':' as the head of an arrow with the return type `x`, and TypeScript reads `case(b):(x=>y)`
+  // so too. With every parameter list in parentheses, as the source had to write it, the text
+  // after the ':' reads back as it did.
+  const ScopedValue keep_parentheses(
+      keep_arrow_parentheses, keep_arrow_parentheses || (ast::is_typescript(ast.sections().lang) &&
+                                                         follows_colon_after_parenthesis()));
   write_bytes_if(parenthesized, "(");
   {
     // A parameter's default is never the `in` of a for head.
@@ -120,7 +127,7 @@ void Printer::print_arrow_function(NodeId node, Precedence level) {
                             type_parameters.size() == 1 &&
                                 !ast.get<payload::TsTypeParameter>(type_parameters[0]).constraint);
     }
-    if (options.minify && !arrow.type_parameters && !arrow.return_type &&
+    if (options.minify && !keep_arrow_parentheses && !arrow.type_parameters && !arrow.return_type &&
         has_single_simple_parameter(ast, arrow.parameters)) {
       const NodeId parameter =
           ast.list(ast.get<payload::FormalParameters>(arrow.parameters).parameters)[0];

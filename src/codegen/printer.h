@@ -553,7 +553,9 @@ struct Printer {
   void print_optional_type_parameters(NodeId declaration) {
     if (declaration) print_type_parameters(declaration);
   }
-  void print_entity_name(NodeId name);
+  // `begins_type`: the name begins a type reference, where it may need an escape to keep it from
+  // reading as a keyword.
+  void print_entity_name(NodeId name, bool begins_type = false);
   void print_qualified_name(NodeId name);
   void print_ts_import_type(NodeId node);
 
@@ -668,6 +670,15 @@ struct Printer {
   bool pending_semicolon = false;
   // In the head of a for statement, where an `in` operator needs parentheses.
   bool no_in = false;
+  // Minified arrows keep the parentheses around a lone parameter.
+  bool keep_arrow_parentheses = false;
+
+  // Whether the output ends with "):", perhaps followed by opening parentheses.
+  bool follows_colon_after_parenthesis() const {
+    std::string_view printed = out.view();
+    while (printed.ends_with('(')) printed.remove_suffix(1);
+    return printed.ends_with("):");
+  }
 };
 
 }  // namespace zarn::codegen

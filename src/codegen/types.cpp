@@ -1,6 +1,8 @@
 // TypeScript types: the parentheses that each form needs where it stands, and the lists that
 // types and declarations carry: type arguments, type parameters, members and qualified names.
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 
 #include "codegen/printer.h"
@@ -69,6 +71,22 @@ std::string_view optional_modifier(ast::TsMappedModifier modifier) {
 bool is_identifier_kind(NodeKind kind) {
   return kind == NodeKind::IdentifierReference || kind == NodeKind::IdentifierName ||
          kind == NodeKind::BindingIdentifier;
+}
+
+// Whether the first name of a type reference, written as it reads, would begin another type: a
+// keyword type, `this`, a type operator or query. The parser makes such a reference only from a
+// name spelled with an escape, and the printer keeps one.
+bool reads_as_type_keyword(std::string_view name, bool qualified) {
+  static constexpr std::array<std::string_view, 9> kAnywhere = {
+      "import", "infer", "keyof", "null", "readonly", "this", "typeof", "unique", "void"};
+  // Before a `.` these begin a qualified name, as in `string.Foo`.
+  static constexpr std::array<std::string_view, 10> kUnqualified = {
+      "any",    "bigint", "boolean", "never",     "number",
+      "object", "string", "symbol",  "undefined", "unknown"};
+  const auto in = [name](const auto& words) {
+    return std::find(words.begin(), words.end(), name) != words.end();
+  };
+  return in(kAnywhere) || (!qualified && in(kUnqualified));
 }
 
 // The type inside the TsTypeAnnotation that a return type or predicate holds.
@@ -174,7 +192,7 @@ void Printer::print_ts_type(NodeId type, TypePrecedence level, TypeContext conte
   switch (kind) {
     case TsTypeReference: {
       const auto reference = ast.get<payload::TsTypeReference>(type);
-      print_entity_name(reference.name);
+      print_entity_name(reference.name, true);
       return print_optional_type_arguments(reference.type_arguments);
     }
     case TsTypeQuery: return print_type_query(type);
@@ -687,7 +705,10 @@ void Printer::print_type_parameters(NodeId declaration, bool trailing_comma) {
     write_bytes_if(parameter.is_out, "out ");
     print_identifier(parameter.name);
     if (parameter.constraint) {
-      write_bytes(" extends ");
+      // A parameter named `out` with `extends` after it on the same line would read as the
+      // modifier before a parameter named `extends`.
+      write_bytes(ast.ast_string_text(parameter.name) == "out" ? "\n" : " ");
+      write_bytes("extends ");
       print_ts_type(parameter.constraint);
     }
     if (parameter.default_type) {
@@ -701,7 +722,7 @@ void Printer::print_type_parameters(NodeId declaration, bool trailing_comma) {
 
 // A name and the names that qualify it, `A.B.C`, which nest on the left; the qualifiers wait on
 // the stack, so that a name of any length costs no recursion.
-void Printer::print_entity_name(NodeId name) {
+void Printer::print_entity_name(NodeId name, bool begins_type) {
   const size_t base = type_stack.size();
   while (ast.kind(name) == NodeKind::TsQualifiedName) {
     const auto qualified = ast.get<payload::TsQualifiedName>(name);
@@ -710,6 +731,15 @@ void Printer::print_entity_name(NodeId name) {
   }
   if (ast.kind(name) == NodeKind::ThisExpression) {
     print_keyword(name, "this");
+  } else if (begins_type && ast.kind(name) == NodeKind::IdentifierReference &&
+             reads_as_type_keyword(ast.ast_string_text(name), type_stack.size() > base))
+      [[unlikely]] {
+    // The words are all ASCII letters: escaping the first keeps the rest a plain name.
+    const std::string_view text = ast.ast_string_text(name);
+    write_space_if_needed();
+    map_start(name, text);
+    write_hex_escape("\\u", static_cast<unsigned char>(text[0]), 4);
+    write_bytes(text.substr(1));
   } else {
     print_qualified_name(name);
   }

@@ -14,6 +14,11 @@ TEST(TypeScriptDeclarations, TypeAliasesAndInterfaces) {
       {
           {"declare type T<U = string> = U;", "declare type T<U = string> = U;\n",
            "declare type T<U=string>=U;"},
+          // A parameter named `out` keeps a line break before its `extends`, which on the same line
+          // would make `out` a modifier.
+          {"type T<in out\nextends A, out = B, outer extends C> = 1;",
+           "type T<in out\nextends A, out = B, outer extends C> = 1;\n",
+           "type T<in out\nextends A,out=B,outer extends C>=1;"},
           {"type T = (intrinsic);", "type T = (intrinsic);\n", "type T=(intrinsic);"},
           {"type T = (intrinsic[]);", "type T = (intrinsic[]);\n", "type T=(intrinsic[]);"},
           {"type T = (intrinsic | A);", "type T = (intrinsic | A);\n", "type T=(intrinsic | A);"},

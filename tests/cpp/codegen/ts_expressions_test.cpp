@@ -152,8 +152,21 @@ TEST(TypeScriptExpressions, AnnotatedFunctions) {
           {"try {} catch (e: unknown) {}", "try {\n} catch (e: unknown) {\n}\n",
            "try{}catch(e:unknown){}"},
           {"@d<T>() class C {}", "@d<T>() class C {\n}\n", "@d<T>()class C{}"},
+          // After a parenthesized text and a ':', a minified `x=>y` would make that text the head
+          // of an arrow with the return type `x`; the arrows there keep their parentheses.
+          {"a ? b ? (c, d) : (e) => (f) => g : h;", "a ? b ? (c, d) : (e) => (f) => g : h;\n",
+           "a?b?(c,d):(e)=>(f)=>g:h;"},
+          {"switch (a) { case a + (b, c): (d) => e; }",
+           "switch (a) {\n  case a + (b, c):\n    (d) => e;\n}\n",
+           "switch(a){case a+(b,c):(d)=>e}"},
+          {"a ? b : (e) => f;", "a ? b : (e) => f;\n", "a?b:e=>f;"},
       },
       kTs);
+  // Kept parentheses before the arrow do not keep TypeScript from reading a return type there.
+  expect_printed_sources(
+      {{"switch (a) { case (b): ((c) => d); }", "switch (a) {\n  case (b):\n    ((c) => d);\n}\n",
+        "switch(a){case(b):((c)=>d)}"}},
+      kTs, {}, /*drop_parens=*/false);
 }
 
 // In TSX too, where the comma keeps the parameter from opening an element.

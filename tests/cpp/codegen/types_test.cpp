@@ -21,6 +21,11 @@ TEST(Types, KeywordsNamesAndQueries) {
            "type T=any | unknown | never | void | null | undefined | string | number | bigint | "
            "boolean | symbol | object | this;"},
           {"type T = A.B.C<D, E>;", "type T = A.B.C<D, E>;\n", "type T=A.B.C<D,E>;"},
+          // A reference whose name is spelled with an escape would, written plainly, read as a
+          // keyword type or operator; before a `.` a keyword-type word is a plain name.
+          {"type T = \\u0073tring | \\u{6E}ull.A | \\u006beyof<B> | string.C;",
+           "type T = \\u0073tring | \\u006Eull.A | \\u006Beyof<B> | string.C;\n",
+           "type T=\\u0073tring | \\u006Eull.A | \\u006Beyof<B> | string.C;"},
           {"type T = typeof a.b<C>;", "type T = typeof a.b<C>;\n", "type T=typeof a.b<C>;"},
           {"type T = typeof this.x;", "type T = typeof this.x;\n", "type T=typeof this.x;"},
           {"type T = typeof import(\"./m\");", "type T = typeof import(\"./m\");\n",
