@@ -215,10 +215,12 @@ bool Printer::reads_as_closing_angle(NodeId right, Precedence level) const {
 
 void Printer::print_binary_operator_and_right(BinaryFrame frame) {
   wrote_less_operator = wrote_less_operator || frame.text == "<";
-  // TypeScript reads `a < b >` before a line break as type arguments, so a comment between the
-  // operands, which may end its line, goes before the `>` instead of after it.
+  // TypeScript reads `a < b >` before a line break as type arguments, and so `a < b < c >>`, so
+  // a comment between the operands, which may end its line, goes before such a '>' instead of
+  // after it.
   bool spaced = false;
-  if (frame.text == ">" && is_typescript(ast.sections().lang)) [[unlikely]] {
+  if ((frame.text == ">" || frame.text == ">>" || frame.text == ">>>") &&
+      is_typescript(ast.sections().lang)) [[unlikely]] {
     flush_comments_before(ast.span(frame.right).start, false);
     spaced = out.last_byte() == ' ' || out.last_byte() == '\n';
   }

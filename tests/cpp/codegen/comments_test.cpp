@@ -43,6 +43,10 @@ TEST(Comments, ACommentBetweenOperandsGoesBeforeAClosingAngle) {
           {"x = a < b // c\n> d", "x = a < b // c\n> d;\n", "x=a<b// c\n>d;"},
           {"x = a < b /* c */ > d", "x = a < b /* c */ > d;\n", "x=a<b/* c */>d;"},
           {"x = a > // c\nb", "x = a // c\n> b;\n", "x=a// c\n>b;"},
+          // Each '>' of a shift can close type arguments.
+          {"x = a<B<C // c\n>>d", "x = a < B < C // c\n>> d;\n", "x=a<B<C// c\n>>d;"},
+          {"x = a<B<C<D /* c\n */>>>d", "x = a < B < C < D /* c\n */\n>>> d;\n",
+           "x=a<B<C<D/* c\n*/>>>d;"},
       },
       {.lang = ast::Lang::Ts});
 }
