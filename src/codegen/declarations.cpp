@@ -56,6 +56,12 @@ void Printer::write_declaration_terminator(NodeId declaration) {
 
 void Printer::print_variable_declaration(NodeId declaration) {
   const auto node = ast.get<payload::VariableDeclaration>(declaration);
+  // No line break may follow `using`, so the comments that stand before the declaration, as in a
+  // for head, are written before the keyword rather than after it.
+  if (node.kind == ast::VariableDeclarationKind::Using ||
+      node.kind == ast::VariableDeclarationKind::AwaitUsing) {
+    print_comments_in_place(ast.span(declaration).start);
+  }
   map_start(declaration);
   write_bytes_if(node.declare, "declare ");
   write_bytes(text_of(node.kind));

@@ -43,6 +43,10 @@ TEST(Comments, ACommentBetweenOperandsGoesBeforeAClosingAngle) {
           {"x = a < b // c\n> d", "x = a < b // c\n> d;\n", "x=a<b// c\n>d;"},
           {"x = a < b /* c */ > d", "x = a < b /* c */ > d;\n", "x=a<b/* c */>d;"},
           {"x = a > // c\nb", "x = a // c\n> b;\n", "x=a// c\n>b;"},
+          // Each '>' of a shift can close type arguments.
+          {"x = a<B<C // c\n>>d", "x = a < B < C // c\n>> d;\n", "x=a<B<C// c\n>>d;"},
+          {"x = a<B<C<D /* c\n */>>>d", "x = a < B < C < D /* c\n */\n>>> d;\n",
+           "x=a<B<C<D/* c\n*/>>>d;"},
       },
       {.lang = ast::Lang::Ts});
 }
@@ -315,6 +319,13 @@ TEST(Comments, LineBreaksAfterKeywordsAreGuarded) {
       {"function f() { return // c\n a; }", "function f() {\n  return;\n  // c\n  a;\n}\n",
        "function f(){return;// c\na}"},
       {"x = () => // c\n a", "x = () => // c\na;\n", "x=()=>// c\na;"},
+      // Nor may one follow `using`: the comments before a declaration in a for head go first.
+      {"function f() { for (// c\n using x of y); }",
+       "function f() {\n  for (\n    // c\n    using x of y\n  ) ;\n}\n",
+       "function f(){for(// c\nusing x of y);}"},
+      {"async function f() { for (/* c\n */ await using x = a; ; ); }",
+       "async function f() {\n  for ( /* c\n   */\nawait using x = a; ; ) ;\n}\n",
+       "async function f(){for(/* c\n*/await using x=a;;);}"},
   });
 }
 
