@@ -153,19 +153,6 @@ bool catch_parameter_is_identifier(const SemanticBuilder& builder, ScopeId scope
   return parameter && builder.ast.kind(parameter) == NodeKind::BindingIdentifier;
 }
 
-// Whether the name being declared is bound by the head of a for-of statement: a var there may not
-// share a catch parameter's name, as one of a for-in head or a var statement may.
-bool declared_by_for_of_head(const SemanticBuilder& builder) {
-  const auto& path = builder.node_path;
-  for (size_t i = path.size(); i-- > 1;) {
-    if (builder.ast.kind(path[i]) != NodeKind::VariableDeclaration) continue;
-    const NodeId parent = path[i - 1];
-    return builder.ast.kind(parent) == NodeKind::ForOfStatement &&
-           builder.ast.get<payload::ForOfStatement>(parent).left == path[i];
-  }
-  return false;
-}
-
 void report(SemanticBuilder& builder, const RedeclarationCheck& check, NodeId first,
             SymbolFlags first_flags) {
   report_redeclaration(builder, builder.text(check.name), check.node, first, first_flags);
@@ -296,8 +283,7 @@ void check_redeclaration(SemanticBuilder& builder, const RedeclarationCheck& che
         report(builder, check, first_declaration_node(tables, it->second), symbol.flags);
         return;
       }
-      if ((symbol.flags & kCatchParameter) &&
-          (!catch_parameter_is_identifier(builder, scope) || declared_by_for_of_head(builder))) {
+      if ((symbol.flags & kCatchParameter) && !catch_parameter_is_identifier(builder, scope)) {
         report(builder, check, first_declaration_node(tables, it->second), symbol.flags);
         return;
       }

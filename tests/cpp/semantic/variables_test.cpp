@@ -48,10 +48,11 @@ TEST(Variables, RedeclarationsInEachScopeKind) {
       {kScript, "try {} catch (a) { let a; }", true},
       {kScript, "try {} catch (a) { var a; }", false},
       {kScript, "try {} catch ([a]) { var a; }", true},
-      // A var of a for-in head may share the parameter's name; one of a for-of head may not.
+      // A var of a for-in or for-of head may share the parameter's name, as a var statement may.
       {kScript, "try {} catch (a) { for (var a in b); }", false},
-      {kScript, "try {} catch (a) { for (var a of b); }", true},
-      {kScript, "try {} catch (a) { for (var [a] of b); }", true},
+      {kScript, "try {} catch (a) { for (var a of b); }", false},
+      {kScript, "try {} catch (a) { for (var [a] of b); }", false},
+      {kScript, "try {} catch ([a]) { for (var a of b); }", true},
       {kScript, "try {} catch (a) { for (var b of c) { var a; } }", false},
       {kScript, "try {} catch ({ a = 1 }) { let a; }", true},
       {kScript, "try {} catch ({ a = 1 }) { { let a; } }", false},
