@@ -804,6 +804,8 @@ test('refuses a TypeScript tree whose code would not read back as it stands, and
     ['interface I { m(): void }', set('IdentifierName', 'name', 'new'), 'TsMethodSignature', 'a method signature named `new` would be read back as a construct signature'],
     // Declarations.
     ['declare module "m" {}', set('TsModuleDeclaration', 'keyword', 'namespace'), 'TsModuleDeclaration', 'a namespace is named by a string, which only a module may be'],
+    ['declare let x: T;', set('VariableDeclaration', 'kind', 'using'), 'VariableDeclaration', 'a `using` declaration is marked `declare`'],
+    ['declare let x: T;', set('VariableDeclaration', 'kind', 'await using'), 'VariableDeclaration', 'a `await using` declaration is marked `declare`'],
     ['namespace N {}', set('TsModuleDeclaration', 'body', null), 'TsModuleDeclaration', 'a namespace has no body'],
     ['declare global {}', set('IdentifierName', 'name', 'local'), 'IdentifierName', 'the node stands where the name `global` belongs'],
     ['namespace N { function f() {} }', set('TsModuleDeclaration', 'declare', true), 'Function', 'an ambient context holds a function body'],
