@@ -811,6 +811,7 @@ test('refuses a TypeScript tree whose code would not read back as it stands, and
     ['namespace N {}', set('TsModuleDeclaration', 'body', null), 'TsModuleDeclaration', 'a namespace has no body'],
     ['declare global {}', set('IdentifierName', 'name', 'local'), 'IdentifierName', 'the node stands where the name `global` belongs'],
     ['namespace N { function f() {} }', set('TsModuleDeclaration', 'declare', true), 'Function', 'an ambient context holds a function body'],
+    ['class C { constructor(private a) {} }', set('TsParameterProperty', 'accessibility', 'none'), 'TsParameterProperty', 'a parameter property has no modifier'],
     ['class C { m(a = 1) {} }', set('Class', 'declare', true), 'FormalParameter', 'an ambient context holds a parameter initializer'],
     ['import x = require("m"); {}', (t) => t.set(t.find('BlockStatement'), 'statements', [t.find('TsImportEqualsDeclaration')]), 'TsImportEqualsDeclaration', '`import x =` stands outside the top level of a module or namespace'],
     ['import x = A.B;', set('IdentifierName', 'name', 'class'), 'IdentifierName', '`class` is a reserved word'],
