@@ -796,6 +796,8 @@ test('refuses a TypeScript tree whose code would not read back as it stands, and
     ['type T = A;', alias((t) => t.append('TsTypePredicate', { parameterName: t.append('IdentifierName', { name: 'x' }), asserts: true })), 'TsTypePredicate', 'a type predicate stands outside a return type'],
     ['function f(): asserts x {}', set('TsTypePredicate', 'asserts', false), 'TsTypePredicate', 'a type predicate without `asserts` has no type'],
     ['type T = -1;', set('UnaryExpression', 'op', '+'), 'UnaryExpression', "a literal type's sign is not a minus before a number"],
+    ['type T = -1;', set('NumericLiteral', 'value', -1), 'UnaryExpression', "a literal type's sign stands before a negative number"],
+    ['type T = -0;', set('NumericLiteral', 'value', -0), 'UnaryExpression', "a literal type's sign stands before a negative number"],
     ['type T = A extends infer U ? U : never;', set('TsTypeParameter', 'isConst', true), 'TsTypeParameter', "an `infer` type's parameter has a default or modifiers"],
     ['let x: A<B>;', set('TsTypeParameterInstantiation', 'types', []), 'TsTypeParameterInstantiation', 'a type argument list is empty'],
     ['type T<U> = U;', set('TsTypeParameterDeclaration', 'parameters', []), 'TsTypeParameterDeclaration', 'a type parameter list is empty'],
