@@ -327,6 +327,27 @@ void GrammarWalk::visit_chain_link(const Frame& self, NodeKind node_kind, Flags 
           link != NodeKind::TaggedTemplateExpression && link != NodeKind::TsNonNullExpression) {
         fail(node, "an optional chain holds no member access or call");
       }
+      // A parse makes a chain only of links of which one at least is optional; without one the
+      // code reads back as the bare links.
+      bool has_optional_link = false;
+      for (NodeId link = expression; !has_optional_link;) {
+        if (kind(link) == NodeKind::MemberExpression) {
+          const auto member = view_.get<payload::MemberExpression>(link);
+          has_optional_link = member.optional;
+          link = member.object;
+        } else if (kind(link) == NodeKind::CallExpression) {
+          const auto call = view_.get<payload::CallExpression>(link);
+          has_optional_link = call.optional;
+          link = call.callee;
+        } else if (kind(link) == NodeKind::TaggedTemplateExpression) {
+          link = view_.get<payload::TaggedTemplateExpression>(link).tag;
+        } else if (kind(link) == NodeKind::TsNonNullExpression) {
+          link = view_.get<payload::TsNonNullExpression>(link).expression;
+        } else {
+          break;
+        }
+      }
+      if (!has_optional_link) fail(node, "an optional chain holds no optional link");
       // Without parentheses the chain takes the place of its links; with them it starts anew.
       const bool parenthesized = printed_in_parentheses(self, node_kind);
       return push_expression(self, expression, parenthesized ? Precedence::Comma : self.level,

@@ -168,6 +168,11 @@ void GrammarWalk::visit_parameters(const Frame& frame, NodeId parameters, Contex
       require_typescript(parameter);
       if (!constructor) fail(parameter, "a parameter property stands outside a constructor");
       const auto property = view_.get<payload::TsParameterProperty>(parameter);
+      // Without a modifier the code reads back as a plain parameter.
+      if (property.accessibility == Accessibility::None && !property.readonly &&
+          !property.is_override) {
+        fail(parameter, "a parameter property has no modifier");
+      }
       visit_decorators(frame, property.decorators, context);
       parameter = property.parameter;
     }

@@ -215,11 +215,13 @@ void GrammarWalk::check_declarators(const Frame& frame, NodeId declaration, ForH
   const auto node = view_.get<payload::VariableDeclaration>(declaration);
   const Context context = frame.context;
   const std::string keyword(text_of(node.kind));
+  const bool disposable = node.kind >= VariableDeclarationKind::Using;
   if (node.declare) {
     if (head != ForHead::None) fail(declaration, "a loop's head declares with `declare`");
     require_typescript(declaration);
+    // `declare` is read before `var`, `let` and `const` only.
+    if (disposable) fail(declaration, "a `" + keyword + "` declaration is marked `declare`");
   }
-  const bool disposable = node.kind >= VariableDeclarationKind::Using;
   if (node.kind == VariableDeclarationKind::AwaitUsing &&
       (!(context & kAwait) || (context & kStaticBlock))) {
     fail(declaration, "an `await using` declaration stands outside an async function");

@@ -6,6 +6,7 @@
 // operands of unions, intersections and type operators are read as primary types alone. The
 // parentheses that the printer adds are read as a primary type around a place of their own.
 
+#include <cmath>
 #include <string>
 
 #include "ast/grammar_texts.h"
@@ -491,6 +492,13 @@ void GrammarWalk::check_literal_type(const Frame& frame, NodeId literal) const {
       if (unary.op != UnaryOperator::Minus ||
           (number != NumericLiteral && number != BigIntLiteral)) {
         fail(literal, "a literal type's sign is not a minus before a number");
+      }
+      // A type has one sign at most: the number's own would print as a second.
+      if (number == NumericLiteral) {
+        const double value = view_.get<payload::NumericLiteral>(unary.operand).value;
+        if (std::signbit(value) && !std::isnan(value)) {
+          fail(literal, "a literal type's sign stands before a negative number");
+        }
       }
       return number == NumericLiteral ? check_number(unary.operand, frame.context)
                                       : check_bigint(unary.operand);
