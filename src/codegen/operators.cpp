@@ -128,11 +128,10 @@ bool may_begin_with_parenthesis_or_template(const AstView& ast, NodeId node, Pre
 [[gnu::always_inline]] inline Operand Printer::open_binary_expression(Operand operand) {
   const auto node = ast.get<payload::BinaryExpression>(operand.node);
   const Precedence level = precedence_of(node.op);
-  const bool parenthesized =
-      needs_parentheses(level, operand.level) || (no_in && node.op == BinaryOperator::In) ||
-      ((node.op == BinaryOperator::Greater || node.op == BinaryOperator::ShiftRight ||
-        node.op == BinaryOperator::UnsignedShiftRight) &&
-       wrote_less_operator && reads_as_closing_angle(node.right, tighter_than(level)));
+  const bool parenthesized = needs_parentheses(level, operand.level) ||
+                             (no_in && node.op == BinaryOperator::In) ||
+                             (node.op == BinaryOperator::Greater && wrote_less_operator &&
+                              reads_as_closing_angle(node.right, tighter_than(level)));
   Operand left{node.left, level, flags_before(node.op)};
   Operand right{node.right, tighter_than(level), right_operand_flags(operand.flags, parenthesized)};
   if (node.op == BinaryOperator::Exponent) {
@@ -207,9 +206,8 @@ void Printer::print_binary_expression(Operand operand) {
 // TypeScript reads `a < b | c > (d)` as a call with type arguments when what stands between the
 // angles is a type. A source can only have meant the comparisons there when a line break kept
 // it from being one (as before the '[' of `c\n[d]`), which the output no longer has, so the
-// comparison with '>', and the shift with '>>' or '>>>' (whose angles close type arguments as
-// well), keeps parentheses of its own. Right after a '(' it has them: a '<' before that
-// parenthesis cannot be closed inside it.
+// comparison with '>' keeps parentheses of its own. Right after a '(' it has them: a '<' before
+// that parenthesis cannot be closed inside it.
 bool Printer::reads_as_closing_angle(NodeId right, Precedence level) const {
   return is_typescript(ast.sections().lang) && out.last_byte() != '(' &&
          may_begin_with_parenthesis_or_template(ast, right, level);

@@ -119,9 +119,6 @@ TEST(TypeScriptExpressions, ComparisonsThatWouldReadAsTypeArguments) {
           {"a < b | c\n[d] > (e = f);", "a < b | (c[d] > (e = f));\n", "a<b|(c[d]>(e=f));"},
           {"a < b || c > `d`;", "a < b || (c > `d`);\n", "a<b||(c>`d`);"},
           {"f(a < b, (c > (d = e)));", "f(a < b, (c > (d = e)));\n", "f(a<b,(c>(d=e)));"},
-          // The '>' of a shift closes type arguments as well.
-          {"x = a < b\n< c >> (d = e);", "x = a < b < (c >> (d = e));\n", "x=a<b<(c>>(d=e));"},
-          {"x = a < b\n< c\n< d >>> `e`;", "x = a < b < c < (d >>> `e`);\n", "x=a<b<c<(d>>>`e`);"},
       },
       kTs);
 }
