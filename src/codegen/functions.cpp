@@ -107,8 +107,9 @@ void Printer::print_arrow_function(NodeId node, Precedence level) {
   // so too. With every parameter list in parentheses, as the source had to write it, the text
   // after the ':' reads back as it did.
   const ScopedValue keep_parentheses(
-      keep_arrow_parentheses, keep_arrow_parentheses || (ast::is_typescript(ast.sections().lang) &&
-                                                         follows_colon_after_parenthesis()));
+      keep_arrow_parentheses,
+      keep_arrow_parentheses || (options.minify && ast::is_typescript(ast.sections().lang) &&
+                                 follows_colon_after_parenthesis()));
   write_bytes_if(parenthesized, "(");
   {
     // A parameter's default is never the `in` of a for head.

@@ -1,7 +1,6 @@
 #include "codegen/segment_writer.h"
 
 #include <bit>
-#include <cstring>
 #include <optional>
 #include <utility>
 
@@ -36,9 +35,8 @@ uint64_t special_bits(const char* bytes) {
   return bits;
 }
 
-// A segment has five values of at most seven digits each and a separator, and may follow the
-// repeat of the one before.
-constexpr size_t kMaxSegmentSize = 45;
+// A segment has five values of at most seven digits each, and a separator.
+constexpr size_t kMaxSegmentSize = 40;
 
 // Real code names a distinct identifier in every four hundred bytes or so.
 constexpr size_t kSourceBytesPerName = 400;
@@ -64,15 +62,9 @@ SegmentWriter::SegmentWriter(std::string_view source)
   const uint32_t column = generated_column(mapping.output_offset, out);
   const LineTable::Position original =
       lines_.locate(mapping.source_position, previous_original_.line);
+  if (column > 0) continue_previous_mapping();
   char* to = mappings_.reserve(kMaxSegmentSize);
-  if (segment_on_line_) {
-    *to++ = ',';
-  } else if (column > 0 && has_previous_) {
-    // The line begins with the repeat of the mapping before, as continue_previous_mapping
-    // writes it.
-    std::memcpy(to, "AAAA,", 5);
-    to += 5;
-  }
+  if (segment_on_line_) *to++ = ',';
   to = write_segment(to, column, original);
   if (!mapping.name.empty()) to = write_name(to, names_.intern(mapping.name));
   mappings_.commit(to);

@@ -10,7 +10,7 @@ namespace {
 // Sizes the arrays so that typical code never grows them. Small sources are the densest, and JSX,
 // where every tag, attribute and text is a node, holds more nodes to the byte than other code.
 void reserve_for_source(Ast& ast, uint64_t length, Lang lang) {
-  const bool jsx = lang == Lang::Jsx || lang == Lang::Tsx;
+  const bool jsx = has_jsx(lang);
   if (jsx) length += length / 2;
   const uint64_t estimate = length < 4000     ? std::max<uint64_t>(length / 4, 256)
                             : length < 10000  ? length / 3
